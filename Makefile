@@ -1,0 +1,37 @@
+# Stripeveld: the two set-up commands are `make play` and `make test`.
+# Each installs missing Debian packages, configures and builds, then runs.
+
+PRESET ?= dev
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+.PHONY: deps configure build play test test-asan bench format clean
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake --preset $(PRESET) >/dev/null
+
+build: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS)
+
+play:
+	@$(MAKE) --no-print-directory build PRESET=release
+	@build/release/app/stripeveld $(ARGS)
+
+test: build
+	@ctest --preset $(PRESET) -j $(JOBS)
+
+test-asan:
+	@$(MAKE) --no-print-directory test PRESET=asan
+
+bench:
+	@$(MAKE) --no-print-directory build PRESET=release
+	@scripts/run-benchmarks build/release/bench
+
+format:
+	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+clean:
+	@rm -rf build

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/time/time.h"
+
+namespace engine {
+
+class Scene;
+class SceneManager;
+class Scheduler;
+class RoutineScheduler;
+class Input;
+class Random;
+class PreferenceStore;
+
+/// A subsystem with work in the frame (physics, animation, visibility, UI). Called in the order
+/// the systems were added.
+class RuntimeSystem {
+ public:
+  virtual ~RuntimeSystem() = default;
+  /// One physics step of GameClock::kFixedStep, after every FixedUpdate; buffered callbacks are
+  /// dispatched from here too, after the step.
+  virtual void FixedStep() {}
+  /// After Update, routines and named calls; the animator runs here.
+  virtual void FrameStep(float /*deltaTime*/) {}
+  /// After LateUpdate: visibility and rendering data.
+  virtual void LateFrame() {}
+};
+
+/// Process-wide values register a reset so a test harness can simulate a fresh process.
+class ProcessState {
+ public:
+  static void Register(std::function<void()> reset);
+  static void ResetAll();
+};
+
+/// The runtime: clock, scene, scheduling, input and the frame loop. One per process.
+class Runtime {
+ public:
+  struct Options {
+    uint64_t seed = 1;
+    PreferenceStore* prefs = nullptr;  // non-owning; null keeps the active store
+  };
+
+  explicit Runtime(Options options);
+  Runtime();
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  /// The running runtime; asserts there is one.
+  static Runtime& Get();
+  static bool Exists();
+
+  /// Runs one frame of `realDeltaSeconds` real time (see ARCHITECTURE.md, "Time").
+  void Frame(double realDeltaSeconds);
+
+  GameClock& clock() { return clock_; }
+  Scene& scene() { return *scene_; }
+  SceneManager& scenes() { return *sceneManager_; }
+  Scheduler& scheduler() { return *scheduler_; }
+  RoutineScheduler& routines() { return *routines_; }
+  Input& input() { return *input_; }
+  Random& random() { return *random_; }
+
+  void AddSystem(std::unique_ptr<RuntimeSystem> system);
+  template <class T>
+  T* GetSystem() const {
+    for (const auto& s : systems_) {
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    }
+    return nullptr;
+  }
+
+ private:
+  GameClock clock_;
+  std::unique_ptr<Scheduler> scheduler_;
+  std::unique_ptr<RoutineScheduler> routines_;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<Random> random_;
+  std::unique_ptr<Scene> scene_;
+  std::unique_ptr<SceneManager> sceneManager_;
+  std::vector<std::unique_ptr<RuntimeSystem>> systems_;
+};
+
+}  // namespace engine

@@ -77,15 +77,18 @@ void Scheduler::RunDue(double now) {
     auto it = calls_.find(item.id);
     if (it == calls_.end() || it->second.due != item.due) continue;  // cancelled
     Call& call = it->second;
-    // Copy: the call may cancel itself (or everything) while it runs.
-    std::function<void()> fn = call.fn;
-    if (call.rate > 0.0) {
-      call.due += call.rate;
-      heap_.push(HeapItem{call.due, ++nextSeq_, item.id});
-    } else {
+    if (call.rate <= 0.0) {
+      std::function<void()> fn = std::move(call.fn);
       Forget(item.id);
+      fn();
+      continue;
     }
+    call.due += call.rate;
+    heap_.push(HeapItem{call.due, ++nextSeq_, item.id});
+    // Borrow the callable while it runs: it may cancel itself (or everything) meanwhile.
+    std::function<void()> fn = std::move(call.fn);
     fn();
+    if (auto again = calls_.find(item.id); again != calls_.end()) again->second.fn = std::move(fn);
   }
 }
 

@@ -19,10 +19,9 @@ TEST(ConstantsTest, BossTypesIterateZeroToNineInOrder) {
 }
 
 TEST(ConstantsTest, BossTypeNamesAreTheSavedTexts) {
-  const std::string names[] = {"kBossNone",       "kBossSpider",      "kBossPlantMonster",
-                               "kBossBee",        "kBossDragonFly",   "kBossRhinoBeetle",
-                               "kBossScorpion",   "kBossAnt",         "kEnemyButterFly",
-                               "kBossEagle"};
+  const std::string names[] = {
+      "kBossNone",        "kBossSpider",   "kBossPlantMonster", "kBossBee",        "kBossDragonFly",
+      "kBossRhinoBeetle", "kBossScorpion", "kBossAnt",          "kEnemyButterFly", "kBossEagle"};
   for (Constants::EnemyBossType type : Constants::AllBossTypes()) {
     EXPECT_EQ(Constants::BossTypeName(type), names[type]) << "value " << type;
   }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,6 +70,52 @@ class FakeRewardedVideo final : public engine::RewardedVideoService {
   void Show(ShowCallback onFinished) override { onFinished(false, false); }
 };
 
+/// An in-memory store that can also tell which keys it holds.
+class TrackedStore final : public engine::PreferenceStore {
+ public:
+  bool HasKey(std::string_view key) const override { return inner_.HasKey(key); }
+  int GetInt(std::string_view key, int d = 0) const override { return inner_.GetInt(key, d); }
+  float GetFloat(std::string_view key, float d = 0.f) const override {
+    return inner_.GetFloat(key, d);
+  }
+  std::string GetString(std::string_view key, std::string_view d = "") const override {
+    return inner_.GetString(key, d);
+  }
+  void SetInt(std::string_view key, int value) override {
+    Track(key);
+    inner_.SetInt(key, value);
+  }
+  void SetFloat(std::string_view key, float value) override {
+    Track(key);
+    inner_.SetFloat(key, value);
+  }
+  void SetString(std::string_view key, std::string_view value) override {
+    Track(key);
+    inner_.SetString(key, value);
+  }
+  void DeleteKey(std::string_view key) override { inner_.DeleteKey(key); }
+  void Atomically(const std::function<void()>& writes) override { inner_.Atomically(writes); }
+
+  /// Keys held now (a rolled-back write leaves none).
+  std::set<std::string> Keys() const {
+    std::set<std::string> held;
+    for (const std::string& key : everWritten_) {
+      if (inner_.HasKey(key)) held.insert(key);
+    }
+    return held;
+  }
+  std::size_t size() const { return Keys().size(); }
+  void Clear() {
+    for (const std::string& key : everWritten_) inner_.DeleteKey(key);
+  }
+
+ private:
+  void Track(std::string_view key) { everWritten_.emplace(key); }
+
+  engine::MemoryPreferenceStore inner_;
+  std::set<std::string, std::less<>> everWritten_;
+};
+
 /// A fresh process with an empty in-memory store and services that never reach outside.
 class ProgressStoreTest : public ::testing::Test {
  protected:
@@ -96,7 +144,7 @@ class ProgressStoreTest : public ::testing::Test {
     game::VelPrefs::onFetchedKeys(keys, values);
   }
 
-  engine::MemoryPreferenceStore store;
+  TrackedStore store;
   std::shared_ptr<FakeRemoteSettings> remoteSettings = std::make_shared<FakeRemoteSettings>();
   std::shared_ptr<FakeRewardedVideo> rewardedVideo = std::make_shared<FakeRewardedVideo>();
 };

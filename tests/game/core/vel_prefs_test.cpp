@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,10 +34,10 @@ TEST_F(VelPrefsTest, OldValueIsTheSecondDollarPiece) {
     int32_t value;
   };
   const Case cases[] = {
-      {"a%2475", 75},         {"75", 0},          {"a$75", 75},       {"a%2475%24x", 75},
-      {"a%24-12", -12},       {"a%24 8 ", 8},     {"a%24", 0},        {"a%24x", 0},
-      {"a%2412x", 0},         {"a%24+-3", 0},     {"%24%2475", 0},    {"a%242147483647", 2147483647},
-      {"a%242147483648", 0},  {"", 0},
+      {"a%2475", 75},        {"75", 0},      {"a$75", 75},    {"a%2475%24x", 75},
+      {"a%24-12", -12},      {"a%24 8 ", 8}, {"a%24", 0},     {"a%24x", 0},
+      {"a%2412x", 0},        {"a%24+-3", 0}, {"%24%2475", 0}, {"a%242147483647", 2147483647},
+      {"a%242147483648", 0}, {"", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(VelPrefs::GetOldValue(c.text), c.value) << c.text;
 }
@@ -88,6 +89,10 @@ struct LegacyMatchCase {
   std::string expected;                 // "" = no legacy entry belongs to the key
 };
 
+void PrintTo(const LegacyMatchCase& c, std::ostream* os) {
+  *os << "\"" << c.lookedUp << "\" expecting \"" << c.expected << "\"";
+}
+
 class LegacyMatchTest : public ProgressStoreTest,
                         public ::testing::WithParamInterface<LegacyMatchCase> {};
 
@@ -118,25 +123,24 @@ INSTANTIATE_TEST_SUITE_P(
     CollidingKeys, LegacyMatchTest,
     ::testing::Values(
         // A charge key is contained in the other three charge keys.
+        LegacyMatchCase{
+            "IKLdksaldksaldkasldkaslk",
+            {"HKLksllIKLdksaldksaldkasldkaslk_h11", "FBLksldsklIKLdksaldksaldkasldkaslk_h12",
+             "LKVKLVBBBIKLdksaldksaldkasldkaslk_h13"},
+            ""},
         LegacyMatchCase{"IKLdksaldksaldkasldkaslk",
                         {"HKLksllIKLdksaldksaldkasldkaslk_h11",
-                         "FBLksldsklIKLdksaldksaldkasldkaslk_h12",
-                         "LKVKLVBBBIKLdksaldksaldkasldkaslk_h13"},
-                        ""},
-        LegacyMatchCase{"IKLdksaldksaldkasldkaslk",
-                        {"HKLksllIKLdksaldksaldkasldkaslk_h11",
-                         "FBLksldsklIKLdksaldksaldkasldkaslk_h12",
-                         "IKLdksaldksaldkasldkaslk_h10"},
+                         "FBLksldsklIKLdksaldksaldkasldkaslk_h12", "IKLdksaldksaldkasldkaslk_h10"},
                         "IKLdksaldksaldkasldkaslk_h10"},
         // A texture choice is continued by a texture purchase.
         LegacyMatchCase{"tuskdlasdklsa_1", {"tuskdlasdklsa_1_3_h5"}, ""},
-        LegacyMatchCase{"tuskdlasdklsa_1", {"tuskdlasdklsa_1_3", "tuskdlasdklsa_1_h4"},
-                        "tuskdlasdklsa_1_h4"},
+        LegacyMatchCase{
+            "tuskdlasdklsa_1", {"tuskdlasdklsa_1_3", "tuskdlasdklsa_1_h4"}, "tuskdlasdklsa_1_h4"},
         LegacyMatchCase{"tuskdlasdklsa_1", {"tuskdlasdklsa_1_-3_h5"}, ""},
         // Index 1 is continued by index 10.
         LegacyMatchCase{"spawnPointKey_1", {"spawnPointKey_10_h3", "spawnPointKey_10"}, ""},
-        LegacyMatchCase{"spawnPointKey_1", {"spawnPointKey_10_h3", "spawnPointKey_1_h9"},
-                        "spawnPointKey_1_h9"},
+        LegacyMatchCase{
+            "spawnPointKey_1", {"spawnPointKey_10_h3", "spawnPointKey_1_h9"}, "spawnPointKey_1_h9"},
         // A task key is contained in a mini-task key, and continued by task 12.
         LegacyMatchCase{"TKldkaskdlskeowqpop-0-1",
                         {"MTKldkaskdlskeowqpop-0-12_h1", "TKldkaskdlskeowqpop-0-12_h2"},
@@ -179,11 +183,7 @@ TEST_F(VelPrefsTest, SetLongKeepsTheLow32Bits) {
     int64_t readBack;
   };
   const Case cases[] = {
-      {5, 5},
-      {-2, -2},
-      {0x1'0000'0005, 5},
-      {0xFFFF'FFFF, -1},
-      {int64_t{1} << 31, -2147483648LL},
+      {5, 5}, {-2, -2}, {0x1'0000'0005, 5}, {0xFFFF'FFFF, -1}, {int64_t{1} << 31, -2147483648LL},
   };
   for (const Case& c : cases) {
     VelPrefs::SetLong("VelAllScores", c.stored);

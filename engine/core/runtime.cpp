@@ -1,5 +1,7 @@
 #include "engine/core/runtime.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
@@ -57,7 +59,10 @@ Runtime& Runtime::Get() {
 bool Runtime::Exists() { return current != nullptr; }
 
 void Runtime::AddSystem(std::unique_ptr<RuntimeSystem> system) {
-  systems_.push_back(std::move(system));
+  const int order = system->order();
+  auto at = std::find_if(systems_.begin(), systems_.end(),
+                         [order](const auto& s) { return s->order() > order; });
+  systems_.insert(at, std::move(system));
 }
 
 void Runtime::Frame(double realDeltaSeconds) {

@@ -31,7 +31,20 @@ class RuntimeSystem {
   virtual void FrameStep(float /*deltaTime*/) {}
   /// After LateUpdate: visibility and rendering data.
   virtual void LateFrame() {}
+  /// Systems run in ascending order; equal orders keep the order they were added in.
+  virtual int order() const { return 0; }
 };
+
+/// Orders of the engine's own systems, so frame work happens in a fixed sequence whichever
+/// system happens to be created first.
+namespace system_order {
+inline constexpr int kPhysics = 0;
+inline constexpr int kAnimation = 10;
+inline constexpr int kAudio = 20;
+inline constexpr int kTween = 30;
+inline constexpr int kUi = 40;
+inline constexpr int kVisibility = 50;
+}  // namespace system_order
 
 /// Process-wide values register a reset so a test harness can simulate a fresh process.
 class ProcessState {
@@ -76,6 +89,15 @@ class Runtime {
       if (auto* t = dynamic_cast<T*>(s.get())) return t;
     }
     return nullptr;
+  }
+  /// The system of type T, created (default-constructed) and added on first use.
+  template <class T>
+  T& System() {
+    if (T* existing = GetSystem<T>()) return *existing;
+    auto created = std::make_unique<T>();
+    T& ref = *created;
+    AddSystem(std::move(created));
+    return ref;
   }
 
  private:

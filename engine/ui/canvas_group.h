@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/behaviour.h"
+#include "engine/core/game_object.h"
 
 namespace engine {
 
@@ -18,7 +19,9 @@ class CanvasGroup : public Behaviour {
   /// Clamped to 0..1.
   void SetAlpha(float alpha);
 
-  void Awake() override;
+  /// The product of the alphas of the enabled groups on `object` and above it (stopping after
+  /// one that ignores its parents); 1 without groups.
+  static float GroupAlpha(const GameObject& object);
 
  private:
   float alpha_ = 1.f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/math/rect.h"
@@ -11,7 +13,6 @@ class Canvas;
 class CanvasGroup;
 class GameObject;
 class Graphic;
-class PointerHandler;
 
 /// The box of a UI object, placed relative to its parent's box.
 ///
@@ -30,7 +31,8 @@ class RectTransform final : public Component {
   Vector2 anchorMin() const { return anchorMin_; }
   Vector2 anchorMax() const { return anchorMax_; }
   Vector2 pivot() const { return pivot_; }
-  Vector2 anchoredPosition() const { return anchoredPosition_; }
+  /// Includes a move of the Transform made since the last layout.
+  Vector2 anchoredPosition() const;
   Vector2 sizeDelta() const { return sizeDelta_; }
   void SetAnchorMin(Vector2 v);
   void SetAnchorMax(Vector2 v);
@@ -59,18 +61,14 @@ class RectTransform final : public Component {
   /// The parent's RectTransform, null at a canvas root or without a UI parent.
   RectTransform* parentRect() const;
 
-  /// The UI components on the same object, kept by them as they wake and die.
-  Graphic* graphic() const { return graphic_.Get(); }
-  CanvasGroup* canvasGroup() const { return canvasGroup_.Get(); }
-  PointerHandler* pointerHandler() const { return pointerHandler_.Get(); }
+  /// The Graphic and CanvasGroup on the same object (looked up again when components change).
+  Graphic* graphic() const;
+  CanvasGroup* canvasGroup() const;
 
   /// The RectTransform of `object`, or null.
   static RectTransform* Of(const GameObject& object);
 
  private:
-  friend class Graphic;
-  friend class CanvasGroup;
-  friend class PointerHandler;
   friend class UiSystem;
 
   struct Placement {
@@ -80,8 +78,11 @@ class RectTransform final : public Component {
   Placement PlaceIn(const Rect& parentLocalRect) const;
   /// Screen mapping of this box: screen = origin + local * scale.
   void ScreenMapping(Vector2& origin, Vector2& scale) const;
-  /// Folds a Transform position written from outside into anchoredPosition.
-  void AbsorbTransformMove();
+  /// How far the Transform's localPosition was moved from outside since the last layout.
+  Vector2 PendingTransformMove() const;
+  /// Folds that move into anchoredPosition and mirrors `pivotInParent` into the Transform.
+  void CommitPlacement(Vector2 pivotInParent);
+  void RefreshCache() const;
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};
@@ -92,9 +93,11 @@ class RectTransform final : public Component {
   Vector2 mirroredPosition_;  // what the last layout wrote to the Transform's localPosition
   bool mirrored_ = false;
 
-  Ref<Graphic> graphic_;
-  Ref<CanvasGroup> canvasGroup_;
-  Ref<PointerHandler> pointerHandler_;
+  mutable Ref<Graphic> graphic_;
+  mutable Ref<CanvasGroup> canvasGroup_;
+  mutable size_t scannedComponents_ = 0;  // component count at the last look-up
+  mutable bool hadGraphic_ = false;
+  mutable bool hadGroup_ = false;
 };
 
 }  // namespace engine

@@ -20,8 +20,9 @@ class ToggleGroup : public Behaviour {
   std::vector<Toggle*> toggles() const;
   /// Turns every toggle off, each raising its change event.
   void SetAllTogglesOff();
-  /// Turns the others off; called by a toggle of the group when it turns on.
-  void NotifyToggleOn(Toggle& toggle);
+  /// Turns the others off (raising their events when `sendCallback`); called by a toggle of the
+  /// group when it turns on.
+  void NotifyToggleOn(Toggle& toggle, bool sendCallback = true);
 
  private:
   friend class Toggle;

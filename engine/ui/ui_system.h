@@ -26,8 +26,9 @@ class UiSystem final : public RuntimeSystem {
  public:
   /// What the front end draws, back to front.
   struct DrawItem {
-    const Graphic* graphic = nullptr;  // valid until the next layout
+    const Graphic* graphic = nullptr;  // for the duration of the drawing call only
     Rect screenRect;                   // pixels
+    Vector2 scale;                     // pixels per canvas unit (font sizes, borders)
     Color color;                       // alpha is the effective alpha
   };
 
@@ -37,11 +38,14 @@ class UiSystem final : public RuntimeSystem {
 
   /// The running runtime's UI system, created on first use.
   static UiSystem& Get();
+  /// The running runtime's UI system when it exists (null during and after shutdown).
+  static UiSystem* Find();
 
   /// Recomputes every box now.
   void Layout();
-  /// Visible graphics from the last layout, back to front.
-  const std::vector<DrawItem>& drawList() const { return drawList_; }
+  /// Lays out and lists the visible graphics, back to front. Read it at once: its pointers are
+  /// not kept across frames.
+  const std::vector<DrawItem>& BuildDrawList();
 
   /// The topmost raycast-target graphic under `screenPoint`, after a fresh layout; null when
   /// none.
@@ -60,12 +64,14 @@ class UiSystem final : public RuntimeSystem {
 
  private:
   friend class Canvas;
+  // Graphics in draw order. Raw pointers live only from a layout to the next handler call or
+  // frame phase: the layout is marked stale whenever a handler runs.
   struct Node {
-    RectTransform* rect;
-    Graphic* graphic;  // raycast-target candidate or drawn
+    Graphic* graphic;
     Rect screenRect;
-    bool blocksRaycasts;
-    bool visible;
+    Vector2 scale;
+    float alpha;  // effective
+    bool raycast;
   };
   struct Press {
     int pointerId;
@@ -76,14 +82,17 @@ class UiSystem final : public RuntimeSystem {
 
   void RegisterCanvas(Canvas& canvas);
   void UnregisterCanvas(Canvas& canvas);
-  void LayoutTree(RectTransform& node, const Rect& parentLocal, Vector2 parentOrigin,
-                  Vector2 parentScale, float alpha, bool blocks, bool canvasEnabled);
+  void Visit(RectTransform& node, const Rect& local, Vector2 origin, Vector2 scale, float alpha,
+             bool blocks);
+  void EnsureLayout();
+  void EndEdit(InputField& field);
   void RouteFrame();
   void RouteDown(int pointerId, Vector2 position);
+  void ReleasePress(size_t index, Vector2 position, bool deliver);
   void RouteMove(int pointerId, Vector2 position);
   void RouteUp(int pointerId, Vector2 position);
   void RouteTyping();
-  Press* FindPress(int pointerId);
+  int FindPress(int pointerId) const;
   Graphic* TopGraphicAt(Vector2 screenPoint) const;
   static PointerHandler* HandlerFor(Graphic& graphic);
 

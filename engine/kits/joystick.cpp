@@ -1,0 +1,87 @@
+#include "engine/kits/joystick.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_factory.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+
+Vector2 Joystick::AxisAt(Vector2 screenPoint) const {
+  const RectTransform* rt = rectTransform();
+  if (!rt) return Vector2::zero;
+  const Rect r = rt->WorldRect();
+  const float radius = 0.5f * std::min(r.width, r.height);
+  if (radius <= 0.f) return Vector2::zero;
+  const Vector2 axis = Vector2::ClampMagnitude((screenPoint - r.center()) / radius, 1.f);
+  return axis.magnitude() < deadZone ? Vector2::zero : axis;
+}
+
+Vector2 Joystick::ScreenPointFor(Vector2 axis) const {
+  const RectTransform* rt = rectTransform();
+  if (!rt) return Vector2::zero;
+  const Rect r = rt->WorldRect();
+  const float radius = 0.5f * std::min(r.width, r.height);
+  return r.center() + Vector2::ClampMagnitude(axis, 1.f) * radius;
+}
+
+void Joystick::SetAxis(Vector2 axis) {
+  axis_ = axis;
+  RectTransform* h = handle.Get();
+  const RectTransform* rt = rectTransform();
+  if (!h || !rt) return;
+  const Rect local = rt->rect();
+  h->SetAnchoredPosition(axis * (0.5f * std::min(local.width, local.height) * handleRange));
+}
+
+void Joystick::OnPointerDown(const PointerEvent& event) {
+  if (dragging_) return;  // a second finger on the stick is ignored
+  dragging_ = true;
+  pointerId_ = event.pointerId;
+  SetAxis(AxisAt(event.position));
+  onDragStart.Invoke(axis_);
+}
+
+void Joystick::OnDrag(const PointerEvent& event) {
+  if (!dragging_ || event.pointerId != pointerId_) return;
+  SetAxis(AxisAt(event.position));
+  onDrag.Invoke(axis_);
+}
+
+void Joystick::OnPointerUp(const PointerEvent& event) {
+  if (!dragging_ || event.pointerId != pointerId_) return;
+  const Vector2 last = axis_;
+  dragging_ = false;
+  pointerId_ = -1;
+  SetAxis(Vector2::zero);
+  onDragEnd.Invoke(last);
+}
+
+void Joystick::EndDrag() {
+  if (!dragging_) return;
+  const int pointer = pointerId_;
+  const Vector2 last = axis_;
+  dragging_ = false;
+  pointerId_ = -1;
+  // The finger is still down: forget its press so its later moves and lift do nothing here.
+  if (UiSystem* ui = UiSystem::Find()) ui->CancelPress(pointer);
+  SetAxis(Vector2::zero);
+  onDragEnd.Invoke(last);
+}
+
+void Joystick::OnDisable() { EndDrag(); }
+
+Joystick& Joystick::Create(std::string name, Transform& parent, Vector2 size) {
+  GameObject& go = CreateUiObject(name, parent, size);
+  go.AddComponent<Image>().sprite = "joystick_background";
+  GameObject& knob = CreateUiObject(name + "Handle", go.transform(), size * 0.4f);
+  knob.AddComponent<Image>().sprite = "joystick_handle";
+  auto& joystick = go.AddComponent<Joystick>();
+  joystick.handle = RectTransform::Of(knob);
+  return joystick;
+}
+
+}  // namespace engine

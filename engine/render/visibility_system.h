@@ -1,0 +1,54 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/ref.h"
+#include "engine/core/runtime.h"
+
+namespace engine {
+
+class Camera;
+class Renderer;
+
+/// Decides after LateUpdate which renderers any enabled camera sees, by testing each enabled
+/// renderer's world bounds against every camera frustum (headless runs too), and delivers
+/// OnBecameVisible / OnBecameInvisible to the behaviours of a renderer's object when its state
+/// changes, disabled behaviours included. Renderers and cameras register themselves while
+/// their object is active in the hierarchy.
+class VisibilitySystem final : public RuntimeSystem {
+ public:
+  int order() const override { return system_order::kVisibility; }
+  void LateFrame() override { UpdateVisibility(); }
+
+  /// One visibility pass and the hook deliveries it causes.
+  void UpdateVisibility();
+
+  /// Registered renderers (active in the hierarchy, enabled or not).
+  const std::vector<Renderer*>& renderers() const { return renderers_; }
+  /// Registered cameras (active in the hierarchy, enabled or not), in registration order.
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+
+ private:
+  friend class Renderer;
+  friend class Camera;
+
+  void Add(Renderer& renderer);
+  void Remove(Renderer& renderer);
+  /// Marks a visible renderer invisible now and queues its OnBecameInvisible.
+  void ForceInvisible(Renderer& renderer);
+  void Add(Camera& camera);
+  void Remove(Camera& camera);
+  void Deliver();
+
+  struct Change {
+    Ref<GameObject> object;
+    bool visible;
+  };
+
+  std::vector<Renderer*> renderers_;  // non-owning; each removes itself before it dies
+  std::vector<Camera*> cameras_;      // likewise
+  std::vector<Change> pending_;       // in the order the changes happened
+};
+
+}  // namespace engine

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/templates.h"
+#include "engine/math/mathf.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/visibility_system.h"
+#include "tests/engine/math/math_expect.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+using engine::Bounds;
+using engine::Camera;
+using engine::GameObject;
+using engine::MeshRenderer;
+using engine::Quaternion;
+using engine::Vector3;
+
+/// Counts the visibility hooks its object receives.
+class VisibilityProbe : public engine::Behaviour {
+ public:
+  void OnBecameVisible() override { ++visible; }
+  void OnBecameInvisible() override { ++invisible; }
+  int visible = 0;
+  int invisible = 0;
+};
+
+class VisibilityTest : public ::testing::Test {
+ protected:
+  /// A camera at `position` looking along `forward`: 60 degrees, clip 0.3..100, 16:9 screen.
+  Camera& MakeCamera(const std::string& name, Vector3 position, Vector3 forward) {
+    GameObject& go = GameObject::Create(name);
+    go.transform().SetPosition(position);
+    go.transform().SetRotation(Quaternion::LookRotation(forward));
+    Camera& camera = go.AddComponent<Camera>();
+    camera.SetFarClipPlane(100.f);
+    return camera;
+  }
+
+  MeshRenderer& MakeBox(const std::string& name, Vector3 position, Vector3 size) {
+    GameObject& go = GameObject::Create(name);
+    go.transform().SetPosition(position);
+    auto& renderer = go.AddComponent<MeshRenderer>();
+    renderer.SetMesh("box", Bounds(Vector3::zero, size));
+    go.AddComponent<VisibilityProbe>();
+    return renderer;
+  }
+
+  static VisibilityProbe& Probe(MeshRenderer& r) { return *r.GetComponent<VisibilityProbe>(); }
+
+  testing_support::Harness h;
+};
+
+// Half the view width at 10 units for the fixture's camera.
+const float kHalfWidthAt10 = 10.f * std::tan(30.f * engine::Mathf::Deg2Rad) * 1280.f / 720.f;
+
+struct FrustumCase {
+  const char* label;
+  Vector3 position;
+  Vector3 size;
+  bool visible;
+};
+
+TEST_F(VisibilityTest, FrustumDecidesVisibility) {
+  const FrustumCase cases[] = {
+      {"in front", {0.f, 0.f, 10.f}, Vector3::one, true},
+      {"behind", {0.f, 0.f, -10.f}, Vector3::one, false},
+      {"beside, right", {kHalfWidthAt10 + 2.f, 0.f, 10.f}, Vector3::one, false},
+      {"beside, left", {-kHalfWidthAt10 - 2.f, 0.f, 10.f}, Vector3::one, false},
+      {"above", {0.f, 8.f, 10.f}, Vector3::one, false},
+      {"beyond the far plane", {0.f, 0.f, 101.f}, Vector3::one, false},
+      {"between the eye and the near plane", {0.f, 0.f, 0.f}, {0.2f, 0.2f, 0.2f}, false},
+      {"straddling the far plane", {0.f, 0.f, 101.f}, {4.f, 4.f, 4.f}, true},
+      {"straddling the right edge", {kHalfWidthAt10 + 1.5f, 0.f, 10.f}, {4.f, 4.f, 4.f}, true},
+      {"enclosing the camera", {0.f, 0.f, 0.f}, {10.f, 10.f, 10.f}, true},
+  };
+  MakeCamera("cam", Vector3::zero, Vector3::forward);
+  for (const FrustumCase& c : cases) {
+    MeshRenderer& r = MakeBox(c.label, c.position, c.size);
+    h.Step();
+    EXPECT_EQ(r.isVisible(), c.visible) << c.label;
+    EXPECT_EQ(Probe(r).visible, c.visible ? 1 : 0) << c.label;
+    EXPECT_EQ(Probe(r).invisible, 0) << c.label;
+    engine::Destroy(r.gameObject());
+    h.Step();
+  }
+}
+
+TEST_F(VisibilityTest, HooksFireOncePerChange) {
+  MakeCamera("cam", Vector3::zero, Vector3::forward);
+  MeshRenderer& r = MakeBox("box", {0.f, 0.f, 10.f}, Vector3::one);
+  VisibilityProbe& probe = Probe(r);
+  h.Step(3);
+  EXPECT_EQ(probe.visible, 1);
+  EXPECT_EQ(probe.invisible, 0);
+
+  r.transform().SetPosition({0.f, 0.f, -10.f});
+  h.Step(3);
+  EXPECT_FALSE(r.isVisible());
+  EXPECT_EQ(probe.visible, 1);
+  EXPECT_EQ(probe.invisible, 1);
+
+  r.transform().SetPosition({0.f, 0.f, 20.f});
+  h.Step(3);
+  EXPECT_TRUE(r.isVisible());
+  EXPECT_EQ(probe.visible, 2);
+  EXPECT_EQ(probe.invisible, 1);
+}
+
+TEST_F(VisibilityTest, DisabledOrDeactivatedRendererTurnsInvisibleOnce) {
+  MakeCamera("cam", Vector3::zero, Vector3::forward);
+  MeshRenderer& r = MakeBox("box", {0.f, 0.f, 10.f}, Vector3::one);
+  VisibilityProbe& probe = Probe(r);
+  h.Step();
+  ASSERT_TRUE(r.isVisible());
+
+  r.SetEnabled(false);
+  EXPECT_FALSE(r.isVisible()) << "reads invisible at once";
+  h.Step(3);
+  EXPECT_EQ(probe.invisible, 1);
+  r.SetEnabled(true);
+  h.Step();
+  EXPECT_TRUE(r.isVisible());
+  EXPECT_EQ(probe.visible, 2);
+
+  r.gameObject().SetActive(false);
+  EXPECT_FALSE(r.isVisible());
+  h.Step(3);
+  EXPECT_EQ(probe.invisible, 2) << "delivered to the inactive object's behaviours, once";
+  r.gameObject().SetActive(true);
+  h.Step();
+  EXPECT_EQ(probe.visible, 3);
+}
+
+TEST_F(VisibilityTest, DestroyingTheRendererTellsTheObjectsBehaviours) {
+  MakeCamera("cam", Vector3::zero, Vector3::forward);
+  MeshRenderer& r = MakeBox("box", {0.f, 0.f, 10.f}, Vector3::one);
+  VisibilityProbe& probe = Probe(r);
+  h.Step();
+  engine::Destroy(r);
+  h.Step(2);
+  EXPECT_EQ(probe.invisible, 1);
+  EXPECT_TRUE(h.runtime().System<engine::VisibilitySystem>().renderers().empty());
+}
+
+TEST_F(VisibilityTest, WithoutAnEnabledCameraNothingIsVisible) {
+  MeshRenderer& r = MakeBox("box", {0.f, 0.f, 10.f}, Vector3::one);
+  h.Step(2);
+  EXPECT_FALSE(r.isVisible());
+  EXPECT_EQ(Probe(r).visible, 0);
+
+  Camera& camera = MakeCamera("cam", Vector3::zero, Vector3::forward);
+  h.Step();
+  EXPECT_TRUE(r.isVisible());
+  camera.SetEnabled(false);
+  h.Step();
+  EXPECT_FALSE(r.isVisible());
+  camera.SetEnabled(true);
+  h.Step();
+  camera.gameObject().SetActive(false);
+  h.Step();
+  EXPECT_FALSE(r.isVisible());
+  EXPECT_EQ(Probe(r).visible, 2);
+  EXPECT_EQ(Probe(r).invisible, 2);
+}
+
+TEST_F(VisibilityTest, AnyOfTwoCamerasMakesARendererVisible) {
+  Camera& front = MakeCamera("front", Vector3::zero, Vector3::forward);
+  Camera& back = MakeCamera("back", Vector3::zero, Vector3::back);
+  MeshRenderer& ahead = MakeBox("ahead", {0.f, 0.f, 10.f}, Vector3::one);
+  MeshRenderer& behind = MakeBox("behind", {0.f, 0.f, -10.f}, Vector3::one);
+  // Seen by both: one camera more must not count as a second change.
+  MeshRenderer& both = MakeBox("both", Vector3::zero, {30.f, 30.f, 30.f});
+  h.Step();
+  EXPECT_TRUE(ahead.isVisible());
+  EXPECT_TRUE(behind.isVisible());
+  EXPECT_TRUE(both.isVisible());
+
+  back.SetEnabled(false);
+  h.Step();
+  EXPECT_TRUE(ahead.isVisible());
+  EXPECT_FALSE(behind.isVisible());
+  EXPECT_TRUE(both.isVisible());
+
+  front.SetEnabled(false);
+  back.SetEnabled(true);
+  h.Step();
+  EXPECT_FALSE(ahead.isVisible());
+  EXPECT_TRUE(behind.isVisible());
+  EXPECT_EQ(Probe(both).visible, 1);
+  EXPECT_EQ(Probe(both).invisible, 0);
+}
+
+TEST_F(VisibilityTest, CameraSeesOnlyLayersInItsCullingMask) {
+  Camera& camera = MakeCamera("cam", Vector3::zero, Vector3::forward);
+  camera.cullingMask = ~(1 << 8);
+  MeshRenderer& hidden = MakeBox("hidden", {0.f, 0.f, 10.f}, Vector3::one);
+  hidden.gameObject().layer = 8;
+  MeshRenderer& shown = MakeBox("shown", {0.f, 0.f, 10.f}, Vector3::one);
+  h.Step();
+  EXPECT_FALSE(hidden.isVisible());
+  EXPECT_TRUE(shown.isVisible());
+}
+
+TEST_F(VisibilityTest, WorldBoundsFollowTheParentChain) {
+  GameObject& parent = GameObject::Create("parent");
+  parent.transform().SetPosition({5.f, 0.f, 0.f});
+  parent.transform().SetRotation(Quaternion::Euler(0.f, 90.f, 0.f));  // local +Z -> world +X
+  parent.transform().SetLocalScale({2.f, 2.f, 2.f});
+  GameObject& child = GameObject::Create("child", &parent.transform());
+  auto& r = child.AddComponent<MeshRenderer>();
+  r.SetMesh("slab", Bounds({0.f, 0.f, 1.f}, {1.f, 2.f, 4.f}));
+  const Bounds world = r.bounds();
+  EXPECT_TRUE(engine::test::Near(world.center, {7.f, 0.f, 0.f}));
+  EXPECT_TRUE(engine::test::Near(world.size(), {8.f, 4.f, 2.f}));
+}
+
+TEST_F(VisibilityTest, HookMayDisableAnotherRendererSafely) {
+  // A behaviour that hides its sibling object as soon as it becomes visible.
+  class Hider : public engine::Behaviour {
+   public:
+    void OnBecameVisible() override {
+      if (auto* other = target.Get()) other->SetEnabled(false);
+    }
+    engine::Ref<MeshRenderer> target;
+  };
+  MakeCamera("cam", Vector3::zero, Vector3::forward);
+  MeshRenderer& first = MakeBox("first", {0.f, 0.f, 10.f}, Vector3::one);
+  MeshRenderer& second = MakeBox("second", {1.f, 0.f, 10.f}, Vector3::one);
+  first.gameObject().AddComponent<Hider>().target = &second;
+  h.Step();
+  EXPECT_FALSE(second.isVisible());
+  h.Step();
+  EXPECT_EQ(Probe(second).visible, 1);
+  EXPECT_EQ(Probe(second).invisible, 1);
+}
+
+}  // namespace

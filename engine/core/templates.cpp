@@ -1,5 +1,7 @@
 #include "engine/core/templates.h"
 
+#include <functional>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -21,8 +23,9 @@ bool Templates::Has(std::string_view path) { return Registry().contains(path); }
 
 void Templates::Clear() { Registry().clear(); }
 
-GameObject* Instantiate(const Template& t, Vector3 position, Quaternion rotation,
-                        Transform* parent) {
+namespace {
+
+GameObject* Build(const Template& t, const std::function<void(GameObject&)>& place) {
   auto it = Registry().find(t.path);
   if (it == Registry().end()) {
     Log::Error("Templates", "no template at \"" + t.path + "\"; nothing instantiated");
@@ -31,9 +34,22 @@ GameObject* Instantiate(const Template& t, Vector3 position, Quaternion rotation
   Scene& scene = Runtime::Get().scene();
   Scene::Batch batch(scene);
   GameObject& go = it->second(scene);
-  if (parent) go.transform().SetParent(parent, false);
-  go.transform().SetPositionAndRotation(position, rotation);
+  place(go);
   return &go;
+}
+
+}  // namespace
+
+GameObject* Instantiate(const Template& t) {
+  return Build(t, [](GameObject&) {});
+}
+
+GameObject* Instantiate(const Template& t, Vector3 position, Quaternion rotation,
+                        Transform* parent) {
+  return Build(t, [&](GameObject& go) {
+    if (parent) go.transform().SetParent(parent, false);
+    go.transform().SetPositionAndRotation(position, rotation);
+  });
 }
 
 void Destroy(Object& object, float delay) { Runtime::Get().scene().Destroy(object, delay); }

@@ -32,9 +32,11 @@ class Templates {
   static void Clear();
 };
 
+/// Builds `t` at the pose its factory gave it. A missing template is logged and gives nullptr.
+GameObject* Instantiate(const Template& t);
 /// Builds `t` at the given pose (world space) under `parent`. A missing template is logged and
 /// gives nullptr.
-GameObject* Instantiate(const Template& t, Vector3 position = Vector3::zero,
+GameObject* Instantiate(const Template& t, Vector3 position,
                         Quaternion rotation = Quaternion::identity, Transform* parent = nullptr);
 
 void Destroy(Object& object, float delay = 0.f);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/behaviour.h"
-#include "engine/render/color.h"
+#include "engine/math/color.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 #include "engine/math/ray.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector3.h"
-#include "engine/render/color.h"
+#include "engine/math/color.h"
 #include "engine/render/frustum.h"
 
 namespace engine {

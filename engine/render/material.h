@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/math/vector2.h"
-#include "engine/render/color.h"
+#include "engine/math/color.h"
 
 namespace engine {
 

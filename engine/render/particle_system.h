@@ -6,7 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/math/random.h"
 #include "engine/math/vector3.h"
-#include "engine/render/color.h"
+#include "engine/math/color.h"
 
 namespace engine {
 

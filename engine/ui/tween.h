@@ -6,7 +6,7 @@
 
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
-#include "engine/ui/color.h"
+#include "engine/math/color.h"
 
 namespace engine {
 

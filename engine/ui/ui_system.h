@@ -7,7 +7,7 @@
 #include "engine/core/runtime.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
-#include "engine/ui/color.h"
+#include "engine/math/color.h"
 
 namespace engine {
 

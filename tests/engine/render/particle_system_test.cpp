@@ -147,7 +147,8 @@ TEST_F(ParticleSystemTest, ParticlesLeaveAlongTheForwardUnderGravity) {
   ps.gravityModifier = 1.f;
   ps.Emit(1);
   ps.Simulate(0.5f);
-  EXPECT_LT(ps.particles()[0].position.y, 2.f - 2.f);  // 9.81 * 0.5 * 0.5 = 2.45 down
+  // One step of 0.5 s: the velocity drops by 4.905 first, then carries the particle 2.45 down.
+  EXPECT_NEAR(ps.particles()[0].position.y, 2.f - 9.81f * 0.5f * 0.5f, 1e-4f);
   EXPECT_NEAR(ps.particles()[0].velocity.y, -9.81f * 0.5f, 1e-4f);
 }
 

@@ -260,6 +260,18 @@ TEST_F(InputFieldTest, SetTextFromCodeRaisesOnlyValueChanged) {
   EXPECT_EQ(field.text(), "qu");
 }
 
+TEST_F(InputFieldTest, HidingEndsTheEditButDestroyingDropsIt) {
+  ASSERT_TRUE(h.TypeText("Name", "a"));
+  field.gameObject().SetActive(false);
+  EXPECT_EQ(ends, (Strings{"a"}));
+  field.gameObject().SetActive(true);
+  ASSERT_TRUE(h.TypeText("Name", "b"));
+  h.scene().Destroy(field.gameObject());
+  h.Step();
+  EXPECT_EQ(ends, (Strings{"a"}));
+  EXPECT_EQ(engine::UiSystem::Get().focusedField(), nullptr);
+}
+
 TEST_F(InputFieldTest, NonInteractableFieldCannotBeFocused) {
   field.interactable = false;
   EXPECT_FALSE(h.TypeText("Name", "x"));

@@ -72,7 +72,16 @@ void Joystick::EndDrag() {
   onDragEnd.Invoke(last);
 }
 
-void Joystick::OnDisable() { EndDrag(); }
+void Joystick::OnDisable() {
+  if (!IsDestroying()) {
+    EndDrag();  // hidden mid-drag: the player must not keep walking
+    return;
+  }
+  if (UiSystem* ui = UiSystem::Find(); ui && dragging_) ui->CancelPress(pointerId_);
+  dragging_ = false;
+  pointerId_ = -1;
+  axis_ = Vector2::zero;
+}
 
 Joystick& Joystick::Create(std::string name, Transform& parent, Vector2 size) {
   GameObject& go = CreateUiObject(name, parent, size);

@@ -17,7 +17,8 @@ class Transform;
 /// offset from the box centre divided by the radius (half the smaller side), each component in
 /// -1..1 and the whole clamped to the unit circle. onDragStart carries the axis at the press,
 /// onDrag the axis each time the pointer moves, onDragEnd the last axis when the pointer lifts
-/// or EndDrag is called; the axis then reads zero. The handle, when set, follows the axis.
+/// or EndDrag is called, or the stick is hidden; the axis then reads zero. Destroying the stick
+/// mid-drag ends it silently. The handle, when set, follows the axis.
 class Joystick : public PointerHandler {
  public:
   Event<Vector2> onDragStart;

@@ -74,7 +74,15 @@ void InputField::DeactivateInputField() {
 
 void InputField::OnPointerClick(const PointerEvent&) { ActivateInputField(); }
 
-void InputField::OnDisable() { DeactivateInputField(); }
+void InputField::OnDisable() {
+  // Hidden mid-edit ends the edit; destroyed mid-edit just drops it (its listeners may be going
+  // too).
+  if (!IsDestroying()) {
+    DeactivateInputField();
+  } else if (UiSystem* ui = UiSystem::Find(); ui && focused_) {
+    ui->DropFocus(*this);
+  }
+}
 
 void InputField::UpdateVisuals() {
   if (Text* t = textComponent.Get()) t->text = text_;

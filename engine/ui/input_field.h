@@ -15,7 +15,8 @@ class Text;
 /// A one-line text box. A click focuses it; typed text (Input::AddInputString) and Backspace
 /// edit it while focused; Return, a press elsewhere or DeactivateInputField end the edit.
 /// onValueChanged is raised on every real change of the text (typing or SetText);
-/// onEndEdit once per edit that ends, with the final text.
+/// onEndEdit once per edit that ends, with the final text (also when the field is hidden, but
+/// not when it is destroyed).
 class InputField : public Selectable {
  public:
   Event<const std::string&> onValueChanged;

@@ -265,6 +265,11 @@ void UiSystem::SetFocus(InputField* field) {
   if (old) EndEdit(*old);
 }
 
+void UiSystem::DropFocus(InputField& field) {
+  if (focused_.Get() == &field) focused_.Reset();
+  field.focused_ = false;
+}
+
 void UiSystem::EndEdit(InputField& field) {
   field.focused_ = false;
   const std::string text = field.text();  // a handler may change it

@@ -64,6 +64,7 @@ class UiSystem final : public RuntimeSystem {
 
  private:
   friend class Canvas;
+  friend class InputField;
   // Graphics in draw order. Raw pointers live only from a layout to the next handler call or
   // frame phase: the layout is marked stale whenever a handler runs.
   struct Node {
@@ -86,6 +87,8 @@ class UiSystem final : public RuntimeSystem {
              bool blocks);
   void EnsureLayout();
   void EndEdit(InputField& field);
+  /// Forgets the focus without ending the edit.
+  void DropFocus(InputField& field);
   void RouteFrame();
   void RouteDown(int pointerId, Vector2 position);
   void ReleasePress(size_t index, Vector2 position, bool deliver);

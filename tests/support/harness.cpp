@@ -121,7 +121,15 @@ bool Harness::PressWidget(std::string_view name) {
   return reached;
 }
 
+void Harness::ForgetLiftedHolds() {
+  std::erase_if(held_, [this](const Held& held) {
+    const engine::Touch* t = runtime_->input().FindPointer(held.pointerId);
+    return !t || !t->held;
+  });
+}
+
 bool Harness::HoldWidget(std::string_view name) {
+  ForgetLiftedHolds();
   engine::GameObject* go = FindWidgetObject(name);
   if (!go) return false;
   const engine::Vector2 p = WidgetCenter(name);
@@ -134,6 +142,7 @@ bool Harness::HoldWidget(std::string_view name) {
 }
 
 void Harness::ReleaseWidget(std::string_view name) {
+  ForgetLiftedHolds();  // a test may have lifted the finger itself
   auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.name == name; });
   if (it == held_.end()) {
     ADD_FAILURE() << "ReleaseWidget(\"" << name << "\") without HoldWidget";

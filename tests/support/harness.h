@@ -98,6 +98,7 @@ class Harness {
 
  private:
   int NextPointerId() { return nextPointerId_++; }
+  void ForgetLiftedHolds();
   engine::Joystick* FindJoystick(std::string_view name);
 
   engine::MemoryPreferenceStore prefs_;

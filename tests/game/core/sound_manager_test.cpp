@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -216,7 +217,7 @@ TEST_F(SoundManagerTest, BeforeStartSourceOperationsAreSkipped) {
   sound.ApplyVolume();
   sound.PlayTaskSound(nullptr);
   sound.PlayCallSound();
-  for (const PersistentRow& row : kPersistent) (sound.*row.play)();
+  for (const PersistentRow& row : kPersistent) std::invoke(row.play, sound);
   sound.StopDrinkSound();
   sound.StopWinSound();
 
@@ -318,7 +319,7 @@ TEST_F(SoundManagerTest, EachPersistentSoundPlaysItsOwnSource) {
     SCOPED_TRACE(row.name);
     AudioSource& source = *(sound.*row.source);
     ASSERT_FALSE(source.isPlaying());
-    (sound.*row.play)();
+    std::invoke(row.play, sound);
     EXPECT_TRUE(source.isPlaying());
   }
   EXPECT_EQ(CameraSources().size(), before);
@@ -375,7 +376,7 @@ TEST_F(SoundManagerTest, EachOneShotPlaysItsClipOnANewSourceAtTheEffectsVolume) 
   size_t count = CameraSources().size();
   for (const TempRow& row : kTemporary) {
     SCOPED_TRACE(row.name);
-    (sound.*row.play)();
+    std::invoke(row.play, sound);
     AudioSource* s = TempSourceFor(sound.*row.clip);
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->isPlaying());

@@ -1,0 +1,680 @@
+#include "engine/physics/physics_world.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/physics/detail/world_impl.h"
+#include "engine/physics/physics.h"
+#include "engine/time/time.h"
+
+namespace engine {
+
+// [SECTION] PhysicsWorld
+
+namespace {
+PhysicsWorld* currentWorld = nullptr;  // one runtime per process, so at most one world
+}
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<physics_detail::WorldImpl>()) {
+  currentWorld = this;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  if (currentWorld == this) currentWorld = nullptr;
+  impl_.reset();
+}
+
+PhysicsWorld& PhysicsWorld::Get() {
+  if (currentWorld) return *currentWorld;
+  return Runtime::Get().System<PhysicsWorld>();
+}
+
+PhysicsWorld* PhysicsWorld::Find() { return currentWorld; }
+
+void PhysicsWorld::FixedStep() { impl_->Step(); }
+bool PhysicsWorld::inSimulationStep() const { return impl_->stepping(); }
+int PhysicsWorld::simulatedObjectCount() const {
+  impl_->Flush();
+  return impl_->objectCount();
+}
+void PhysicsWorld::SimulateOnly() { impl_->SimulateOnly(); }
+void PhysicsWorld::AddCollider(Collider& collider) { impl_->AddCollider(collider); }
+void PhysicsWorld::RemoveCollider(Collider& collider) { impl_->RemoveCollider(collider); }
+void PhysicsWorld::ColliderChanged(Collider& collider) { impl_->ColliderChanged(collider); }
+void PhysicsWorld::AddBody(Rigidbody& body) { impl_->AddBody(body); }
+void PhysicsWorld::RemoveBody(Rigidbody& body) { impl_->RemoveBody(body); }
+void PhysicsWorld::BodyChanged(Rigidbody& body) { impl_->BodyChanged(body); }
+
+namespace physics_detail {
+namespace {
+
+constexpr btScalar kStep = static_cast<btScalar>(GameClock::kFixedStep);
+constexpr btScalar kFriction = 0.6f;
+// Bodies slower than this (m/s, rad/s) for two seconds fall asleep.
+constexpr btScalar kSleepLinear = 0.1f;
+constexpr btScalar kSleepAngular = 0.1f;
+
+int SafeLayer(int layer) { return layer >= 0 && layer < 32 ? layer : 0; }
+
+bool ChildShapesCollide(const btCollisionShape* a, const btCollisionShape* b) {
+  const int la = a->getUserIndex();
+  const int lb = b->getUserIndex();
+  if (la < 0 || lb < 0) return true;
+  return (Physics::collisionMask(la) & (1u << lb)) != 0;
+}
+
+bool InCompound(const ColliderRecord& record, const Collider& collider) {
+  if (record.trigger) return false;
+  const ColliderKind k = collider.kind();
+  return k == ColliderKind::kBox || k == ColliderKind::kSphere || k == ColliderKind::kCapsule;
+}
+
+// Our drag scales velocity by (1 - drag * dt) per step; Bullet's damping by (1 - d)^dt.
+btScalar BulletDamping(float drag) {
+  const double perStep = std::max(0.0, 1.0 - double(drag) * GameClock::kFixedStep);
+  const double d = 1.0 - std::pow(perStep, 1.0 / GameClock::kFixedStep);
+  return static_cast<btScalar>(std::clamp(d, 0.0, 1.0));
+}
+
+btVector3 LinearFactor(RigidbodyConstraints c) {
+  return {HasAny(c, RigidbodyConstraints::kFreezePositionX) ? 0.f : 1.f,
+          HasAny(c, RigidbodyConstraints::kFreezePositionY) ? 0.f : 1.f,
+          HasAny(c, RigidbodyConstraints::kFreezePositionZ) ? 0.f : 1.f};
+}
+
+btVector3 AngularFactor(RigidbodyConstraints c) {
+  return {HasAny(c, RigidbodyConstraints::kFreezeRotationX) ? 0.f : 1.f,
+          HasAny(c, RigidbodyConstraints::kFreezeRotationY) ? 0.f : 1.f,
+          HasAny(c, RigidbodyConstraints::kFreezeRotationZ) ? 0.f : 1.f};
+}
+
+}  // namespace
+
+// [SECTION] Filter
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0,
+                                         btBroadphaseProxy* proxy1) const {
+  struct Side {
+    int body = -1;
+    bool trigger = false;
+    bool dynamic = false;
+    unsigned layers = 0;
+  };
+  auto describe = [this](btBroadphaseProxy* proxy, Side& side) {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const int slot = object->getUserIndex();
+    if (object->getUserIndex3() == kBodyObject) {
+      const BodyRecord* b = world.body(slot);
+      if (!b || !b->rigid) return false;
+      side.body = slot;
+      side.dynamic = !b->rigid->isStaticOrKinematicObject();
+      side.layers = b->layerBits;
+      return true;
+    }
+    if (object->getUserIndex3() == kColliderObject) {
+      const ColliderRecord* c = world.collider(slot);
+      if (!c) return false;
+      side.body = c->body;
+      side.trigger = c->trigger;
+      side.layers = 1u << c->layer;
+      return true;
+    }
+    return false;
+  };
+  Side a;
+  Side b;
+  if (!describe(proxy0, a) || !describe(proxy1, b)) return false;
+  if (a.body < 0 && b.body < 0) return false;  // only pairs with a body report or move
+  if (a.body >= 0 && a.body == b.body) return false;
+  if (!a.trigger && !b.trigger && !a.dynamic && !b.dynamic) return false;
+  for (unsigned bits = a.layers; bits; bits &= bits - 1) {
+    const int layer = std::countr_zero(bits);
+    if (Physics::collisionMask(layer) & b.layers) return true;
+  }
+  return false;
+}
+
+// [SECTION] Lifetime
+
+WorldImpl::WorldImpl()
+    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                       solver_.get(), config_.get())) {
+  world_->getPairCache()->setOverlapFilterCallback(&filter_);
+  // Objects we move by hand get their boxes refreshed one by one.
+  world_->setForceUpdateAllAabbs(false);
+  gravity_ = Physics::gravity();
+  world_->setGravity(ToBt(gravity_));
+  matrixRevision_ = Physics::collisionMatrixRevision();
+  gCompoundChildShapePairCallback = &ChildShapesCollide;
+  gCompoundCompoundChildShapePairCallback = &ChildShapesCollide;
+}
+
+WorldImpl::~WorldImpl() {
+  for (auto& record : colliders_) {
+    if (!record) continue;
+    RemoveFromWorld(*record);
+    if (Collider* c = record->collider.Get()) c->slot_ = -1;
+  }
+  for (auto& record : bodies_) {
+    if (!record) continue;
+    RemoveFromWorld(*record);
+    if (Rigidbody* b = record->body.Get()) b->slot_ = -1;
+  }
+  colliders_.clear();
+  bodies_.clear();
+  gCompoundChildShapePairCallback = nullptr;
+  gCompoundCompoundChildShapePairCallback = nullptr;
+}
+
+// [SECTION] Registration
+
+int WorldImpl::AllocColliderSlot() {
+  if (!freeColliderSlots_.empty()) {
+    const int slot = freeColliderSlots_.back();
+    freeColliderSlots_.pop_back();
+    return slot;
+  }
+  colliders_.emplace_back();
+  return static_cast<int>(colliders_.size()) - 1;
+}
+
+int WorldImpl::AllocBodySlot() {
+  if (!freeBodySlots_.empty()) {
+    const int slot = freeBodySlots_.back();
+    freeBodySlots_.pop_back();
+    return slot;
+  }
+  bodies_.emplace_back();
+  return static_cast<int>(bodies_.size()) - 1;
+}
+
+int WorldImpl::ResolveBody(Collider& collider) const {
+  for (Transform* t = &collider.transform(); t; t = t->parent()) {
+    for (const auto& component : t->gameObject().components()) {
+      auto* rb = dynamic_cast<Rigidbody*>(component.get());
+      if (rb && rb->slot_ >= 0) return rb->slot_;
+    }
+  }
+  return -1;
+}
+
+void WorldImpl::QueueCollider(ColliderRecord& record) {
+  if (record.queued) return;
+  record.queued = true;
+  dirtyColliders_.push_back(record.slot);
+}
+
+void WorldImpl::QueueBody(BodyRecord& record) {
+  if (record.queued) return;
+  record.queued = true;
+  dirtyBodies_.push_back(record.slot);
+}
+
+void WorldImpl::Attach(int colliderSlot, int bodySlot) {
+  ColliderRecord& c = *collider(colliderSlot);
+  BodyRecord& b = *body(bodySlot);
+  c.body = bodySlot;
+  c.child = -1;
+  b.colliders.push_back(colliderSlot);
+  QueueBody(b);
+}
+
+void WorldImpl::Detach(ColliderRecord& record) {
+  RemoveFromWorld(record);
+  if (BodyRecord* b = body(record.body)) {
+    std::erase(b->colliders, record.slot);
+    // Keep the compound free of a shape that may be freed before the body is rebuilt.
+    if (record.child >= 0 && b->compound && record.shape) {
+      b->compound->removeChildShape(record.shape.get());
+    }
+    QueueBody(*b);
+  }
+  record.body = -1;
+  record.child = -1;
+}
+
+void WorldImpl::AddCollider(Collider& c) {
+  const int slot = AllocColliderSlot();
+  auto record = std::make_unique<ColliderRecord>();
+  record->collider = &c;
+  record->slot = slot;
+  record->id = nextId_++;
+  record->layer = SafeLayer(c.gameObject().layer);
+  record->trigger = c.isTrigger();
+  record->parent = c.transform().parent();
+  ColliderRecord& r = *record;
+  colliders_[static_cast<size_t>(slot)] = std::move(record);
+  c.slot_ = slot;
+  const int bodySlot = ResolveBody(c);
+  if (bodySlot >= 0) {
+    Attach(slot, bodySlot);
+  } else {
+    QueueCollider(r);
+  }
+}
+
+void WorldImpl::RemoveCollider(Collider& c) {
+  ColliderRecord* r = collider(c.slot_);
+  if (!r) return;
+  Detach(*r);
+  std::unique_ptr<ColliderRecord> owned = std::move(colliders_[static_cast<size_t>(c.slot_)]);
+  freeColliderSlots_.push_back(c.slot_);
+  c.slot_ = -1;
+  ExitPairsOf(*owned);
+}
+
+void WorldImpl::ColliderChanged(Collider& c) {
+  ColliderRecord* r = collider(c.slot_);
+  if (!r) return;
+  r->dirty = true;
+  if (BodyRecord* b = body(r->body)) {
+    QueueBody(*b);
+  } else {
+    QueueCollider(*r);
+  }
+}
+
+void WorldImpl::AddBody(Rigidbody& rb) {
+  const int slot = AllocBodySlot();
+  auto record = std::make_unique<BodyRecord>();
+  record->body = &rb;
+  record->slot = slot;
+  BodyRecord& b = *record;
+  bodies_[static_cast<size_t>(slot)] = std::move(record);
+  rb.slot_ = slot;
+  QueueBody(b);
+  // Colliders already in the world below this body now move with it.
+  for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
+    ColliderRecord* r = collider(c->slot_);
+    if (!r || r->body == slot || ResolveBody(*c) != slot) continue;
+    Detach(*r);
+    r->dirty = true;
+    Attach(r->slot, slot);
+  }
+}
+
+void WorldImpl::RemoveBody(Rigidbody& rb) {
+  BodyRecord* b = body(rb.slot_);
+  if (!b) return;
+  if (b->rigid) {
+    rb.velocity_ = FromBt(b->rigid->getLinearVelocity());
+    rb.angularVelocity_ = FromBt(b->rigid->getAngularVelocity());
+    rb.sleeping_ = b->rigid->getActivationState() == ISLAND_SLEEPING;
+  }
+  RemoveFromWorld(*b);
+  const std::vector<int> attached = b->colliders;
+  for (int slot : attached) {
+    ColliderRecord* r = collider(slot);
+    if (!r) continue;
+    RemoveFromWorld(*r);
+    r->body = -1;
+    r->child = -1;
+    r->dirty = true;
+  }
+  std::unique_ptr<BodyRecord> owned = std::move(bodies_[static_cast<size_t>(rb.slot_)]);
+  freeBodySlots_.push_back(rb.slot_);
+  rb.slot_ = -1;
+  // Each collider goes to the next body up, or becomes static.
+  for (int slot : attached) {
+    ColliderRecord* r = collider(slot);
+    if (!r) continue;
+    Collider* c = r->collider.Get();
+    const int next = c ? ResolveBody(*c) : -1;
+    if (next >= 0) {
+      Attach(slot, next);
+    } else {
+      QueueCollider(*r);
+    }
+  }
+}
+
+void WorldImpl::BodyChanged(Rigidbody& rb) {
+  BodyRecord* b = body(rb.slot_);
+  if (!b) return;
+  if (!b->rigid || b->rigid->isKinematicObject() != rb.isKinematic_) {
+    QueueBody(*b);  // a new kind of body: re-added so its pairs are filtered again
+    return;
+  }
+  ApplyBodySettings(*b);
+}
+
+// [SECTION] Building
+
+void WorldImpl::RemoveFromWorld(ColliderRecord& record) {
+  if (!record.object) return;
+  world_->removeCollisionObject(record.object.get());
+  record.object.reset();
+}
+
+void WorldImpl::RemoveFromWorld(BodyRecord& record) {
+  if (!record.rigid) return;
+  world_->removeRigidBody(record.rigid.get());
+  record.rigid.reset();
+  record.compound.reset();
+  record.children.clear();
+}
+
+void WorldImpl::MakeStandalone(ColliderRecord& record, Collider& c) {
+  if (record.body >= 0 && !record.trigger &&
+      (c.kind() == ColliderKind::kMesh || c.kind() == ColliderKind::kTerrain)) {
+    Rigidbody* rb = RigidbodyAt(record.body);
+    if (rb && !rb->isKinematic()) {
+      Log::Warning("Collider", "\"" + c.gameObject().name +
+                                   "\": a mesh or terrain collider cannot move a dynamic body; "
+                                   "it follows the transform as static geometry");
+    }
+  }
+  auto object = std::make_unique<btCollisionObject>();
+  object->setCollisionShape(record.shape.get());
+  record.pose = ShapeWorldPose(c);
+  object->setWorldTransform(record.pose.ToBt());
+  int flags = object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
+  if (record.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  object->setCollisionFlags(flags);
+  object->setUserIndex(record.slot);
+  object->setUserIndex3(kColliderObject);
+  object->setFriction(kFriction);
+  world_->addCollisionObject(object.get(), 1, -1);
+  record.object = std::move(object);
+}
+
+void WorldImpl::RebuildStandalone(ColliderRecord& record) {
+  Collider* c = record.collider.Get();
+  if (!c) return;
+  RemoveFromWorld(record);
+  record.layer = SafeLayer(c->gameObject().layer);
+  record.trigger = c->isTrigger();
+  record.parent = c->transform().parent();
+  if (record.dirty || !record.shape) {
+    BuildShape(record, *c);
+    record.dirty = false;
+  }
+  if (record.shape) MakeStandalone(record, *c);
+}
+
+void WorldImpl::RebuildBody(int slot) {
+  BodyRecord& b = *body(slot);
+  Rigidbody* rb = b.body.Get();
+  if (!rb) return;
+  Transform& t = rb->transform();
+  btVector3 linear = ToBt(rb->velocity_);
+  btVector3 angular = ToBt(rb->angularVelocity_);
+  bool sleeping = rb->sleeping_;
+  btVector3 force(0, 0, 0);
+  btVector3 torque(0, 0, 0);
+  if (b.rigid) {
+    linear = b.rigid->getLinearVelocity();
+    angular = b.rigid->getAngularVelocity();
+    sleeping = b.rigid->getActivationState() == ISLAND_SLEEPING;
+    force = b.rigid->getTotalForce();  // forces added this step survive the rebuild
+    torque = b.rigid->getTotalTorque();
+  }
+  RemoveFromWorld(b);
+  for (int cs : b.colliders) RemoveFromWorld(*collider(cs));
+
+  const Pose bodyPose{t.position(), t.rotation()};
+  const btTransform bodyTransform = bodyPose.ToBt();
+  const btTransform toBody = bodyTransform.inverse();
+  b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.colliders.size()));
+  b.layerBits = 0;
+  for (int cs : b.colliders) {
+    ColliderRecord& r = *collider(cs);
+    Collider* c = r.collider.Get();
+    if (!c) continue;
+    r.layer = SafeLayer(c->gameObject().layer);
+    r.trigger = c->isTrigger();
+    r.parent = c->transform().parent();
+    if (r.dirty || !r.shape) {
+      BuildShape(r, *c);
+      r.dirty = false;
+    }
+    r.child = -1;
+    if (!r.shape) continue;
+    if (!InCompound(r, *c)) {
+      MakeStandalone(r, *c);
+      continue;
+    }
+    const btTransform local = toBody * ShapeWorldPose(*c).ToBt();
+    r.pose = {FromBt(local.getOrigin()), FromBt(local.getRotation())};
+    r.child = b.compound->getNumChildShapes();
+    b.compound->addChildShape(local, r.shape.get());
+    b.children.push_back(cs);
+    b.layerBits |= 1u << r.layer;
+  }
+
+  btRigidBody::btRigidBodyConstructionInfo info(rb->mass_, nullptr, b.compound.get());
+  info.m_startWorldTransform = bodyTransform;
+  info.m_friction = kFriction;
+  info.m_linearSleepingThreshold = kSleepLinear;
+  info.m_angularSleepingThreshold = kSleepAngular;
+  b.rigid = std::make_unique<btRigidBody>(info);
+  b.rigid->setUserIndex(slot);
+  b.rigid->setUserIndex3(kBodyObject);
+  ApplyBodySettings(b);
+  if (!rb->isKinematic_) {
+    b.rigid->setLinearVelocity(linear * b.rigid->getLinearFactor());
+    b.rigid->setAngularVelocity(angular * b.rigid->getAngularFactor());
+    b.rigid->applyCentralForce(force);
+    b.rigid->applyTorque(torque);
+  }
+  world_->addRigidBody(b.rigid.get(), 1, -1);
+  if (sleeping && !rb->isKinematic_) b.rigid->setActivationState(ISLAND_SLEEPING);
+  b.written = bodyPose;
+  b.dirty = false;
+}
+
+void WorldImpl::ApplyBodySettings(BodyRecord& b) {
+  Rigidbody* rb = b.body.Get();
+  btRigidBody* rigid = b.rigid.get();
+  if (!rb || !rigid) return;
+  if (rb->isKinematic_) {
+    rigid->setMassProps(0.f, btVector3(0, 0, 0));
+    rigid->setCollisionFlags((rigid->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                             btCollisionObject::CF_KINEMATIC_OBJECT);
+    rigid->setActivationState(DISABLE_DEACTIVATION);
+    rigid->setLinearVelocity(btVector3(0, 0, 0));
+    rigid->setAngularVelocity(btVector3(0, 0, 0));
+  } else {
+    btVector3 inertia(rb->mass_ / 6.f, rb->mass_ / 6.f, rb->mass_ / 6.f);  // a unit cube's
+    if (b.compound && b.compound->getNumChildShapes() > 0) {
+      b.compound->calculateLocalInertia(rb->mass_, inertia);
+    }
+    rigid->setMassProps(rb->mass_, inertia);
+    rigid->setCollisionFlags(rigid->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (rigid->getActivationState() == DISABLE_DEACTIVATION) {
+      rigid->forceActivationState(ACTIVE_TAG);
+    }
+  }
+  rigid->updateInertiaTensor();
+  rigid->setDamping(BulletDamping(rb->drag_), BulletDamping(rb->angularDrag_));
+  const btVector3 linearFactor = LinearFactor(rb->constraints_);
+  const btVector3 angularFactor = AngularFactor(rb->constraints_);
+  rigid->setLinearFactor(linearFactor);
+  rigid->setAngularFactor(angularFactor);
+  rigid->setLinearVelocity(rigid->getLinearVelocity() * linearFactor);
+  rigid->setAngularVelocity(rigid->getAngularVelocity() * angularFactor);
+  if (rb->useGravity_) {
+    rigid->setFlags(rigid->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    rigid->setGravity(world_->getGravity());
+  } else {
+    rigid->setFlags(rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rigid->setGravity(btVector3(0, 0, 0));
+  }
+}
+
+void WorldImpl::Flush() {
+  if (dirtyColliders_.empty() && dirtyBodies_.empty()) return;
+  std::vector<int> dirtyColliders;
+  dirtyColliders.swap(dirtyColliders_);
+  for (int slot : dirtyColliders) {
+    ColliderRecord* r = collider(slot);
+    if (!r || !r->queued) continue;
+    r->queued = false;
+    if (BodyRecord* b = body(r->body)) {
+      QueueBody(*b);
+    } else {
+      RebuildStandalone(*r);
+    }
+  }
+  std::vector<int> dirtyBodies;
+  dirtyBodies.swap(dirtyBodies_);
+  for (int slot : dirtyBodies) {
+    BodyRecord* b = body(slot);
+    if (!b || !b->queued) continue;
+    b->queued = false;
+    RebuildBody(slot);
+  }
+}
+
+// [SECTION] Stepping
+
+void WorldImpl::DetectChanges() {
+  const unsigned revision = Physics::collisionMatrixRevision();
+  const bool matrixChanged = revision != matrixRevision_;
+  matrixRevision_ = revision;
+  const Vector3 g = Physics::gravity();
+  if (!SameVector(g, gravity_)) {
+    gravity_ = g;
+    world_->setGravity(ToBt(g));
+  }
+  for (auto& owned : colliders_) {
+    if (!owned) continue;
+    ColliderRecord& r = *owned;
+    Collider* c = r.collider.Get();
+    if (!c) continue;
+    Transform& t = c->transform();
+    if (t.parent() != r.parent.Get()) {
+      r.parent = t.parent();
+      const int next = ResolveBody(*c);
+      if (next != r.body) {
+        Detach(r);
+        r.dirty = true;
+        if (next >= 0) {
+          Attach(r.slot, next);
+        } else {
+          QueueCollider(r);
+        }
+        continue;
+      }
+    }
+    bool changed = matrixChanged || SafeLayer(c->gameObject().layer) != r.layer;
+    if (c->kind() != ColliderKind::kTerrain && !SameVector(t.lossyScale(), r.scale)) {
+      r.dirty = true;
+      changed = true;
+    }
+    if (!changed) continue;
+    if (BodyRecord* b = body(r.body)) {
+      QueueBody(*b);
+    } else {
+      QueueCollider(r);
+    }
+  }
+}
+
+void WorldImpl::SyncTransforms() {
+  for (auto& owned : bodies_) {
+    if (!owned || !owned->rigid) continue;
+    BodyRecord& b = *owned;
+    Rigidbody* rb = b.body.Get();
+    if (!rb) continue;
+    btRigidBody& rigid = *b.rigid;
+    Transform& t = rb->transform();
+    const Pose now{t.position(), t.rotation()};
+    Pose target = now;
+    if (b.hasMovePosition) target.position = b.movePosition;
+    if (b.hasMoveRotation) target.rotation = b.moveRotation;
+    if (rigid.isKinematicObject()) {
+      // Bullet derives the kinematic velocity from the previous pose to this one.
+      rigid.setWorldTransform(target.ToBt());
+    } else if (b.hasMovePosition || b.hasMoveRotation || !now.SameAs(b.written)) {
+      rigid.setCenterOfMassTransform(target.ToBt());
+      rigid.activate(true);
+      b.written = now;
+      b.hasMovePosition = b.hasMoveRotation = false;
+    }
+    // Children of the body's object may have moved against it.
+    bool childMoved = false;
+    const btTransform toBody = target.ToBt().inverse();
+    for (size_t i = 0; i < b.children.size(); ++i) {
+      ColliderRecord& r = *collider(b.children[i]);
+      Collider* c = r.collider.Get();
+      if (!c || &c->gameObject() == &rb->gameObject()) continue;
+      const btTransform local = toBody * ShapeWorldPose(*c).ToBt();
+      const Pose pose{FromBt(local.getOrigin()), FromBt(local.getRotation())};
+      if (pose.SameAs(r.pose)) continue;
+      r.pose = pose;
+      b.compound->updateChildTransform(static_cast<int>(i), local, false);
+      childMoved = true;
+    }
+    if (childMoved) {
+      b.compound->recalculateLocalAabb();
+      world_->updateSingleAabb(&rigid);
+    }
+    b.wasActive = rigid.isActive();
+    b.contactVelocity = rigid.getLinearVelocity();
+  }
+  for (auto& owned : colliders_) {
+    if (!owned || !owned->object) continue;
+    ColliderRecord& r = *owned;
+    Collider* c = r.collider.Get();
+    if (!c) continue;
+    const Pose pose = ShapeWorldPose(*c);
+    if (pose.SameAs(r.pose)) continue;
+    r.pose = pose;
+    r.object->setWorldTransform(pose.ToBt());
+    world_->updateSingleAabb(r.object.get());
+  }
+}
+
+void WorldImpl::WriteBack() {
+  for (auto& owned : bodies_) {
+    if (!owned || !owned->rigid) continue;
+    BodyRecord& b = *owned;
+    Rigidbody* rb = b.body.Get();
+    if (!rb) continue;
+    btRigidBody& rigid = *b.rigid;
+    const btTransform& w = rigid.getWorldTransform();
+    Transform& t = rb->transform();
+    if (rigid.isKinematicObject()) {
+      b.contactVelocity = rigid.getLinearVelocity();
+      if (!b.hasMovePosition && !b.hasMoveRotation) continue;
+      b.hasMovePosition = b.hasMoveRotation = false;
+    } else if (!b.wasActive && !rigid.isActive()) {
+      continue;
+    }
+    t.SetPositionAndRotation(FromBt(w.getOrigin()), FromBt(w.getRotation()));
+    b.written = {t.position(), t.rotation()};
+  }
+}
+
+void WorldImpl::Step() {
+  DetectChanges();
+  Flush();
+  SyncTransforms();
+  stepping_ = true;
+  world_->stepSimulation(kStep, 0);
+  stepping_ = false;
+  WriteBack();
+  GatherContacts();
+  DispatchContacts();
+}
+
+void WorldImpl::SimulateOnly() {
+  Flush();
+  stepping_ = true;
+  world_->stepSimulation(kStep, 0);
+  stepping_ = false;
+}
+
+}  // namespace physics_detail
+}  // namespace engine

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/math/color.h"
 #include "engine/math/matrix4x4.h"
 #include "engine/math/ray.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector3.h"
-#include "engine/math/color.h"
 #include "engine/render/frustum.h"
 
 namespace engine {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/math/vector2.h"
 #include "engine/math/color.h"
+#include "engine/math/vector2.h"
 
 namespace engine {
 

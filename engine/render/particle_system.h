@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/math/color.h"
 #include "engine/math/random.h"
 #include "engine/math/vector3.h"
-#include "engine/math/color.h"
 
 namespace engine {
 

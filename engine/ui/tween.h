@@ -4,9 +4,9 @@
 #include <functional>
 #include <memory>
 
+#include "engine/math/color.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
-#include "engine/math/color.h"
 
 namespace engine {
 

@@ -5,9 +5,9 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/runtime.h"
+#include "engine/math/color.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
-#include "engine/math/color.h"
 
 namespace engine {
 

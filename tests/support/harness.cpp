@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/core/scene_manager.h"
 #include "engine/kits/joystick.h"
+#include "engine/platform/application.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -25,6 +27,9 @@ Harness::Harness() : Harness(Options{}) {}
 
 Harness::Harness(Options options) {
   engine::ProcessState::ResetAll();
+  // Nothing a test runs may read or write the player's own data folder.
+  engine::Application::SetPersistentDataPath(
+      (std::filesystem::temp_directory_path() / "stripeveld-harness-data").string());
   engine::SetActivePreferenceStore(&prefs_);
   engine::Runtime::Options runtimeOptions;
   runtimeOptions.seed = options.seed;

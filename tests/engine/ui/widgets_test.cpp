@@ -280,9 +280,9 @@ TEST_F(InputFieldTest, NonInteractableFieldCannotBeFocused) {
 
 // [SECTION] Canvas groups and visibility
 
-using VisibilityTest = ui_test::UiFixture;
+using WidgetVisibilityTest = ui_test::UiFixture;
 
-TEST_F(VisibilityTest, GroupAlphaMultipliesDownTheTree) {
+TEST_F(WidgetVisibilityTest, GroupAlphaMultipliesDownTheTree) {
   auto& outer = Box("Outer", {960, 540}, {800, 800});
   auto& outerGroup = outer.AddComponent<engine::CanvasGroup>();
   auto& inner = Box("Inner", {0, 0}, {400, 400}, &outer.transform());
@@ -308,7 +308,7 @@ TEST_F(VisibilityTest, GroupAlphaMultipliesDownTheTree) {
   EXPECT_FLOAT_EQ(drawn, 0.5f);
 }
 
-TEST_F(VisibilityTest, VisibleNeedsActiveEnabledAndAlpha) {
+TEST_F(WidgetVisibilityTest, VisibleNeedsActiveEnabledAndAlpha) {
   auto& panel = Box("Panel", {960, 540}, {800, 800});
   auto& group = panel.AddComponent<engine::CanvasGroup>();
   auto& label = engine::CreateUiObject("Label", panel.transform()).AddComponent<engine::Text>();
@@ -328,7 +328,7 @@ TEST_F(VisibilityTest, VisibleNeedsActiveEnabledAndAlpha) {
   EXPECT_FALSE(h.IsWidgetVisible("NoSuchThing"));  // not a failure: simply not shown
 }
 
-TEST_F(VisibilityTest, RichTextTagsAreStrippedOnlyWhenOn) {
+TEST_F(WidgetVisibilityTest, RichTextTagsAreStrippedOnlyWhenOn) {
   auto& t = engine::CreateUiObject("T", root()).AddComponent<engine::Text>();
   t.text = "<b>Big</b> <color=#ff0000>cat</color>\n<size=40>x</size> <q>";
   EXPECT_EQ(t.PlainText(), t.text);
@@ -336,7 +336,7 @@ TEST_F(VisibilityTest, RichTextTagsAreStrippedOnlyWhenOn) {
   EXPECT_EQ(t.PlainText(), "Big cat\nx <q>");
 }
 
-TEST_F(VisibilityTest, FillAmountIsClamped) {
+TEST_F(WidgetVisibilityTest, FillAmountIsClamped) {
   auto& image = *Box("Bar", {960, 540}, {100, 10}).GetComponent<engine::Image>();
   image.type = engine::Image::Type::kFilled;
   for (auto [set, expected] : {std::pair{0.25f, 0.25f},

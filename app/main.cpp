@@ -1,6 +1,6 @@
 // The desktop program. Until the front end exists it runs headless: it opens the player's
-// progress store, boots the runtime, runs a placeholder scene for a few seconds of game time
-// and prints what happened.
+// progress store, boots the runtime, runs the game scene for a few seconds and prints what the
+// session did.
 
 #include <fmt/core.h>
 
@@ -14,9 +14,12 @@
 #include "engine/core/scene_manager.h"
 #include "engine/platform/application.h"
 #include "engine/prefs/sqlite_store.h"
+#include "game/core/constants.h"
 #include "game/core/controller.h"
-#include "world/scenes/placeholder_scene.h"
-#include "world/scenes/runtime_probe.h"
+#include "game/core/game_controller.h"
+#include "game/core/ui_controller.h"
+#include "game/core/vel_slider.h"
+#include "world/scenes/game_play_scene.h"
 
 namespace {
 
@@ -26,6 +29,22 @@ struct Options {
   uint64_t seed = 1;
   int fps = 60;
 };
+
+const char* StateName(game::Constants::GameState state) {
+  switch (state) {
+    case game::Constants::kGameStateNotStarted:
+      return "not started";
+    case game::Constants::kGameStateStarted:
+      return "started";
+    case game::Constants::kGameStatePaused:
+      return "paused";
+    case game::Constants::kGameStateEnded:
+      return "ended";
+    case game::Constants::kGameStateWaiting:
+      return "waiting";
+  }
+  return "unknown";
+}
 
 int RunHeadless(const Options& options) {
   const std::filesystem::path storePath =
@@ -40,30 +59,56 @@ int RunHeadless(const Options& options) {
   game::Controller::Init();
 
   fmt::print(
-      "Stripeveld (headless). The window and the game world are not built yet; this run\n"
-      "boots the runtime, opens your progress and steps a placeholder scene.\n");
-  fmt::print("progress store: {}\n", storePath.string());
+      "Stripeveld (headless). There is no window yet: this run loads the game scene, lets the\n"
+      "session controller start it and reports what happened. The big cat, the creatures and the\n"
+      "menus arrive with later work, so nobody walks the world yet.\n");
+  fmt::print("progress store: {}{}\n", storePath.string(),
+             store->IsPersistent() ? "" : " (could not be opened: kept in memory this run)");
   fmt::print("  level {}, adventure points {} (total {}), strength {}, stamina {}, attack {}\n",
              game::Controller::GetLevel(), game::Controller::GetCurrency(),
              game::Controller::GetTotalCurrency(), game::Controller::GetStrength(),
              game::Controller::GetStamina(), game::Controller::GetAttack());
 
-  world::RegisterPlaceholderScene(runtime.scenes());
-  if (!runtime.scenes().LoadSceneNow(world::kPlaceholderScene)) return 1;
-  const double frame = 1.0 / options.fps;
-  while (runtime.clock().time + 1e-9 < options.seconds && !engine::Application::quitRequested()) {
-    runtime.Frame(frame);
-  }
-
-  auto* probe = runtime.scene().FindObjectOfType<world::RuntimeProbe>();
-  if (!probe) {
-    fmt::print(stderr, "stripeveld: the placeholder scene lost its probe object\n");
+  world::RegisterGamePlayScene(runtime.scenes());
+  if (!runtime.scenes().LoadSceneNow(world::kGamePlayScene)) return 1;
+  game::GameController* session = game::GameController::SharedController();
+  if (!session || !session->uiController) {
+    fmt::print(stderr, "stripeveld: the game scene has no session controller or HUD\n");
     return 1;
   }
-  fmt::print("scene \"{}\": {:.2f} s of game time in {} frames at {} fps\n",
-             runtime.scenes().activeSceneName(), runtime.clock().time, probe->frames, options.fps);
-  fmt::print("  physics steps {}, one-second named calls {}, half-second routine wakes {}\n",
-             probe->fixedSteps, probe->heartbeats, probe->routineWakes);
+  game::UIController& hud = *session->uiController;
+
+  const double frame = 1.0 / options.fps;
+  game::Constants::GameState last = session->GameState();
+  fmt::print("{:7.2f} s  session {}\n", runtime.clock().realtime, StateName(last));
+  int64_t frames = 0;
+  while (runtime.clock().realtime + 1e-9 < options.seconds &&
+         !engine::Application::quitRequested()) {
+    runtime.Frame(frame);
+    ++frames;
+    const game::Constants::GameState now = session->GameState();
+    if (now == last) continue;
+    fmt::print("{:7.2f} s  session {}\n", runtime.clock().realtime, StateName(now));
+    if (now == game::Constants::kGameStatePaused && last == game::Constants::kGameStateNotStarted) {
+      fmt::print(
+          "           the menu is showing; closing it and resuming as its play button will\n");
+      hud.DisableMenuUI();
+      hud.EnableGameUI();
+      session->PauseGame(false);
+      fmt::print("{:7.2f} s  session {}\n", runtime.clock().realtime,
+                 StateName(session->GameState()));
+    }
+    last = session->GameState();
+  }
+
+  auto percent = [](const engine::Ref<game::VelSlider>& bar) {
+    return bar ? 100.f * bar->fill() : 0.f;
+  };
+  fmt::print("after {:.2f} s ({} frames, {:.2f} s of game time): session {}\n",
+             runtime.clock().realtime, frames, runtime.clock().time,
+             StateName(session->GameState()));
+  fmt::print("  water {:.1f} %, hunger {:.1f} %, camera steering {}\n", percent(hud.waterSlider),
+             percent(hud.hungerSlider), session->CanInteract() ? "on" : "off");
   return 0;
 }
 
@@ -74,7 +119,7 @@ int main(int argc, char** argv) {
   Options options;
   bool headless = false;
   cli.add_option("--data-dir", options.dataDir, "Folder for progress and settings");
-  cli.add_option("--seconds", options.seconds, "Game seconds to run headless")
+  cli.add_option("--seconds", options.seconds, "Seconds to run headless")
       ->check(CLI::PositiveNumber);
   cli.add_option("--seed", options.seed, "Seed of the world's random source");
   cli.add_option("--fps", options.fps, "Frames per game second in headless runs")

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/templates.h"
+#include "engine/time/time.h"
+#include "game/core/game_controller.h"
+#include "game/core/ui_controller.h"
+#include "game/core/vel_slider.h"
+#include "game/player/vel_player.h"
+#include "tests/support/harness.h"
+#include "world/scenes/game_play_scene.h"
+
+namespace game_test {
+
+/// The real game scene, loaded headless, with a bare "Player" template (a body and a
+/// VelPlayer) whose deaths are counted.
+class SessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Templates::Register("Player", [](engine::Scene& scene) -> engine::GameObject& {
+      engine::GameObject& go = scene.CreateObject("Player");
+      go.tag = "Player";
+      go.AddComponent<game::VelPlayer>();
+      return go;
+    });
+    world::RegisterGamePlayScene(harness.runtime().scenes());
+    ASSERT_TRUE(harness.LoadScene(world::kGamePlayScene));
+    harness.Step();  // the scene's first frame: every Start has run
+    session = game::GameController::SharedController();
+    ASSERT_NE(session, nullptr);
+    ui = session->uiController.Get();
+    ASSERT_NE(ui, nullptr);
+  }
+  void TearDown() override { engine::Templates::Clear(); }
+
+  /// As the start menu does: the player enters and the clock runs.
+  void StartSinglePlayer() {
+    session->InitializePlayer();
+    player = session->player.Get();
+    ASSERT_NE(player, nullptr);
+    player->onDeath.Add([this](int killer) {
+      ++deaths;
+      lastKiller = killer;
+    });
+    harness.FindWidgetObject("menuUI")->SetActive(false);
+    session->PauseGame(false);
+  }
+
+  testing_support::Harness harness;
+  game::GameController* session = nullptr;
+  game::UIController* ui = nullptr;
+  game::VelPlayer* player = nullptr;
+  int deaths = 0;
+  int lastKiller = 0;
+};
+
+}  // namespace game_test

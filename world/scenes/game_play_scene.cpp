@@ -1,0 +1,388 @@
+#include "world/scenes/game_play_scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_listener.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/kits/joystick.h"
+#include "engine/kits/mini_map.h"
+#include "engine/math/bounds.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/terrain_collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui/ui_factory.h"
+#include "game/core/game_controller.h"
+#include "game/core/player_spawn_point.h"
+#include "game/core/sound_manager.h"
+#include "game/core/ui_controller.h"
+#include "game/core/vel_slider.h"
+#include "game/creatures/enemy_generator.h"
+#include "game/player/camera_movement.h"
+#include "game/player/effects_handler.h"
+#include "world/scenes/scene_contract.h"
+
+namespace world {
+namespace {
+
+// The terrain: a square grid of samples centred on the origin.
+constexpr int kTerrainSamples = 129;
+constexpr float kTerrainSpacing = 8.f;  // world units between samples
+constexpr float kTerrainHalfSize = (kTerrainSamples - 1) * kTerrainSpacing / 2.f;
+constexpr float kWaterLevel = -2.f;  // world units; the lake fills the hollow below it
+
+struct SpawnPlace {
+  int number;
+  float x;
+  float z;
+};
+constexpr SpawnPlace kSpawnPlaces[] = {
+    {1, 40.f, 30.f}, {2, -120.f, 80.f}, {3, 150.f, -90.f}, {4, -60.f, -160.f}};
+
+void BuildTerrain(engine::Scene& scene) {
+  engine::GameObject& terrain = scene.CreateObject("Terrain");
+  terrain.tag = std::string(tags::kTerrain);
+  terrain.layer = layers::kTerrain;
+  terrain.transform().SetPosition({-kTerrainHalfSize, 0.f, -kTerrainHalfSize});
+  std::vector<float> heights(static_cast<size_t>(kTerrainSamples * kTerrainSamples));
+  float lowest = 0.f;
+  float highest = 0.f;
+  for (int row = 0; row < kTerrainSamples; ++row) {
+    for (int column = 0; column < kTerrainSamples; ++column) {
+      const float h = TerrainHeight(column * kTerrainSpacing - kTerrainHalfSize,
+                                    row * kTerrainSpacing - kTerrainHalfSize);
+      heights[static_cast<size_t>(row * kTerrainSamples + column)] = h;
+      lowest = std::min(lowest, h);
+      highest = std::max(highest, h);
+    }
+  }
+  terrain.AddComponent<engine::TerrainCollider>().SetHeights(
+      kTerrainSamples, kTerrainSamples, std::move(heights), kTerrainSpacing, kTerrainSpacing);
+  const float side = 2.f * kTerrainHalfSize;
+  terrain.AddComponent<engine::MeshRenderer>().SetMesh(
+      "Terrain", engine::Bounds({side / 2.f, (lowest + highest) / 2.f, side / 2.f},
+                                {side, highest - lowest, side}));
+
+  // The lake: a trigger volume over the hollow south-west of the centre.
+  engine::GameObject& water = scene.CreateObject("Water");
+  water.tag = std::string(tags::kWater);
+  water.layer = layers::kWater;
+  water.transform().SetPosition({-70.f, kWaterLevel - 2.f, 60.f});
+  auto& volume = water.AddComponent<engine::BoxCollider>();
+  volume.SetSize({60.f, 4.f, 60.f});
+  volume.SetIsTrigger(true);
+  water.AddComponent<engine::MeshRenderer>().SetMesh(
+      "Water", engine::Bounds({0.f, 0.f, 0.f}, {60.f, 4.f, 60.f}));
+}
+
+std::vector<engine::Ref<game::PlayerSpawnPoint>> BuildSpawnPoints(engine::Scene& scene) {
+  std::vector<engine::Ref<game::PlayerSpawnPoint>> points;
+  engine::GameObject& group = scene.CreateObject("PlayerSpawnPoints");
+  for (const SpawnPlace& place : kSpawnPlaces) {
+    engine::GameObject& point =
+        scene.CreateObject("PlayerSpawnPoint_" + std::to_string(place.number), &group.transform());
+    point.transform().SetPosition({place.x, TerrainHeight(place.x, place.z), place.z});
+    engine::GameObject& fire = scene.CreateObject("Bonfire", &point.transform());
+    fire.AddComponent<engine::MeshRenderer>().SetMesh(
+        "Bonfire", engine::Bounds({0.f, 0.75f, 0.f}, {1.5f, 1.5f, 1.5f}));
+    auto& spawn = point.AddComponent<game::PlayerSpawnPoint>();
+    spawn.spawnPointNumber = place.number;
+    spawn.fireObj = &fire;
+    points.emplace_back(&spawn);
+  }
+  return points;
+}
+
+// [SECTION] HUD widgets
+
+engine::RectTransform& Place(engine::GameObject& object, engine::Vector2 anchor,
+                             engine::Vector2 position) {
+  engine::RectTransform& rect = *engine::RectTransform::Of(object);
+  rect.SetAnchors(anchor, anchor);
+  rect.SetAnchoredPosition(position);
+  return rect;
+}
+
+engine::GameObject& Layer(std::string name, engine::Transform& parent) {
+  engine::GameObject& layer = engine::CreateUiObject(std::move(name), parent);
+  engine::RectTransform::Of(layer)->StretchToParent();
+  return layer;
+}
+
+engine::Text& Label(std::string name, engine::Transform& parent, engine::Vector2 anchor,
+                    engine::Vector2 position, engine::Vector2 size, int fontSize) {
+  engine::GameObject& object = engine::CreateUiObject(std::move(name), parent, size);
+  Place(object, anchor, position);
+  auto& text = object.AddComponent<engine::Text>();
+  text.fontSize = fontSize;
+  text.alignment = engine::TextAnchor::kMiddleCenter;
+  text.raycastTarget = false;
+  return text;
+}
+
+engine::Button& MakeButton(std::string name, engine::Transform& parent, engine::Vector2 anchor,
+                           engine::Vector2 position, engine::Vector2 size = {140.f, 140.f}) {
+  engine::GameObject& object = engine::CreateUiObject(name, parent, size);
+  Place(object, anchor, position);
+  object.AddComponent<engine::Image>().sprite = name;
+  return object.AddComponent<engine::Button>();
+}
+
+engine::Image& Bar(std::string name, engine::Transform& parent, engine::Vector2 position,
+                   engine::Color color) {
+  engine::GameObject& object = engine::CreateUiObject(std::move(name), parent, {360.f, 32.f});
+  Place(object, {0.f, 1.f}, position);
+  auto& image = object.AddComponent<engine::Image>();
+  image.type = engine::Image::Type::kFilled;
+  image.color = color;
+  image.raycastTarget = false;
+  return image;
+}
+
+game::VelSlider& Meter(std::string name, engine::Transform& parent, engine::Vector2 position,
+                       engine::Color color) {
+  return Bar(std::move(name), parent, position, color).gameObject().AddComponent<game::VelSlider>();
+}
+
+struct Hud {
+  game::UIController* ui = nullptr;
+  engine::GameObject* menuUI = nullptr;
+  engine::GameObject* gameUI = nullptr;
+  engine::GameObject* defaultUI = nullptr;
+  engine::GameObject* miniMap = nullptr;
+  engine::GameObject* fullMiniMap = nullptr;
+  engine::Toggle* mapToggle = nullptr;
+  engine::Joystick* joystick = nullptr;
+  engine::RectTransform* restartButton = nullptr;
+  engine::RectTransform* moreGamesButton = nullptr;
+  engine::RectTransform* resetBossesButton = nullptr;
+  std::vector<engine::Button*> menuButtons;
+};
+
+Hud BuildHud(engine::Scene& scene) {
+  Hud hud;
+  engine::GameObject& canvas = engine::CreateCanvas("HUDCanvas");
+  engine::Transform& root = canvas.transform();
+  // The HUD controller is created first: it sets up the store and the bars before any other
+  // start-up step of the scene.
+  auto& ui = canvas.AddComponent<game::UIController>();
+  hud.ui = &ui;
+
+  engine::GameObject& defaultUI = Layer("defaultUI", root);
+  engine::GameObject& gameUI = Layer("gameUI", defaultUI.transform());
+  engine::GameObject& mapUI = Layer("mapUI", defaultUI.transform());
+  engine::GameObject& menuUI = Layer("menuUI", root);
+  hud.defaultUI = &defaultUI;
+  hud.gameUI = &gameUI;
+  hud.menuUI = &menuUI;
+  ui.gameUIObj = &gameUI;
+  ui.mapUIObj = &mapUI;
+  ui.menuUIObj = &menuUI;
+  engine::Transform& game = gameUI.transform();
+
+  const engine::Vector2 topLeft{0.f, 1.f};
+  const engine::Vector2 topRight{1.f, 1.f};
+  const engine::Vector2 bottomRight{1.f, 0.f};
+  const engine::Vector2 top{0.5f, 1.f};
+  const engine::Vector2 centre{0.5f, 0.5f};
+
+  ui.healthSlider = &Meter("healthSlider", game, {220.f, -40.f}, {0.85f, 0.2f, 0.2f});
+  ui.waterSlider = &Meter("waterSlider", game, {220.f, -80.f}, {0.2f, 0.5f, 0.95f});
+  ui.hungerSlider = &Meter("hungerSlider", game, {220.f, -120.f}, {0.9f, 0.6f, 0.2f});
+  ui.gameMenuStaminaSlider =
+      &Bar("gameMenuStaminaSlider", game, {220.f, -160.f}, {0.3f, 0.85f, 0.3f});
+  engine::Image& eatBar = Bar("eatProgressBar", game, {0.f, 0.f}, {0.95f, 0.85f, 0.3f});
+  Place(eatBar.gameObject(), centre, {0.f, -200.f});
+  eatBar.SetFillAmount(0.f);
+  ui.eatProgressBar = &eatBar;
+
+  ui.msgText = &Label("msgText", game, centre, {0.f, 220.f}, {1200.f, 160.f}, 48);
+  ui.helpText = &Label("helpText", game, centre, {0.f, 100.f}, {1000.f, 80.f}, 36);
+  ui.currencyText = &Label("currencyText", game, topRight, {-200.f, -40.f}, {300.f, 50.f}, 30);
+  ui.levelTextsGameplay.emplace_back(
+      &Label("levelText", game, topRight, {-400.f, -40.f}, {80.f, 50.f}, 30));
+  engine::Image& levelBar = Bar("levelProgressSlider", game, {0.f, 0.f}, {0.95f, 0.8f, 0.2f});
+  Place(levelBar.gameObject(), topRight, {-200.f, -80.f});
+  ui.levelProgressSlider = &levelBar;
+  ui.scoreText = &Label("scoreText", game, top, {0.f, -40.f}, {400.f, 50.f}, 34);
+
+  ui.drinkButton = &MakeButton("drinkButton", game, bottomRight, {-420.f, 320.f});
+  ui.eatButton = &MakeButton("eatButton", game, bottomRight, {-420.f, 320.f});
+  ui.pickUpButton = &MakeButton("pickUpButton", game, bottomRight, {-580.f, 320.f});
+  ui.dropButton = &MakeButton("dropButton", game, bottomRight, {-580.f, 320.f});
+  ui.callButton = &MakeButton("callButton", game, bottomRight, {-260.f, 480.f});
+  ui.gameQuitButton = &MakeButton("gameQuitButton", game, topRight, {-60.f, -160.f}, {80.f, 80.f});
+  ui.chatButton = &MakeButton("chatButton", game, topRight, {-160.f, -160.f}, {80.f, 80.f});
+  ui.invincibilityButton = &MakeButton("invincibilityButton", game, bottomRight, {-100.f, 640.f});
+  ui.iceBallButton = &MakeButton("iceBallButton", game, bottomRight, {-100.f, 800.f});
+  ui.fireballButton = &MakeButton("fireballButton", game, bottomRight, {-260.f, 800.f});
+  ui.lighteningButton = &MakeButton("lighteningButton", game, bottomRight, {-420.f, 800.f});
+  hud.menuButtons.push_back(&MakeButton("menuButton", game, topLeft, {60.f, -220.f}, {80.f, 80.f}));
+  hud.menuButtons.push_back(&MakeButton("mapButton", game, topLeft, {160.f, -220.f}, {80.f, 80.f}));
+
+  engine::GameObject& stickArea = engine::CreateUiObject("joystickArea", game, {420.f, 420.f});
+  Place(stickArea, {0.f, 0.f}, {260.f, 260.f});
+  hud.joystick = &engine::Joystick::Create("joystick", stickArea.transform());
+
+  engine::GameObject& miniMap =
+      engine::CreateUiObject("miniMap", mapUI.transform(), {280.f, 280.f});
+  Place(miniMap, topLeft, {160.f, -360.f});
+  miniMap.AddComponent<engine::Image>().sprite = "miniMap";
+  miniMap.AddComponent<engine::MiniMap>();
+  miniMap.SetActive(false);  // shown once the world has loaded
+  hud.miniMap = &miniMap;
+
+  // The menu layer shows over everything at scene start.
+  engine::Transform& menu = menuUI.transform();
+  engine::GameObject& fullMap = engine::CreateUiObject("fullMiniMap", menu, {1200.f, 900.f});
+  fullMap.AddComponent<engine::Image>().sprite = "fullMiniMap";
+  fullMap.SetActive(false);
+  hud.fullMiniMap = &fullMap;
+  engine::GameObject& toggleObject = engine::CreateUiObject("mapToggle", menu, {160.f, 80.f});
+  Place(toggleObject, topLeft, {120.f, -60.f});
+  toggleObject.AddComponent<engine::Image>().sprite = "mapToggle";
+  hud.mapToggle = &toggleObject.AddComponent<engine::Toggle>();
+
+  engine::GameObject& gameOver = Layer("gameOverItems", root);
+  ui.gameOverItems = &gameOver;
+  ui.gameOverMessageText = &Label("gameOverMessageText", gameOver.transform(), centre, {0.f, 200.f},
+                                  {1000.f, 120.f}, 64);
+  ui.gameOverMessageText->text = "Game Over";
+  hud.restartButton = engine::RectTransform::Of(
+      MakeButton("restartButton", gameOver.transform(), centre, {0.f, -100.f}, {300.f, 100.f})
+          .gameObject());
+  hud.moreGamesButton = engine::RectTransform::Of(
+      MakeButton("moreGamesButton", gameOver.transform(), centre, {-340.f, -100.f}, {300.f, 100.f})
+          .gameObject());
+  hud.resetBossesButton = engine::RectTransform::Of(
+      MakeButton("resetBossesButton", gameOver.transform(), centre, {340.f, -100.f}, {300.f, 100.f})
+          .gameObject());
+  gameOver.SetActive(false);
+
+  engine::GameObject& chat = Layer("chatPanel", root);
+  ui.chatPanel = &chat;
+  (void)scene;
+  return hud;
+}
+
+// Buttons call the HUD and the session controller as the scene's click handler would.
+void WireButtons(const Hud& hud, game::GameController& session) {
+  game::UIController& ui = *hud.ui;
+  engine::Ref<game::UIController> uiRef = &ui;
+  engine::Ref<game::GameController> sessionRef = &session;
+  auto onHud = [uiRef](void (game::UIController::*op)()) {
+    return [uiRef, op] {
+      if (auto* u = uiRef.Get()) (u->*op)();
+    };
+  };
+  auto onSession = [sessionRef](void (game::GameController::*op)()) {
+    return [sessionRef, op] {
+      if (auto* s = sessionRef.Get()) (s->*op)();
+    };
+  };
+  // Magic works only while the session runs.
+  auto magic = [uiRef, sessionRef](void (game::UIController::*op)()) {
+    return [uiRef, sessionRef, op] {
+      auto* s = sessionRef.Get();
+      auto* u = uiRef.Get();
+      if (s && u && s->CanInteract()) (u->*op)();
+    };
+  };
+  ui.drinkButton->onPress.Add(onHud(&game::UIController::DrinkButtonPressed));
+  ui.drinkButton->onRelease.Add(onHud(&game::UIController::DrinkButtonReleased));
+  ui.eatButton->onPress.Add(onHud(&game::UIController::EnemyEatPressed));
+  ui.eatButton->onRelease.Add(onHud(&game::UIController::EnemyEatReleased));
+  ui.pickUpButton->onClick.Add(onHud(&game::UIController::PickUpPressed));
+  ui.dropButton->onClick.Add(onHud(&game::UIController::DropDownPressed));
+  ui.chatButton->onClick.Add(onHud(&game::UIController::OnChatPressed));
+  ui.callButton->onClick.Add(onSession(&game::GameController::AskForHelp));
+  ui.invincibilityButton->onClick.Add(magic(&game::UIController::InvincibilityPressed));
+  ui.iceBallButton->onClick.Add(magic(&game::UIController::IceBallPressed));
+  ui.fireballButton->onClick.Add(magic(&game::UIController::FireballPressed));
+  ui.lighteningButton->onClick.Add(magic(&game::UIController::LighteningPressed));
+  hud.menuButtons[0]->onClick.Add(onSession(&game::GameController::MenuPressed));
+  hud.menuButtons[1]->onClick.Add(onSession(&game::GameController::MapPressed));
+  hud.restartButton->gameObject().GetComponent<engine::Button>()->onClick.Add(
+      onSession(&game::GameController::RestartPressed));
+}
+
+void BuildGamePlayScene(engine::Scene& scene) {
+  RegisterLayers();
+  Hud hud = BuildHud(scene);
+
+  BuildTerrain(scene);
+  std::vector<engine::Ref<game::PlayerSpawnPoint>> spawnPoints = BuildSpawnPoints(scene);
+
+  engine::GameObject& sun = scene.CreateObject("Directional Light");
+  sun.transform().SetRotation(engine::Quaternion::Euler(50.f, -30.f, 0.f));
+  auto& light = sun.AddComponent<engine::Light>();
+  light.type = engine::LightType::kDirectional;
+  light.shadows = engine::LightShadows::kSoft;
+
+  engine::GameObject& cameraObject = scene.CreateObject("Main Camera");
+  cameraObject.tag = std::string(tags::kMainCamera);
+  cameraObject.transform().SetPosition({0.f, TerrainHeight(0.f, -12.f) + 6.f, -12.f});
+  cameraObject.AddComponent<engine::Camera>();
+  cameraObject.AddComponent<engine::AudioListener>();
+  cameraObject.AddComponent<game::CameraMovement>();
+
+  engine::GameObject& effects = scene.CreateObject("EffectsHandler");
+  effects.AddComponent<game::EffectsHandler>();
+
+  engine::GameObject& spawner = scene.CreateObject("EnemyGenerator");
+  auto& generator = spawner.AddComponent<game::EnemyGenerator>();
+
+  engine::GameObject& soundObject = scene.CreateObject("SoundManager");
+  auto& sounds = soundObject.AddComponent<game::SoundManager>();
+
+  engine::GameObject& sessionObject = scene.CreateObject("GameController");
+  auto& session = sessionObject.AddComponent<game::GameController>();
+  session.uiController = hud.ui;
+  session.soundManager = &sounds;
+  session.enemyGenerator = &generator;
+  session.spawnPoints = std::move(spawnPoints);
+  session.joystick = hud.joystick;
+  session.shadowsLight = &light;
+  session.miniMap = hud.miniMap;
+  session.fullMiniMap = hud.fullMiniMap;
+  session.mapToggle = hud.mapToggle;
+  session.menuUI = hud.menuUI;
+  session.gameUI = hud.gameUI;
+  session.defaultUI = hud.defaultUI;
+  session.menuUITransform = engine::RectTransform::Of(*hud.menuUI);
+  session.restartButtonRectTransform = hud.restartButton;
+  session.moreGamesButtonRectTransform = hud.moreGamesButton;
+  session.resetBossesRectTransform = hud.resetBossesButton;
+  WireButtons(hud, session);
+}
+
+}  // namespace
+
+float TerrainHeight(float x, float z) {
+  // Rolling hills from a few long waves, a ridge to the north and a hollow for the lake.
+  const float hills = 6.f * std::sin(x * 0.013f) * std::cos(z * 0.011f) +
+                      3.f * std::sin((x + z) * 0.027f) + 1.5f * std::cos(x * 0.051f - z * 0.043f);
+  const float ridge = 18.f / (1.f + std::pow((z - 380.f) / 90.f, 2.f));
+  const float dx = x + 70.f;
+  const float dz = z - 60.f;
+  const float hollow = -10.f * std::exp(-(dx * dx + dz * dz) / (2.f * 35.f * 35.f));
+  return hills + ridge + hollow;
+}
+
+void RegisterGamePlayScene(engine::SceneManager& scenes) {
+  scenes.Register(std::string(kGamePlayScene), BuildGamePlayScene);
+}
+
+}  // namespace world

@@ -676,6 +676,11 @@ void WorldImpl::WriteBack() {
     } else if (!b.wasActive && !rigid.isActive()) {
       continue;
     }
+    if (rb->constraints_ != RigidbodyConstraints::kNone) {
+      // The solver leaves traces on frozen axes; a frozen axis reads exactly zero.
+      rigid.setLinearVelocity(rigid.getLinearVelocity() * rigid.getLinearFactor());
+      rigid.setAngularVelocity(rigid.getAngularVelocity() * rigid.getAngularFactor());
+    }
     t.SetPositionAndRotation(FromBt(w.getOrigin()), FromBt(w.getRotation()));
     b.written = {t.position(), t.rotation()};
   }

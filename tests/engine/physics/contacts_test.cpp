@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ref.h"
 #include "engine/core/scene.h"
 #include "tests/engine/physics/physics_fixture.h"
 
@@ -78,6 +79,7 @@ TEST_F(ContactTest, TriggerExitFiresWhenTheOtherSideLeavesTheWorld) {
               (std::vector<std::string>{"TriggerEnter:ball", "TriggerStay:ball"}));
     ContactLog& ballLogRef = *ballLog;
     const size_t ballBefore = ballLogRef.entries.size();
+    const engine::Ref<GameObject> ballRef(ball);
     c.remove(h, *ball);
     Steps(3);
     std::vector<std::string> expected{"TriggerEnter:ball", "TriggerStay:ball"};
@@ -89,7 +91,7 @@ TEST_F(ContactTest, TriggerExitFiresWhenTheOtherSideLeavesTheWorld) {
       EXPECT_EQ(ballLogRef.entries.back(), "TriggerExit:zone");
     }
     h.scene().DestroyImmediate(*zone);
-    if (ball->IsAlive()) h.scene().DestroyImmediate(*ball);
+    if (GameObject* alive = ballRef.Get()) h.scene().DestroyImmediate(*alive);
     Steps(1);
   }
 }
@@ -163,19 +165,18 @@ TEST_F(ContactTest, ACallbackMayDestroyTheOtherObject) {
   for (bool immediate : {false, true}) {
     SCOPED_TRACE(immediate ? "DestroyImmediate" : "Destroy");
     GameObject& pane = Box("pane", {0, -0.5f, 0}, {10, 1, 10});
-    ContactLog& paneLog = pane.AddComponent<ContactLog>();
+    const engine::Ref<GameObject> paneRef(pane);
     GameObject& ball = Ball("ball", {0, 1, 0}, 0.5f);
     Breaker& breaker = ball.AddComponent<Breaker>();
     breaker.immediate = immediate;
     ContactLog& ballLog = ball.AddComponent<ContactLog>();  // after the breaker
     Steps(60);
     EXPECT_EQ(breaker.breaks, 1);
-    EXPECT_FALSE(pane.IsAlive());
+    EXPECT_EQ(paneRef.Get(), nullptr);
     EXPECT_EQ(breaker.hitsAfter, immediate ? 1 : 2) << "an immediate destroy leaves at once";
     EXPECT_LT(ball.transform().position().y, -1.f) << "the ball fell through where the pane was";
     // The ball's later behaviour still heard the Enter for a deferred destroy.
     EXPECT_EQ(ballLog.Count("CollisionEnter:pane"), immediate ? 0 : 1);
-    (void)paneLog;
     h.scene().DestroyImmediate(ball);
     Steps(1);
   }

@@ -30,8 +30,9 @@ struct RaycastHit {
   Transform* transform = nullptr;  // the body's transform, else the collider's
 };
 
-/// World-wide physics settings and queries. Queries see the world as of the last step, with
-/// static colliders and kinematic bodies where their transforms are now.
+/// World-wide physics settings and queries. Queries see the world as of the last step, plus
+/// colliders added, removed or reshaped since; transforms moved since are seen from the next
+/// step on, or at once after SyncTransforms.
 class Physics {
  public:
   static constexpr int kIgnoreRaycastLayer = 2;

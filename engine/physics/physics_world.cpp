@@ -94,6 +94,26 @@ btVector3 AngularFactor(RigidbodyConstraints c) {
           HasAny(c, RigidbodyConstraints::kFreezeRotationZ) ? 0.f : 1.f};
 }
 
+// Wakes the bodies whose boxes touch an object: they may rest on it and must notice when it
+// leaves, moves or changes.
+void WakeAround(btCollisionWorld& world, const btCollisionObject& object) {
+  struct Waker final : btBroadphaseAabbCallback {
+    explicit Waker(const btCollisionObject& o) : self(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (other != &self && other->getActivationState() == ISLAND_SLEEPING) other->activate(true);
+      return true;
+    }
+    const btCollisionObject& self;
+  };
+  if (!object.getBroadphaseHandle()) return;
+  btVector3 lo;
+  btVector3 hi;
+  object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+  Waker waker(object);
+  world.getBroadphase()->aabbTest(lo, hi, waker);
+}
+
 }  // namespace
 
 // [SECTION] Filter
@@ -352,12 +372,14 @@ void WorldImpl::BodyChanged(Rigidbody& rb) {
 
 void WorldImpl::RemoveFromWorld(ColliderRecord& record) {
   if (!record.object) return;
+  WakeAround(*world_, *record.object);
   world_->removeCollisionObject(record.object.get());
   record.object.reset();
 }
 
 void WorldImpl::RemoveFromWorld(BodyRecord& record) {
   if (!record.rigid) return;
+  WakeAround(*world_, *record.rigid);
   world_->removeRigidBody(record.rigid.get());
   record.rigid.reset();
   record.compound.reset();
@@ -409,13 +431,13 @@ void WorldImpl::RebuildBody(int slot) {
   Transform& t = rb->transform();
   btVector3 linear = ToBt(rb->velocity_);
   btVector3 angular = ToBt(rb->angularVelocity_);
-  bool sleeping = rb->sleeping_;
+  // Asleep only as asked before the body first entered; any later rebuild wakes it.
+  bool sleeping = rb->sleeping_ && !b.rigid;
   btVector3 force(0, 0, 0);
   btVector3 torque(0, 0, 0);
   if (b.rigid) {
     linear = b.rigid->getLinearVelocity();
     angular = b.rigid->getAngularVelocity();
-    sleeping = b.rigid->getActivationState() == ISLAND_SLEEPING;
     force = b.rigid->getTotalForce();  // forces added this step survive the rebuild
     torque = b.rigid->getTotalTorque();
   }
@@ -630,9 +652,11 @@ void WorldImpl::SyncTransforms() {
     if (!c) continue;
     const Pose pose = ShapeWorldPose(*c);
     if (pose.SameAs(r.pose)) continue;
+    WakeAround(*world_, *r.object);
     r.pose = pose;
     r.object->setWorldTransform(pose.ToBt());
     world_->updateSingleAabb(r.object.get());
+    WakeAround(*world_, *r.object);
   }
 }
 
@@ -651,6 +675,11 @@ void WorldImpl::WriteBack() {
       b.hasMovePosition = b.hasMoveRotation = false;
     } else if (!b.wasActive && !rigid.isActive()) {
       continue;
+    }
+    if (rb->constraints_ != RigidbodyConstraints::kNone) {
+      // The solver leaves traces on frozen axes; a frozen axis reads exactly zero.
+      rigid.setLinearVelocity(rigid.getLinearVelocity() * rigid.getLinearFactor());
+      rigid.setAngularVelocity(rigid.getAngularVelocity() * rigid.getAngularFactor());
     }
     t.SetPositionAndRotation(FromBt(w.getOrigin()), FromBt(w.getRotation()));
     b.written = {t.position(), t.rotation()};

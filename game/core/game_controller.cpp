@@ -98,6 +98,7 @@ engine::Routine GameController::LoadingPanel() {
     if (auto* body = p->gameObject().GetComponent<engine::Rigidbody>()) {
       body->SetConstraints(engine::RigidbodyConstraints::kFreezeRotation);
     }
+    p->SetupStartingSound();
   }
 }
 
@@ -379,6 +380,7 @@ void GameController::ShowMenuLayer() {
 }
 
 void GameController::MenuPressed() {
+  if (auto* p = player.Get()) p->StopRunningSound();
   ShowMenuLayer();
   PauseGame(true);
   if (isShowingMap) {
@@ -388,6 +390,7 @@ void GameController::MenuPressed() {
 
 void GameController::MapPressed() {
   if (!IsOnline()) PauseGame(true);
+  if (auto* p = player.Get()) p->StopRunningSound();
   ShowMenuLayer();
   if (isShowingMap) {
     if (auto* map = fullMiniMap.Get()) map->SetActive(true);

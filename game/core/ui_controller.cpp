@@ -118,7 +118,7 @@ void UIController::UpdateMeters(float t) {
   if (eatBar && IsShowing(eatButton) && isEatButtonPressed && eatBar->fillAmount() < 1.f) {
     eatBar->SetFillAmount(eatBar->fillAmount() + kEatRate * t);
     if (eatBar->fillAmount() >= 1.f) {
-      if (auto* p = SessionPlayer()) p->EatComplete(true);
+      if (auto* p = SessionPlayer()) p->EatComplete(true, nullptr, nullptr);
       EnemyEatReleased();
     }
   }
@@ -211,26 +211,38 @@ void UIController::DrinkButtonReleased() {
 
 void UIController::EatButtonPressed() {
   if (auto* sounds = Sounds()) sounds->PlayEatSound();
+  if (auto* p = SessionPlayer()) p->Eat(true);
 }
 
 void UIController::EnemyEatPressed() {
   isEatButtonPressed = true;
-  if (auto* p = SessionPlayer()) p->StartDrink(true);
+  if (auto* p = SessionPlayer()) {
+    p->StartDrink(true);
+    p->CheckForOwnershipForOnlineGame();
+    p->SetEatingEnemyBeEaten(false);
+  }
 }
 
 void UIController::EnemyEatReleased() {
   isEatButtonPressed = false;
   if (auto* bar = eatProgressBar.Get()) bar->SetFillAmount(0.f);
-  if (auto* p = SessionPlayer()) p->EndDrink();
+  if (auto* p = SessionPlayer()) {
+    p->EndDrink();
+    p->SetEatingEnemyBeEaten(true);
+  }
 }
 
 void UIController::PickUpPressed() {
   Show(eatButton, false);
   Show(pickUpButton, false);
   Show(dropButton, true);
+  if (auto* p = SessionPlayer()) p->PickedUpFood();
 }
 
-void UIController::DropDownPressed() { Show(dropButton, false); }
+void UIController::DropDownPressed() {
+  Show(dropButton, false);
+  if (auto* p = SessionPlayer()) p->DroppedFood();
+}
 
 void UIController::InvincibilityPressed() {
   VelPlayer* p = SessionPlayer();

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/core/behaviour.h"
+#include "engine/core/event.h"
+#include "engine/core/ref.h"
+#include "game/core/constants.h"
+
+namespace engine {
+class Renderer;
+}
+
+namespace game {
+
+/// A creature of the world. Its decisions are answered by the game mode's adapter: the creature
+/// raises events and the adapter runs the shared action code.
+class Enemy : public engine::Behaviour {
+ public:
+  /// The carcass was eaten and taken out of play.
+  engine::Event<Enemy&> onRemoveFromScene;
+  /// Removal was asked for; the argument says whether the body was eaten.
+  engine::Event<bool> onRemove;
+
+  /// The renderer whose visibility counts as the creature being seen.
+  engine::Ref<engine::Renderer> enemyRenderer;
+
+  Constants::EnemyState State() const { return state_; }
+  void SetState(Constants::EnemyState state) { state_ = state; }
+
+  /// Raises `onRemove`; true when the creature is dead (only a carcass can go).
+  bool Remove(bool isEaten);
+
+  bool IsProvoked() const;
+  bool IsDead() const;
+  /// Seen by some camera as of the last visibility pass.
+  bool IsVisible() const;
+
+  /// Quest hook for a carcass that was eaten; no quest listens to it yet.
+  void CheckForEatQuestCompletion() {}
+
+ private:
+  Constants::EnemyState state_ = Constants::kEnemyFree;
+};
+
+}  // namespace game

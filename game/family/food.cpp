@@ -1,0 +1,38 @@
+#include "game/family/food.h"
+
+#include "engine/core/game_object.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
+
+namespace game {
+namespace {
+
+constexpr float kDropRayHeight = 10.f;  // world units above the carcass
+
+}  // namespace
+
+void Food::Awake() {
+  myBoxCollider = GetComponent<engine::BoxCollider>();
+  mySphereCollider = GetComponent<engine::SphereCollider>();
+  myRigidbody = GetComponent<engine::Rigidbody>();
+}
+
+void Food::SetCarried(bool carried) {
+  if (auto* c = mySphereCollider.Get()) c->SetEnabled(!carried);
+  if (auto* c = myBoxCollider.Get()) c->SetEnabled(!carried);
+  if (auto* body = myRigidbody.Get()) body->SetIsKinematic(carried);
+}
+
+void Food::Pick() { SetCarried(true); }
+
+void Food::Drop() {
+  SetCarried(false);
+  engine::RaycastHit hit;
+  const engine::Vector3 from = transform().position() + engine::Vector3::up * kDropRayHeight;
+  if (engine::Physics::Raycast(from, engine::Vector3::down, hit))
+    transform().SetPosition(hit.point);
+}
+
+}  // namespace game

@@ -1,0 +1,48 @@
+#include "game/quests/mushroom.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/templates.h"
+#include "engine/kits/map_item.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "game/core/controller.h"
+#include "game/core/game_controller.h"
+#include "game/core/sound_manager.h"
+#include "game/core/ui_controller.h"
+#include "game/player/vel_player.h"
+
+namespace game {
+
+VelPlayer* Mushroom::PlayerOf(engine::Collider& other) {
+  engine::GameObject* owner = &other.gameObject();
+  if (auto* body = other.attachedRigidbody()) owner = &body->gameObject();
+  if (!owner->CompareTag("Player")) return nullptr;
+  return owner->GetComponent<VelPlayer>();
+}
+
+void Mushroom::OnTriggerEnter(engine::Collider& other) {
+  if (auto* player = PlayerOf(other)) player->PrepareToEat(*this);
+}
+
+void Mushroom::OnTriggerStay(engine::Collider& other) { OnTriggerEnter(other); }
+
+void Mushroom::OnTriggerExit(engine::Collider& other) {
+  auto* player = PlayerOf(other);
+  if (!player) return;
+  player->EatComplete(false, nullptr, this);
+  GameController* gc = GameController::SharedController();
+  if (auto* ui = gc ? gc->uiController.Get() : nullptr) ui->ShowEatButton(false);
+}
+
+void Mushroom::Eat() {
+  Controller::UpdateCurrency(kReward);
+  GameController* gc = GameController::SharedController();
+  if (gc) {
+    gc->UpdateData(kReward, Constants::kEnemyNone, Constants::kExtraNone);
+    if (auto* sounds = gc->soundManager.Get()) sounds->PlayMushroomSound();
+  }
+  if (auto* marker = GetComponent<engine::MapItem>()) marker->DestroyItem(false);
+  engine::Destroy(gameObject());
+}
+
+}  // namespace game

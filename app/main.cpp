@@ -1,6 +1,6 @@
 // The desktop program. Until the front end exists it runs headless: it opens the player's
-// progress store, boots the runtime, runs the game scene for a few seconds and prints what the
-// session did.
+// progress store, boots the runtime, starts from the splash, runs the game scene for a few seconds
+// and prints what the session did.
 
 #include <fmt/core.h>
 
@@ -14,12 +14,14 @@
 #include "engine/core/scene_manager.h"
 #include "engine/platform/application.h"
 #include "engine/prefs/sqlite_store.h"
+#include "engine/time/time.h"
 #include "game/core/constants.h"
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
 #include "game/core/ui_controller.h"
 #include "game/core/vel_slider.h"
 #include "world/scenes/game_play_scene.h"
+#include "world/scenes/splash_scene.h"
 
 namespace {
 
@@ -59,9 +61,10 @@ int RunHeadless(const Options& options) {
   game::Controller::Init();
 
   fmt::print(
-      "Stripeveld (headless). There is no window yet: this run loads the game scene, lets the\n"
-      "session controller start it and reports what happened. The big cat, the creatures and the\n"
-      "menus arrive with later work, so nobody walks the world yet.\n");
+      "Stripeveld (headless). There is no window yet: this run starts from the splash, which\n"
+      "hands over to the game scene; the session controller starts it and this reports what\n"
+      "happened. The big cat, the creatures and the menus arrive with later work, so nobody\n"
+      "walks the world yet.\n");
   fmt::print("progress store: {}{}\n", storePath.string(),
              store->IsPersistent() ? "" : " (could not be opened: kept in memory this run)");
   fmt::print("  level {}, adventure points {} (total {}), strength {}, stamina {}, attack {}\n",
@@ -69,8 +72,26 @@ int RunHeadless(const Options& options) {
              game::Controller::GetTotalCurrency(), game::Controller::GetStrength(),
              game::Controller::GetStamina(), game::Controller::GetAttack());
 
+  world::RegisterSplashScene(runtime.scenes());
   world::RegisterGamePlayScene(runtime.scenes());
-  if (!runtime.scenes().LoadSceneNow(world::kGamePlayScene)) return 1;
+  if (!runtime.scenes().LoadSceneNow(world::kSplashScene)) return 1;
+  const double frame = 1.0 / options.fps;
+  fmt::print("{:7.2f} s  scene {}\n", runtime.clock().realtime, runtime.scenes().activeSceneName());
+  int64_t frames = 0;
+  // The splash hands over to the game scene once the old progress has been imported.
+  while (runtime.scenes().activeSceneName() != world::kGamePlayScene &&
+         runtime.clock().realtime + 1e-9 < options.seconds &&
+         !engine::Application::quitRequested()) {
+    runtime.Frame(frame);
+    ++frames;
+  }
+  if (runtime.scenes().activeSceneName() != world::kGamePlayScene) {
+    fmt::print(stderr, "stripeveld: the splash did not hand over to the game scene\n");
+    return 1;
+  }
+  fmt::print("{:7.2f} s  scene {}, game clock {}\n", runtime.clock().realtime,
+             runtime.scenes().activeSceneName(),
+             engine::Time::timeScale() == 0.f ? "stopped" : "running");
   game::GameController* session = game::GameController::SharedController();
   if (!session || !session->uiController) {
     fmt::print(stderr, "stripeveld: the game scene has no session controller or HUD\n");
@@ -78,25 +99,42 @@ int RunHeadless(const Options& options) {
   }
   game::UIController& hud = *session->uiController;
 
-  const double frame = 1.0 / options.fps;
+  // What the start menu's play button does: the menu goes, the HUD shows and the clock runs.
+  auto closeMenuAndResume = [&] {
+    hud.DisableMenuUI();
+    hud.EnableGameUI();
+    session->PauseGame(false);
+    fmt::print("{:7.2f} s  session {}\n", runtime.clock().realtime,
+               StateName(session->GameState()));
+  };
+  auto menuShowing = [&] { return session->menuUI && session->menuUI->activeInHierarchy(); };
+
   game::Constants::GameState last = session->GameState();
   fmt::print("{:7.2f} s  session {}\n", runtime.clock().realtime, StateName(last));
-  int64_t frames = 0;
+  bool menuClosed = false;
   while (runtime.clock().realtime + 1e-9 < options.seconds &&
          !engine::Application::quitRequested()) {
     runtime.Frame(frame);
     ++frames;
     const game::Constants::GameState now = session->GameState();
+    if (!menuClosed && now == game::Constants::kGameStateNotStarted &&
+        engine::Time::timeScale() == 0.f && menuShowing()) {
+      fmt::print(
+          "           the clock is stopped behind the menu; closing it and resuming as its play\n"
+          "           button will\n");
+      closeMenuAndResume();
+      menuClosed = true;
+      last = session->GameState();
+      continue;
+    }
     if (now == last) continue;
     fmt::print("{:7.2f} s  session {}\n", runtime.clock().realtime, StateName(now));
-    if (now == game::Constants::kGameStatePaused && last == game::Constants::kGameStateNotStarted) {
+    if (!menuClosed && now == game::Constants::kGameStatePaused &&
+        last == game::Constants::kGameStateNotStarted) {
       fmt::print(
           "           the menu is showing; closing it and resuming as its play button will\n");
-      hud.DisableMenuUI();
-      hud.EnableGameUI();
-      session->PauseGame(false);
-      fmt::print("{:7.2f} s  session {}\n", runtime.clock().realtime,
-                 StateName(session->GameState()));
+      closeMenuAndResume();
+      menuClosed = true;
     }
     last = session->GameState();
   }

@@ -1,0 +1,21 @@
+#include "game/core/splash.h"
+
+#include "engine/core/scene_manager.h"
+#include "engine/time/time.h"
+#include "game/core/vel_prefs.h"
+
+namespace game {
+
+void Splash::Start() {
+  engine::Time::SetTimeScale(1.f);
+  // A phone's legacy store may answer after this scene is gone, so the answer uses nothing of
+  // this component.
+  VelPrefs::UpgradePrefs([] { LoadGame(); });
+}
+
+void Splash::LoadGame() {
+  engine::Time::SetTimeScale(0.f);
+  engine::SceneManager::Load(kGameSceneName);
+}
+
+}  // namespace game

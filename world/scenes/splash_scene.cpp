@@ -1,0 +1,31 @@
+#include "world/scenes/splash_scene.h"
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/render/camera.h"
+#include "game/core/splash.h"
+#include "world/scenes/scene_contract.h"
+
+namespace world {
+namespace {
+
+void BuildSplashScene(engine::Scene& scene) {
+  engine::GameObject& cameraObject = scene.CreateObject("Main Camera");
+  cameraObject.tag = std::string(tags::kMainCamera);
+  auto& camera = cameraObject.AddComponent<engine::Camera>();
+  camera.backgroundColor = {0.f, 0.f, 0.f, 1.f};
+
+  engine::GameObject& splash = scene.CreateObject("Splash");
+  splash.AddComponent<game::Splash>();
+}
+
+}  // namespace
+
+void RegisterSplashScene(engine::SceneManager& scenes) {
+  scenes.Register(std::string(kSplashScene), BuildSplashScene);
+}
+
+}  // namespace world

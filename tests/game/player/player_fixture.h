@@ -101,6 +101,8 @@ class PlayerTest : public ::testing::Test {
     engine::GameObject& stamina = scene.CreateObject("Stamina", &hub.transform());
     staminaBar = &stamina.AddComponent<engine::Image>();
     ui->gameMenuStaminaSlider = staminaBar;
+    ui->eatProgressBar =
+        &scene.CreateObject("EatBar", &hub.transform()).AddComponent<engine::Image>();
     auto button = [&](const char* name) {
       return &scene.CreateObject(name, &hub.transform()).AddComponent<engine::Button>();
     };

@@ -82,6 +82,14 @@ SoundManager* Sounds() {
   return gc ? gc->soundManager.Get() : nullptr;
 }
 
+/// Puts `clip` on the source and plays it; a missing source or clip is skipped.
+void PlayOn(const engine::Ref<engine::AudioSource>& source, const VelPlayer::Clip& clip) {
+  auto* s = source.Get();
+  if (!s || !clip) return;
+  s->clip = clip;
+  s->Play();
+}
+
 void HideFoodButtons(bool alsoDrop) {
   UIController* hud = Hud();
   if (!hud) return;
@@ -244,7 +252,7 @@ void VelPlayer::StopRunningSound() {
 }
 
 void VelPlayer::PlayJumpSound() {
-  if (auto* s = jumpSource.Get()) s->Play();
+  if (auto* s = jumpSource.Get(); s && s->clip) s->Play();
 }
 
 void VelPlayer::PlayAttackSound() {
@@ -262,7 +270,7 @@ void VelPlayer::PlayDeathSound() {
 }
 
 void VelPlayer::PlayEatSource() {
-  if (auto* s = eatingSource.Get()) s->Play();
+  if (auto* s = eatingSource.Get(); s && s->clip) s->Play();
 }
 
 void VelPlayer::StopEatSource() {
@@ -849,10 +857,7 @@ void VelPlayer::PickedUpFood() {
   }
   SetEatingEnemyBeEaten(false);
   if (auto* food = meal->GetComponent<Food>()) food->Pick();
-  if (auto* source = foodPickDropSource.Get()) {
-    source->clip = foodPickUpClip;
-    source->Play();
-  }
+  PlayOn(foodPickDropSource, foodPickUpClip);
 }
 
 void VelPlayer::DroppedFood() {
@@ -875,10 +880,7 @@ void VelPlayer::DroppedFood() {
     carcass.SetPosition(hit.point + engine::Vector3::up * kDropLift);
   }
   ReleaseEatingEnemy();
-  if (auto* source = foodPickDropSource.Get()) {
-    source->clip = foodDropClip;
-    source->Play();
-  }
+  PlayOn(foodPickDropSource, foodDropClip);
 }
 
 // [SECTION] Family and howling

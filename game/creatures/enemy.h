@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/behaviour.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
@@ -19,6 +21,8 @@ class Enemy : public engine::Behaviour {
   engine::Event<Enemy&> onRemoveFromScene;
   /// Removal was asked for; the argument says whether the body was eaten.
   engine::Event<bool> onRemove;
+  /// The player hit it: damage, attacker id (-1 in the single-player world).
+  engine::Event<int32_t, int32_t> onApplyDamage;
 
   /// The renderer whose visibility counts as the creature being seen.
   engine::Ref<engine::Renderer> enemyRenderer;
@@ -28,6 +32,10 @@ class Enemy : public engine::Behaviour {
 
   /// Raises `onRemove`; true when the creature is dead (only a carcass can go).
   bool Remove(bool isEaten);
+  /// Raises `onApplyDamage`; the game mode's adapter carries the damage out.
+  void ApplyDamage(int32_t playerDamage, int32_t playerId) {
+    onApplyDamage.Invoke(playerDamage, playerId);
+  }
 
   bool IsProvoked() const;
   bool IsDead() const;

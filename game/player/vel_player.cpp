@@ -24,6 +24,7 @@
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
 #include "game/core/game_mode_type.h"
+#include "game/core/offline_player_controller.h"
 #include "game/core/player_spawn_point.h"
 #include "game/core/sound_manager.h"
 #include "game/core/ui_controller.h"
@@ -174,6 +175,12 @@ void VelPlayer::ChooseStartingPosition() {
                                hit, engine::Physics::kInfinity, terrainLayer)) {
     transform().SetPosition(hit.point);
   }
+  StartRoutine("SetupCamera", SetupCameraAtEndOfFrame());
+}
+
+engine::Routine VelPlayer::SetupCameraAtEndOfFrame() {
+  co_await engine::WaitEndOfFrame();
+  if (auto* adapter = GetComponent<OfflinePlayerController>()) adapter->SetupCamera();
 }
 
 void VelPlayer::SetHomeMiniMapObj() {

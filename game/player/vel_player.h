@@ -283,6 +283,8 @@ class VelPlayer : public engine::Behaviour {
   void CreateAudioSources();
   engine::AudioSource& AddSource(Clip clip, bool loop, float volume);
   void ChooseStartingPosition();
+  /// Once placed, the single-player adapter starts the camera on this player.
+  engine::Routine SetupCameraAtEndOfFrame();
   void Trigger(const char* name);
   /// Drops the pending meal: unsubscribes from it and clears it.
   void ReleaseEatingEnemy();

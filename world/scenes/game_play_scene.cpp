@@ -13,6 +13,7 @@
 #include "engine/kits/mini_map.h"
 #include "engine/math/bounds.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/physics/terrain_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -32,7 +33,11 @@
 #include "game/creatures/enemy_generator.h"
 #include "game/player/camera_movement.h"
 #include "game/player/effects_handler.h"
+#include "game/player/smooth_follow.h"
+#include "game/quests/mushroom.h"
+#include "game/quests/water.h"
 #include "world/scenes/scene_contract.h"
+#include "world/templates/player_template.h"
 
 namespace world {
 namespace {
@@ -41,7 +46,9 @@ namespace {
 constexpr int kTerrainSamples = 129;
 constexpr float kTerrainSpacing = 8.f;  // world units between samples
 constexpr float kTerrainHalfSize = (kTerrainSamples - 1) * kTerrainSpacing / 2.f;
-constexpr float kWaterLevel = -2.f;  // world units; the lake fills the hollow below it
+constexpr float kLakeBottom = -14.f;
+constexpr float kLakeSize = 70.f;
+constexpr int kIgnoreRaycastLayer = 2;
 
 struct SpawnPlace {
   int number;
@@ -75,14 +82,16 @@ void BuildTerrain(engine::Scene& scene) {
       "Terrain", engine::Bounds({side / 2.f, (lowest + highest) / 2.f, side / 2.f},
                                 {side, highest - lowest, side}));
 
-  // The lake: a trigger volume over the hollow south-west of the centre.
+  // The lake south-west of the centre: a solid body whose top is the water surface, so the
+  // cat wades and swims on it.
   engine::GameObject& water = scene.CreateObject("Water");
   water.tag = std::string(tags::kWater);
   water.layer = layers::kWater;
-  water.transform().SetPosition({-70.f, kWaterLevel - 2.f, 60.f});
+  water.transform().SetPosition({-70.f, (kWaterLevel + kLakeBottom) / 2.f, 60.f});
   auto& volume = water.AddComponent<engine::BoxCollider>();
-  volume.SetSize({60.f, 4.f, 60.f});
-  volume.SetIsTrigger(true);
+  const engine::Vector3 lake{kLakeSize, kWaterLevel - kLakeBottom, kLakeSize};
+  volume.SetSize(lake);
+  water.AddComponent<game::Water>();
   water.AddComponent<engine::MeshRenderer>().SetMesh(
       "Water", engine::Bounds({0.f, 0.f, 0.f}, {60.f, 4.f, 60.f}));
 }
@@ -103,6 +112,24 @@ std::vector<engine::Ref<game::PlayerSpawnPoint>> BuildSpawnPoints(engine::Scene&
     points.emplace_back(&spawn);
   }
   return points;
+}
+
+void BuildMushrooms(engine::Scene& scene) {
+  constexpr engine::Vector2 kPlaces[] = {{30.f, 45.f}, {-100.f, 95.f}, {140.f, -70.f}};
+  engine::GameObject& group = scene.CreateObject("Mushrooms");
+  int n = 0;
+  for (engine::Vector2 place : kPlaces) {
+    engine::GameObject& mushroom =
+        scene.CreateObject("Mushroom_" + std::to_string(++n), &group.transform());
+    mushroom.layer = layers::kProps;
+    mushroom.transform().SetPosition({place.x, TerrainHeight(place.x, place.y), place.y});
+    auto& reach = mushroom.AddComponent<engine::SphereCollider>();
+    reach.SetRadius(2.5f);
+    reach.SetIsTrigger(true);
+    mushroom.AddComponent<engine::MeshRenderer>().SetMesh(
+        "Mushroom", engine::Bounds({0.f, 0.4f, 0.f}, {0.8f, 0.8f, 0.8f}));
+    mushroom.AddComponent<game::Mushroom>();
+  }
 }
 
 // [SECTION] HUD widgets
@@ -338,6 +365,20 @@ void BuildGamePlayScene(engine::Scene& scene) {
   cameraObject.AddComponent<engine::AudioListener>();
   cameraObject.AddComponent<game::CameraMovement>();
 
+  // The creature-sensing volume trails the player once the session hands it over.
+  engine::GameObject& sensing = scene.CreateObject("EnemyGeneratorTrigger");
+  sensing.tag = std::string(tags::kEnemyGeneratorTrigger);
+  sensing.layer = kIgnoreRaycastLayer;
+  auto& senseVolume = sensing.AddComponent<engine::SphereCollider>();
+  senseVolume.SetRadius(40.f);
+  senseVolume.SetIsTrigger(true);
+  auto& trail = sensing.AddComponent<game::SmoothFollow>();
+  trail.distance = 0.f;
+  trail.height = 0.f;
+  trail.fixYPos = true;
+
+  BuildMushrooms(scene);
+
   engine::GameObject& effects = scene.CreateObject("EffectsHandler");
   effects.AddComponent<game::EffectsHandler>();
 
@@ -382,6 +423,7 @@ float TerrainHeight(float x, float z) {
 }
 
 void RegisterGamePlayScene(engine::SceneManager& scenes) {
+  RegisterPlayerTemplate();
   scenes.Register(std::string(kGamePlayScene), BuildGamePlayScene);
 }
 

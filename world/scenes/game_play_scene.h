@@ -10,6 +10,9 @@ namespace world {
 
 inline constexpr std::string_view kGamePlayScene = "GamePlayScene";
 
+/// Height of the lake's surface (world units).
+inline constexpr float kWaterLevel = -6.f;
+
 /// The world's terrain height at a point, the same every run (world units).
 float TerrainHeight(float x, float z);
 

@@ -15,17 +15,10 @@
 
 namespace game_test {
 
-/// The real game scene, loaded headless, with a bare "Player" template (a body and a
-/// VelPlayer) whose deaths are counted.
+/// The real game scene and "Player" template, loaded headless; the player's deaths are counted.
 class SessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Templates::Register("Player", [](engine::Scene& scene) -> engine::GameObject& {
-      engine::GameObject& go = scene.CreateObject("Player");
-      go.tag = "Player";
-      go.AddComponent<game::VelPlayer>();
-      return go;
-    });
     world::RegisterGamePlayScene(harness.runtime().scenes());
     ASSERT_TRUE(harness.LoadScene(world::kGamePlayScene));
     harness.Step();  // the scene's first frame: every Start has run

@@ -1,0 +1,171 @@
+#include "world/templates/player_template.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/animator.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/templates.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/core/offline_player_controller.h"
+#include "game/player/model_details.h"
+#include "game/player/player_actions.h"
+#include "game/player/player_model.h"
+#include "game/player/player_model_switcher.h"
+#include "game/player/vel_player.h"
+#include "world/scenes/game_play_scene.h"
+#include "world/scenes/scene_contract.h"
+
+namespace world {
+namespace {
+
+using engine::AnimatorConditionMode;
+using engine::AnimatorParameter;
+
+// Speeds come from the joystick scaled by (40, 12): under 4 forward walks, from 4 it runs.
+constexpr float kStillSpeed = 0.1f;
+constexpr float kRunSpeed = 3.95f;
+
+std::shared_ptr<engine::Material> Coat(std::string name, engine::Color color) {
+  auto coat = std::make_shared<engine::Material>();
+  coat->name = std::move(name);
+  coat->color = color;
+  coat->mainTexture = coat->name;
+  return coat;
+}
+
+/// One model variant: the animated body with its marked points.
+game::ModelDetails& BuildModel(engine::Scene& scene, engine::Transform& root, std::string name,
+                               std::string meshId, engine::Vector3 size) {
+  engine::GameObject& model = scene.CreateObject(std::move(name), &root);
+  model.layer = layers::kPlayer;
+  model.transform().SetLocalPosition({0.f, 0.04f, 0.f});
+  auto& animator = model.AddComponent<engine::Animator>();
+  animator.SetController(BigCatAnimatorController());
+  model.AddComponent<game::PlayerModel>();
+  // The body box is what creatures hit; it stays clear of the ground so only the root's capsule
+  // stands on terrain and water (one contact pair, one enter and one exit).
+  auto& box = model.AddComponent<engine::BoxCollider>();
+  box.SetCenter({0.f, size.y * 0.6f, 0.f});
+  box.SetSize({size.x * 0.9f, size.y * 0.6f, size.z * 0.9f});
+  auto& renderer = model.AddComponent<engine::MeshRenderer>();
+  renderer.SetMesh(std::move(meshId), engine::Bounds({0.f, size.y / 2.f, 0.f}, size));
+  renderer.SetSharedMaterials(
+      {Coat("Coat_Tiger", {0.93f, 0.55f, 0.18f}), Coat("Tattoo_None", {1.f, 1.f, 1.f, 0.f})});
+
+  auto point = [&](const char* pointName, engine::Vector3 local) -> engine::Transform& {
+    engine::GameObject& go = scene.CreateObject(pointName, &model.transform());
+    go.transform().SetLocalPosition(local);
+    return go.transform();
+  };
+  auto& details = model.AddComponent<game::ModelDetails>();
+  details.animator = &animator;
+  details.throwHandTransform = &point("ThrowHand", {0.3f, 0.4f, size.z * 0.45f});
+  details.faceTransform = &point("Face", {0.f, size.y * 0.85f, size.z * 0.5f});
+  details.pickupLocation = &point("FoodPickup", {0.f, size.y * 0.8f, size.z * 0.55f});
+  details.dropLocation = &point("FoodDrop", {0.f, 0.3f, size.z * 1.5f});
+  details.effectHitTarget = &point("EffectHitTarget", {0.f, size.y * 0.6f, 0.f});
+  details.modelRenderer = {&renderer};
+  details.tatooMatIndex = 1;
+  return details;
+}
+
+void Trigger(engine::Scene& scene, engine::Transform& root, std::string_view tag, float radius,
+             engine::Vector3 center) {
+  engine::GameObject& go = scene.CreateObject(std::string(tag), &root);
+  go.tag = std::string(tag);
+  go.layer = layers::kPlayer;
+  go.transform().SetLocalPosition(center);
+  auto& sphere = go.AddComponent<engine::SphereCollider>();
+  sphere.SetRadius(radius);
+  sphere.SetIsTrigger(true);
+}
+
+engine::GameObject& BuildPlayer(engine::Scene& scene) {
+  engine::GameObject& root = scene.CreateObject("Player");
+  root.tag = std::string(tags::kPlayer);
+  root.layer = layers::kPlayer;
+  auto& body = root.AddComponent<engine::Rigidbody>();
+  body.SetMass(60.f);
+  body.SetConstraints(engine::RigidbodyConstraints::kFreezeRotation);
+  auto& capsule = root.AddComponent<engine::CapsuleCollider>();
+  capsule.SetDirection(engine::CapsuleDirection::kZ);
+  capsule.SetRadius(0.55f);
+  capsule.SetHeight(2.4f);
+  capsule.SetCenter({0.f, 0.6f, 0.f});
+
+  auto& player = root.AddComponent<game::VelPlayer>();
+  player.terrainLayer = (1 << layers::kTerrain) | (1 << layers::kWater);
+  player.enemyLayer = 1 << layers::kEnemy;
+  player.onlineEnemyLayer = (1 << layers::kEnemy) | (1 << layers::kOnlineEnemy);
+  player.minYPos = kWaterLevel - 0.4f;  // wading depth in the lake
+  player.coatMaterials = {
+      Coat("Coat_Tiger", {0.93f, 0.55f, 0.18f}), Coat("Coat_Snow", {0.92f, 0.92f, 0.95f}),
+      Coat("Coat_Golden", {0.95f, 0.78f, 0.35f}), Coat("Coat_Black", {0.12f, 0.11f, 0.12f})};
+  player.tatooTextures = {"Tattoo_None", "Tattoo_Stripes", "Tattoo_Flame", "Tattoo_Moon"};
+  root.AddComponent<game::PlayerActions>();
+  root.AddComponent<game::OfflinePlayerController>();
+
+  auto& switcher = root.AddComponent<game::PlayerModelSwitcher>();
+  switcher.childModel =
+      &BuildModel(scene, root.transform(), "ChildModel", "BigCatCub", {0.7f, 0.8f, 1.5f});
+  switcher.adultModel =
+      &BuildModel(scene, root.transform(), "AdultModel", "BigCat", {1.f, 1.2f, 2.4f});
+
+  Trigger(scene, root.transform(), tags::kAttackCheckCollider, 2.5f, {0.f, 0.6f, 1.2f});
+  Trigger(scene, root.transform(), "WorkerFollowCollider", 8.f, {0.f, 0.6f, 0.f});
+  return root;
+}
+
+}  // namespace
+
+engine::AnimatorController BigCatAnimatorController() {
+  engine::AnimatorController c;
+  c.name = "BigCat";
+  c.states = {{"Idle", 2.f, true}, {"Walk", 1.f, true},   {"Run", 0.6f, true},
+              {"Jump", 0.9f},      {"InAir", 0.8f, true}, {"Attack", 0.8f},
+              {"Attack2", 0.9f},   {"GotHit", 0.6f},      {"Eat", 1.2f, true},
+              {"Howl", 2.f},       {"Dead", 1.5f},        {"JumpAndPlay", 1.2f}};
+  c.parameters = {AnimatorParameter::Float("SpeedX"), AnimatorParameter::Float("SpeedY"),
+                  AnimatorParameter::Bool("IsInWater"), AnimatorParameter::Bool("IsDead")};
+  const char* triggers[] = {"Idle",   "Jump", "InAir", "Attack", "Attack2",
+                            "GotHit", "Eat",  "Howl",  "Dead",   "JumpAndPlay"};
+  for (const char* t : triggers) c.parameters.push_back(AnimatorParameter::Trigger(t));
+  for (const char* t : triggers) {
+    c.transitions.push_back({"", t, {{t, AnimatorConditionMode::kIf, 0.f}}});
+  }
+  // Locomotion follows the forward speed.
+  c.transitions.push_back(
+      {"Idle", "Walk", {{"SpeedY", AnimatorConditionMode::kGreater, kStillSpeed}}});
+  c.transitions.push_back(
+      {"Idle", "Walk", {{"SpeedY", AnimatorConditionMode::kLess, -kStillSpeed}}});
+  c.transitions.push_back(
+      {"Walk", "Run", {{"SpeedY", AnimatorConditionMode::kGreater, kRunSpeed}}});
+  c.transitions.push_back({"Run", "Walk", {{"SpeedY", AnimatorConditionMode::kLess, kRunSpeed}}});
+  c.transitions.push_back({"Walk",
+                           "Idle",
+                           {{"SpeedY", AnimatorConditionMode::kLess, kStillSpeed},
+                            {"SpeedY", AnimatorConditionMode::kGreater, -kStillSpeed}}});
+  // One-off actions fall back to standing when they end.
+  for (const char* once : {"Jump", "Attack", "Attack2", "GotHit", "Howl", "JumpAndPlay"}) {
+    c.transitions.push_back({once, "Idle", {}, true, 1.f});
+  }
+  c.events = {{"Attack", 0.95f, "AttackComplete"}, {"Attack2", 0.95f, "AttackComplete"},
+              {"Attack2", 0.5f, "Throw"},          {"Jump", 0.95f, "JumpComplete"},
+              {"Eat", 0.95f, "EatComplete"},       {"Howl", 0.95f, "HowlComplete"}};
+  c.defaultState = "Idle";
+  return c;
+}
+
+void RegisterPlayerTemplate() {
+  engine::Templates::Register(std::string(kPlayerTemplate), BuildPlayer);
+}
+
+}  // namespace world

@@ -20,6 +20,7 @@
 #include "game/core/game_controller.h"
 #include "game/core/ui_controller.h"
 #include "game/core/vel_slider.h"
+#include "game/player/vel_player.h"
 #include "world/scenes/game_play_scene.h"
 #include "world/scenes/splash_scene.h"
 
@@ -62,9 +63,9 @@ int RunHeadless(const Options& options) {
 
   fmt::print(
       "Stripeveld (headless). There is no window yet: this run starts from the splash, which\n"
-      "hands over to the game scene; the session controller starts it and this reports what\n"
-      "happened. The big cat, the creatures and the menus arrive with later work, so nobody\n"
-      "walks the world yet.\n");
+      "hands over to the game scene; the big cat enters the world and this reports what\n"
+      "happened. Creatures and the menus arrive with later work, and nobody steers the cat\n"
+      "in a headless run yet.\n");
   fmt::print("progress store: {}{}\n", storePath.string(),
              store->IsPersistent() ? "" : " (could not be opened: kept in memory this run)");
   fmt::print("  level {}, adventure points {} (total {}), strength {}, stamina {}, attack {}\n",
@@ -99,13 +100,32 @@ int RunHeadless(const Options& options) {
   }
   game::UIController& hud = *session->uiController;
 
-  // What the start menu's play button does: the menu goes, the HUD shows and the clock runs.
+  // What the start menu's single-player play does: the cat enters, the menu goes, the HUD
+  // shows and the clock runs.
   auto closeMenuAndResume = [&] {
+    session->InitializePlayer();
     hud.DisableMenuUI();
     hud.EnableGameUI();
     session->PauseGame(false);
     fmt::print("{:7.2f} s  session {}\n", runtime.clock().realtime,
                StateName(session->GameState()));
+  };
+  bool entered = false;
+  bool unlocked = false;
+  auto reportPlayer = [&] {
+    game::VelPlayer* cat = session->player.Get();
+    if (!cat) return;
+    const engine::Vector3 at = cat->transform().position();
+    if (!entered && runtime.clock().frameCount > 0) {
+      entered = true;
+      fmt::print("{:7.2f} s  the big cat enters at ({:.1f}, {:.1f}, {:.1f})\n",
+                 runtime.clock().realtime, at.x, at.y, at.z);
+    }
+    if (!unlocked && cat->IsCameraRotationComplete()) {
+      unlocked = true;
+      fmt::print("{:7.2f} s  the camera's introduction ends; the cat can move\n",
+                 runtime.clock().realtime);
+    }
   };
   auto menuShowing = [&] { return session->menuUI && session->menuUI->activeInHierarchy(); };
 
@@ -116,6 +136,7 @@ int RunHeadless(const Options& options) {
          !engine::Application::quitRequested()) {
     runtime.Frame(frame);
     ++frames;
+    reportPlayer();
     const game::Constants::GameState now = session->GameState();
     if (!menuClosed && now == game::Constants::kGameStateNotStarted &&
         engine::Time::timeScale() == 0.f && menuShowing()) {
@@ -147,6 +168,12 @@ int RunHeadless(const Options& options) {
              StateName(session->GameState()));
   fmt::print("  water {:.1f} %, hunger {:.1f} %, camera steering {}\n", percent(hud.waterSlider),
              percent(hud.hungerSlider), session->CanInteract() ? "on" : "off");
+  if (game::VelPlayer* cat = session->player.Get()) {
+    const engine::Vector3 at = cat->transform().position();
+    fmt::print("  the big cat stands at ({:.1f}, {:.1f}, {:.1f}), health {:.0f} of {}\n", at.x,
+               at.y, at.z, hud.healthSlider ? hud.healthSlider->CurrentValue() : 0.f,
+               game::Controller::GetStrength());
+  }
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/time/time.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_factory.h"
@@ -10,22 +11,30 @@
 
 namespace engine {
 
+namespace {
+constexpr float kSpringRestLength = 0.0001f;
+}  // namespace
+
 Vector2 Joystick::AxisAt(Vector2 screenPoint) const {
   const RectTransform* rt = rectTransform();
   if (!rt) return Vector2::zero;
   const Rect r = rt->WorldRect();
-  const float radius = 0.5f * std::min(r.width, r.height);
-  if (radius <= 0.f) return Vector2::zero;
-  const Vector2 axis = Vector2::ClampMagnitude((screenPoint - r.center()) / radius, 1.f);
-  return axis.magnitude() < deadZone ? Vector2::zero : axis;
+  if (r.width <= 0.f || r.height <= 0.f) return Vector2::zero;
+  const Vector2 offset = screenPoint - r.center();
+  const Vector2 axis =
+      Vector2::ClampMagnitude({offset.x / (0.5f * r.width), offset.y / (0.5f * r.height)}, 1.f);
+  const float length = axis.magnitude();
+  if (length <= deadZone || length <= 0.f) return Vector2::zero;
+  if (!outputCurve) return axis;
+  return axis * (outputCurve(length) / length);
 }
 
 Vector2 Joystick::ScreenPointFor(Vector2 axis) const {
   const RectTransform* rt = rectTransform();
   if (!rt) return Vector2::zero;
   const Rect r = rt->WorldRect();
-  const float radius = 0.5f * std::min(r.width, r.height);
-  return r.center() + Vector2::ClampMagnitude(axis, 1.f) * radius;
+  const Vector2 clamped = Vector2::ClampMagnitude(axis, 1.f);
+  return r.center() + Vector2(clamped.x * 0.5f * r.width, clamped.y * 0.5f * r.height);
 }
 
 void Joystick::SetAxis(Vector2 axis) {
@@ -48,7 +57,7 @@ void Joystick::OnPointerDown(const PointerEvent& event) {
 void Joystick::OnDrag(const PointerEvent& event) {
   if (!dragging_ || event.pointerId != pointerId_) return;
   SetAxis(AxisAt(event.position));
-  onDrag.Invoke(axis_);
+  if (!dragEveryFrame) onDrag.Invoke(axis_);
 }
 
 void Joystick::OnPointerUp(const PointerEvent& event) {
@@ -56,8 +65,25 @@ void Joystick::OnPointerUp(const PointerEvent& event) {
   const Vector2 last = axis_;
   dragging_ = false;
   pointerId_ = -1;
-  SetAxis(Vector2::zero);
+  Release();
   onDragEnd.Invoke(last);
+}
+
+void Joystick::Release() {
+  if (spring <= 0.f) SetAxis(Vector2::zero);
+  // Otherwise LateUpdate winds the axis down.
+}
+
+void Joystick::LateUpdate() {
+  if (dragging_) {
+    if (dragEveryFrame) onDrag.Invoke(axis_);
+    return;
+  }
+  if (axis_ == Vector2::zero) return;
+  // A long frame would carry the axis through zero to the other side; it stops at rest instead.
+  const float keep = std::max(0.f, 1.f - Time::unscaledDeltaTime() * spring);
+  const Vector2 next = axis_ * keep;
+  SetAxis(next.magnitude() <= kSpringRestLength || spring <= 0.f ? Vector2::zero : next);
 }
 
 void Joystick::EndDrag() {
@@ -68,13 +94,14 @@ void Joystick::EndDrag() {
   pointerId_ = -1;
   // The finger is still down: forget its press so its later moves and lift do nothing here.
   if (UiSystem* ui = UiSystem::Find()) ui->CancelPress(pointer);
-  SetAxis(Vector2::zero);
+  Release();
   onDragEnd.Invoke(last);
 }
 
 void Joystick::OnDisable() {
   if (!IsDestroying()) {
-    EndDrag();  // hidden mid-drag: the player must not keep walking
+    EndDrag();               // hidden mid-drag: the player must not keep walking
+    SetAxis(Vector2::zero);  // and a hidden stick does not spring back
     return;
   }
   if (UiSystem* ui = UiSystem::Find(); ui && dragging_) ui->CancelPress(pointerId_);

@@ -97,6 +97,16 @@ TEST_F(TouchSessionTest, StickDeadZoneAndRimThroughTheSession) {
   }
 }
 
+TEST_F(TouchSessionTest, TheStickCurveShapesTheLengthAndKeepsTheDirection) {
+  Enter();
+  stick->outputCurve = [](float m) { return m * m; };
+  ASSERT_TRUE(harness.DragJoystick({-0.3f, 0.4f}, 3));  // length 0.5
+  ExpectAxis(stick->axis(), Vector2{-0.6f, 0.8f} * 0.25f);
+  ExpectAxis(moves.back(),
+             {-0.15f * session->joystickMultiplier.x, 0.2f * session->joystickMultiplier.y}, 1e-3f);
+  harness.ReleaseJoystick();
+}
+
 TEST_F(TouchSessionTest, AHeldStillStickMovesEveryFrameAndSpringsBackSilently) {
   Enter();
   ASSERT_TRUE(harness.DragJoystick({0.f, 1.f}, 2));

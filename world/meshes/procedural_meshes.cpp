@@ -208,8 +208,9 @@ MeshData ProceduralMeshes::Bonfire() {
   constexpr int kStones = 9;
   for (int i = 0; i < kStones; ++i) {
     const float a = kTau * static_cast<float>(i) / kStones;
-    const float size = 0.22f + 0.05f * static_cast<float>(i % 3);
-    Append(fire, Sphere(size, 8, 6, stone), {0.62f * std::cos(a), size * 0.4f, 0.62f * std::sin(a)},
+    const float size = 0.15f + 0.04f * static_cast<float>(i % 3);
+    // Resting on the ground, not sunk into it: the mesh's base is y = 0.
+    Append(fire, Sphere(size, 8, 6, stone), {0.62f * std::cos(a), size, 0.62f * std::sin(a)},
            Quaternion::identity);
   }
   constexpr int kLogs = 4;

@@ -310,7 +310,11 @@ void UiPainter::Draw(int width, int height, double realtime) {
 
   ImGui::Render();
   ImDrawData* data = ImGui::GetDrawData();
-  for (int i = 0; i < data->CmdListsCount; ++i) drawCalls_ += data->CmdLists[i]->CmdBuffer.Size;
+  for (int i = 0; i < data->CmdListsCount; ++i) {
+    for (const ImDrawCmd& command : data->CmdLists[i]->CmdBuffer) {
+      if (command.ElemCount > 0 && !command.UserCallback) ++drawCalls_;
+    }
+  }
   ImGui_ImplOpenGL3_RenderDrawData(data);
 }
 

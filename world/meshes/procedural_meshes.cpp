@@ -200,7 +200,7 @@ MeshData ProceduralMeshes::Cylinder(float radius, float height, int slices, Colo
 
 MeshData ProceduralMeshes::Bonfire() {
   MeshData fire;
-  const Color stone{0.45f, 0.44f, 0.42f};
+  const Color stone{0.62f, 0.6f, 0.57f};
   const Color log{0.36f, 0.22f, 0.12f};
   const Color ember{1.f, 0.35f, 0.08f};
   const Color flame{1.f, 0.62f, 0.12f};

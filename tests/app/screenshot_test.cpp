@@ -110,11 +110,14 @@ class ScreenshotTest : public ::testing::Test {
         std::filesystem::temp_directory_path() / ("stripeveld-shot-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
     const std::filesystem::path png = dir_ / "game.png";
-    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
-                                std::string(STRIPEVELD_PROGRAM) + "' --data-dir '" + dir_.string() +
-                                "' --screenshot '" + png.string() + "' --at 3 --window " +
-                                std::to_string(kWidth) + "x" + std::to_string(kHeight) + " > '" +
-                                (dir_ / "log.txt").string() + "' 2>&1";
+    // Mesa's software GL driver leaks a few kilobytes when its context goes (a bare SDL
+    // window-and-context program shows the same report), so under the sanitizers the child's
+    // leak check is off; its memory-error checks stay on and fail the run.
+    const std::string command =
+        "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+        std::string(STRIPEVELD_PROGRAM) + "' --data-dir '" + dir_.string() + "' --screenshot '" +
+        png.string() + "' --at 3 --window " + std::to_string(kWidth) + "x" +
+        std::to_string(kHeight) + " > '" + (dir_ / "log.txt").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     loaded_ = picture_.Load(png.string());

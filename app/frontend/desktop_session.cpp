@@ -33,6 +33,8 @@
 namespace app {
 namespace {
 
+constexpr double kHintSeconds = 12.0;  // how long a new session shows how to open the help
+
 // [SECTION] Events
 
 // Window points to drawable pixels, bottom-left origin as the engine wants.
@@ -266,6 +268,7 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
       }
     }
     painters->ui.SetOverlay(InputMap::HelpLines(), inputMap.helpShown());
+    painters->ui.SetHint(runtime.clock().realtime < kHintSeconds ? "F1: controls" : "");
     Render(*painters, width, height, runtime.clock().realtime);
     window.Swap();
   }

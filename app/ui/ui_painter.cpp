@@ -304,6 +304,14 @@ void UiPainter::Draw(int width, int height, double realtime) {
       }
     }
   }
+  if (!hint_.empty() && !overlayShown_) {
+    const float size = std::clamp(screenHeight / 40.f, 12.f, 24.f);
+    const float w = font.CalcTextSizeA(size, FLT_MAX, 0.f, hint_.c_str()).x;
+    const ImVec2 at{(static_cast<float>(width) - w) * 0.5f, screenHeight - size * 2.f};
+    list.AddText(&font, size, {at.x + 1.f, at.y + 1.f}, Packed({0.f, 0.f, 0.f, 0.6f}),
+                 hint_.c_str());
+    list.AddText(&font, size, at, Packed({1.f, 1.f, 1.f, 0.9f}), hint_.c_str());
+  }
   if (overlayShown_ && !overlay_.empty()) {
     DrawOverlay(list, font, overlay_, static_cast<float>(width), screenHeight);
   }

@@ -27,6 +27,8 @@ class UiPainter {
   /// Lines shown in a panel over the game while `show` is on (the controls help).
   void SetOverlay(std::vector<std::string> lines, bool show);
   bool overlayShown() const { return overlayShown_; }
+  /// A short line at the bottom of the screen (empty for none), e.g. how to open the help.
+  void SetHint(std::string hint) { hint_ = std::move(hint); }
 
   /// GL draw calls made by the last Draw.
   int drawCalls() const { return drawCalls_; }
@@ -35,6 +37,7 @@ class UiPainter {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::vector<std::string> overlay_;
+  std::string hint_;
   bool overlayShown_ = false;
   int drawCalls_ = 0;
 };

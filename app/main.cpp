@@ -1,14 +1,16 @@
-// The desktop program. Until the front end exists it runs headless: it opens the player's
-// progress store, boots the runtime, starts from the splash, runs the game scene for a few seconds
-// and prints what the session did.
+// The desktop program: a window with the game when there is a display, otherwise (or with
+// --headless) a headless run that opens the player's progress store, boots the runtime, starts
+// from the splash, runs the game scene for a few seconds and prints what the session did.
 
 #include <fmt/core.h>
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "app/frontend/desktop_session.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
@@ -62,10 +64,9 @@ int RunHeadless(const Options& options) {
   game::Controller::Init();
 
   fmt::print(
-      "Stripeveld (headless). There is no window yet: this run starts from the splash, which\n"
-      "hands over to the game scene; the big cat enters the world and this reports what\n"
-      "happened. Creatures and the menus arrive with later work, and nobody steers the cat\n"
-      "in a headless run yet.\n");
+      "Stripeveld (headless): this run starts from the splash, which hands over to the game\n"
+      "scene; the big cat enters the world and this reports what happened. Nobody steers the\n"
+      "cat in a headless run yet.\n");
   fmt::print("progress store: {}{}\n", storePath.string(),
              store->IsPersistent() ? "" : " (could not be opened: kept in memory this run)");
   fmt::print("  level {}, adventure points {} (total {}), strength {}, stamina {}, attack {}\n",
@@ -189,10 +190,50 @@ int main(int argc, char** argv) {
   cli.add_option("--seed", options.seed, "Seed of the world's random source");
   cli.add_option("--fps", options.fps, "Frames per game second in headless runs")
       ->check(CLI::Range(1, 1000));
-  cli.add_flag("--headless", headless, "Run without a window (the only mode for now)");
+  cli.add_flag("--headless", headless, "Run without a window");
+  app::DesktopOptions desktop;
+  std::string windowSize;
+  cli.add_option("--window", windowSize, "Window size in points, WxH (default 1280x720)")
+      ->check([](const std::string& text) -> std::string {
+        int w = 0;
+        int h = 0;
+        char x = 0;
+        if (std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') ||
+            w < 64 || h < 64 || w > 16384 || h > 16384) {
+          return "expected WxH, e.g. 1600x900";
+        }
+        return "";
+      });
+  cli.add_flag("--fullscreen", desktop.window.fullscreen, "Fill the screen");
+  cli.add_option("--screenshot", desktop.screenshotPath,
+                 "Render offscreen, write this PNG at --at seconds and end");
+  cli.add_option("--at", desktop.screenshotAt, "Seconds into the session for --screenshot")
+      ->check(CLI::NonNegativeNumber);
   CLI11_PARSE(cli, argc, argv);
 
   engine::Application::SetCommandLine(argc, argv);
   if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
+  if (!headless) {
+    if (!windowSize.empty()) {
+      char x = 0;
+      std::sscanf(windowSize.c_str(), "%d%c%d", &desktop.window.width, &x, &desktop.window.height);
+    }
+    desktop.window.offscreen = !desktop.screenshotPath.empty();
+    desktop.seed = options.seed;
+    desktop.screenshotFps = options.fps;
+    desktop.loadWorld = [](engine::Runtime& runtime) {
+      world::RegisterGamePlayScene(runtime.scenes());
+      return runtime.scenes().LoadSceneNow(world::kGamePlayScene);
+    };
+    std::string whyNot;
+    if (auto window = app::SdlWindow::Open(desktop.window, whyNot)) {
+      return app::RunDesktop(desktop, *window);
+    }
+    if (desktop.window.offscreen) {
+      fmt::print(stderr, "stripeveld: cannot render offscreen: {}\n", whyNot);
+      return 1;
+    }
+    fmt::print("stripeveld: no display ({}), so running the headless session instead\n", whyNot);
+  }
   return RunHeadless(options);
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/platform/sdl_window.h"
+
+namespace engine {
+class Runtime;
+}
+
+namespace app {
+
+struct DesktopOptions {
+  WindowOptions window;
+  /// When set, render offscreen until `screenshotAt` seconds, write this PNG and end.
+  std::string screenshotPath;
+  double screenshotAt = 3.0;  ///< real seconds of the session
+  /// Frames per second of the fixed frame clock a screenshot run steps with.
+  int screenshotFps = 60;
+  uint64_t seed = 1;
+  /// Registers the scenes and loads the first; false ends the session with an error.
+  std::function<bool(engine::Runtime&)> loadWorld;
+};
+
+/// The windowed game: the progress store, the runtime and its audio device, then the loop of
+/// events, one runtime frame and the drawing of the 3D view and the HUD. Returns the process
+/// exit code.
+int RunDesktop(const DesktopOptions& options, SdlWindow& window);
+
+}  // namespace app

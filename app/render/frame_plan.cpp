@@ -1,0 +1,172 @@
+#include "app/render/frame_plan.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/kits/bar_widget.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/terrain_collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_simulation.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/visibility_system.h"
+#include "world/meshes/procedural_meshes.h"
+#include "world/scenes/scene_contract.h"
+
+namespace app {
+namespace {
+
+using engine::Vector3;
+
+constexpr float kBarWidth = 1.2f;    // world units
+constexpr float kBarHeight = 0.16f;  // world units
+
+bool Drawn(const engine::Camera& camera, const engine::GameObject& object) {
+  return (camera.cullingMask & (1 << (object.layer & 31))) != 0;
+}
+
+void FindLight(engine::Scene& scene, FramePlan& plan) {
+  plan.lightDirection = plan.sky.sunDirection;
+  plan.lightColor = plan.sky.sunColor;
+  plan.lightIntensity = 1.f;
+  for (engine::Light* light : scene.FindObjectsOfType<engine::Light>()) {
+    if (!light->enabled() || light->type != engine::LightType::kDirectional) continue;
+    // The light shines along its forward; shading wants the way back to it.
+    plan.lightDirection = -light->transform().forward();
+    plan.lightColor = light->color;
+    plan.lightIntensity = light->intensity;
+    plan.sky.sunDirection = plan.lightDirection;
+    return;
+  }
+}
+
+void AddWater(const engine::GameObject& object, FramePlan& plan) {
+  const auto* box = object.GetComponent<engine::BoxCollider>();
+  if (!box) return;
+  const engine::Transform& t = object.transform();
+  const Vector3 scale = t.lossyScale();
+  const Vector3 size = Vector3::Scale(box->size(), scale);
+  const Vector3 top =
+      t.position() + Vector3::Scale(box->center(), scale) + Vector3{0.f, size.y * 0.5f, 0.f};
+  plan.water.push_back({top, size.x, size.z, engine::Color::white});
+}
+
+void AddParticles(const engine::Camera& camera, FramePlan& plan) {
+  auto* simulation = engine::Runtime::Get().GetSystem<engine::ParticleSimulation>();
+  if (!simulation) return;
+  const Vector3 right = camera.transform().right();
+  const Vector3 up = camera.transform().up();
+  for (const engine::ParticleSystem* system : simulation->systems()) {
+    if (!Drawn(camera, system->gameObject())) continue;
+    for (const engine::ParticleSystem::Particle& p : system->particles()) {
+      const float half = p.size * 0.5f;
+      // Fade out over the last fifth of the life.
+      const float left = p.lifetime > 0.f ? 1.f - p.age / p.lifetime : 0.f;
+      engine::Color c = p.color;
+      c.a *= std::clamp(left * 5.f, 0.f, 1.f);
+      plan.billboards.push_back({p.position, right * half, up * half, c, true});
+    }
+  }
+}
+
+void AddBars(engine::Scene& scene, const engine::Camera& camera, FramePlan& plan) {
+  const engine::Frustum frustum = camera.CalculateFrustum();
+  for (const engine::BarWidget* bar : scene.FindObjectsOfType<engine::BarWidget>()) {
+    if (!bar->enabled() || !Drawn(camera, bar->gameObject())) continue;
+    const engine::Transform& t = bar->transform();
+    const Vector3 centre = t.position();
+    if (!frustum.Contains(centre)) continue;
+    const Vector3 scale = t.lossyScale();
+    const Vector3 right = t.right() * (kBarWidth * 0.5f * scale.x);
+    const Vector3 up = t.up() * (kBarHeight * 0.5f * scale.y);
+    plan.billboards.push_back({centre, right, up, {0.08f, 0.08f, 0.08f, 0.75f}, false});
+    const float fill = bar->normalized();
+    if (fill <= 0.f) continue;
+    // The fill grows from the bar's left end; drawn a hair towards the viewer.
+    const Vector3 towardViewer = (camera.transform().position() - centre).normalized() * 0.01f;
+    plan.billboards.push_back({centre - right * (1.f - fill) + towardViewer, right * fill * 0.97f,
+                               up * 0.8f, bar->color, false});
+  }
+}
+
+}  // namespace
+
+void FramePlanner::Build(const DaySky& sky, FramePlan& plan) {
+  plan.sky = sky;
+  plan.hasCamera = false;
+  plan.terrain = nullptr;
+  plan.water.clear();
+  for (FramePlan::Batch& batch : plan.batches) batch.instances.clear();
+  plan.billboards.clear();
+  plan.visibleRenderers = 0;
+  plan.unknownMeshes = 0;
+
+  engine::Scene& scene = engine::Runtime::Get().scene();
+  FindLight(scene, plan);
+  const engine::Camera* camera = engine::Camera::main();
+  if (!camera) {
+    plan.batches.clear();
+    return;
+  }
+  plan.hasCamera = true;
+  plan.viewport = camera->pixelRect();
+  plan.view = camera->worldToCameraMatrix();
+  plan.projection = camera->projectionMatrix();
+  plan.cameraPosition = camera->transform().position();
+  plan.clearColor = camera->backgroundColor;
+
+  auto* visibility = engine::Runtime::Get().GetSystem<engine::VisibilitySystem>();
+  if (visibility) {
+    for (const engine::Renderer* renderer : visibility->renderers()) {
+      if (!renderer->enabled() || !renderer->isVisible()) continue;
+      const auto* mesh = dynamic_cast<const engine::MeshRenderer*>(renderer);
+      if (!mesh) continue;
+      const engine::GameObject& object = mesh->gameObject();
+      if (!Drawn(*camera, object)) continue;
+      ++plan.visibleRenderers;
+      const std::string& id = mesh->meshId();
+      // Terrain and water are drawn from their colliders, found by tag below.
+      if (id == world::mesh_ids::kTerrain || id == world::mesh_ids::kWater) continue;
+      if (!world::ProceduralMeshes::Find(id)) {
+        ++plan.unknownMeshes;
+        continue;
+      }
+      auto batch = std::lower_bound(
+          plan.batches.begin(), plan.batches.end(), id,
+          [](const FramePlan::Batch& b, const std::string& key) { return b.meshId < key; });
+      if (batch == plan.batches.end() || batch->meshId != id) {
+        batch = plan.batches.insert(batch, FramePlan::Batch{id, {}});
+      }
+      const engine::Transform& t = object.transform();
+      const std::shared_ptr<engine::Material> material = mesh->sharedMaterial();
+      batch->instances.push_back(
+          {engine::Matrix4x4::TRS(t.position(), t.rotation(), t.lossyScale()),
+           material ? material->color : engine::Color::white});
+    }
+  }
+  std::erase_if(plan.batches, [](const FramePlan::Batch& b) { return b.instances.empty(); });
+
+  // The ground and the lakes come from the objects the game's rules find them by, so the
+  // picture shows the same surfaces the creatures walk on and drink from. A renderer on them,
+  // when there is one, still decides whether they are seen.
+  auto seen = [&](const engine::GameObject& object) {
+    const auto* r = object.GetComponent<engine::MeshRenderer>();
+    return Drawn(*camera, object) && (!r || (r->enabled() && r->isVisible()));
+  };
+  if (engine::GameObject* ground = scene.FindWithTag(world::tags::kTerrain);
+      ground && seen(*ground)) {
+    plan.terrain = ground->GetComponent<engine::TerrainCollider>();
+  }
+  for (engine::GameObject* lake : scene.FindGameObjectsWithTag(world::tags::kWater)) {
+    if (seen(*lake)) AddWater(*lake, plan);
+  }
+
+  AddParticles(*camera, plan);
+  AddBars(scene, *camera, plan);
+}
+
+}  // namespace app

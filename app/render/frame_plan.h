@@ -1,0 +1,76 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/render/day_sky.h"
+#include "engine/math/color.h"
+#include "engine/math/matrix4x4.h"
+#include "engine/math/rect.h"
+#include "engine/math/vector3.h"
+
+namespace engine {
+class TerrainCollider;
+}
+
+namespace app {
+
+/// Everything one frame of the 3D view draws, gathered on the CPU from the running scene
+/// (cameras, lights, visible renderers, particles, world-space bars). No GL here, so tests and
+/// benchmarks build it headless. Pointers in it are good for the frame it was built in only.
+struct FramePlan {
+  struct Instance {
+    engine::Matrix4x4 model;
+    engine::Color color;
+  };
+  /// Every visible renderer of one procedural mesh: one instanced draw.
+  struct Batch {
+    std::string meshId;
+    std::vector<Instance> instances;
+  };
+  struct WaterSurface {
+    engine::Vector3 center;  ///< of the surface, world units
+    float width = 0.f;       ///< along X
+    float depth = 0.f;       ///< along Z
+    engine::Color tint;
+  };
+  /// A camera-facing quad: particles (round) and world-space bars (square).
+  struct Billboard {
+    engine::Vector3 center;
+    engine::Vector3 right;  ///< half the width, world units
+    engine::Vector3 up;     ///< half the height
+    engine::Color color;
+    bool round = true;
+  };
+
+  bool hasCamera = false;
+  engine::Rect viewport;  ///< pixels, origin bottom-left
+  engine::Matrix4x4 view;
+  engine::Matrix4x4 projection;
+  engine::Vector3 cameraPosition;
+  engine::Color clearColor;
+
+  DaySky sky;
+  /// Towards the light; from the scene's first enabled directional light, else the sky's sun.
+  engine::Vector3 lightDirection;
+  engine::Color lightColor = engine::Color::white;
+  float lightIntensity = 1.f;
+
+  const engine::TerrainCollider* terrain = nullptr;
+  std::vector<WaterSurface> water;
+  std::vector<Batch> batches;  ///< sorted by mesh id
+  std::vector<Billboard> billboards;
+
+  int visibleRenderers = 0;
+  /// Renderers whose mesh id has no procedural mesh (skipped, counted so a missing mesh shows).
+  int unknownMeshes = 0;
+};
+
+/// Builds the plan from the running runtime's scene for a drawable of the Screen's size.
+class FramePlanner {
+ public:
+  /// Reuses `plan`'s storage.
+  static void Build(const DaySky& sky, FramePlan& plan);
+};
+
+}  // namespace app

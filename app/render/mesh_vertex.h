@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace app {
+
+/// The lit meshes' vertex as the GPU takes it: position, normal, colour (multiplied by the
+/// material colour).
+struct MeshVertex {
+  float position[3];
+  float normal[3];
+  float color[4];
+};
+
+struct MeshGeometry {
+  std::vector<MeshVertex> vertices;
+  std::vector<uint32_t> indices;
+};
+
+}  // namespace app

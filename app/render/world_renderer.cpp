@@ -1,0 +1,413 @@
+#include "app/render/world_renderer.h"
+
+#include <cmath>
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/render/frame_plan.h"
+#include "app/render/gl.h"
+#include "app/render/mesh_vertex.h"
+#include "app/render/shader_program.h"
+#include "app/render/terrain_mesh.h"
+#include "app/render/world_shaders.h"
+#include "engine/core/log.h"
+#include "engine/math/mathf.h"
+#include "engine/physics/terrain_collider.h"
+#include "world/meshes/procedural_meshes.h"
+
+namespace app {
+namespace {
+
+constexpr int kWaterGrid = 48;  // cells per side of a water surface
+
+// [SECTION] GPU buffers
+
+struct GpuMesh {
+  GLuint vao = 0;
+  GLuint vertexBuffer = 0;
+  GLuint indexBuffer = 0;
+  GLuint instanceBuffer = 0;
+  GLsizei indexCount = 0;
+
+  GpuMesh() = default;
+  GpuMesh(const GpuMesh&) = delete;
+  GpuMesh& operator=(const GpuMesh&) = delete;
+  ~GpuMesh() {
+    if (vao != 0) glDeleteVertexArrays(1, &vao);
+    GLuint buffers[] = {vertexBuffer, indexBuffer, instanceBuffer};
+    glDeleteBuffers(3, buffers);
+  }
+};
+
+void UploadLit(GpuMesh& gpu, const MeshGeometry& geometry, bool instanced) {
+  glGenVertexArrays(1, &gpu.vao);
+  glBindVertexArray(gpu.vao);
+  glGenBuffers(1, &gpu.vertexBuffer);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+  glBufferData(GL_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(geometry.vertices.size() * sizeof(MeshVertex)),
+               geometry.vertices.data(), GL_STATIC_DRAW);
+  const GLsizei stride = sizeof(MeshVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  glGenBuffers(1, &gpu.indexBuffer);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(geometry.indices.size() * sizeof(uint32_t)),
+               geometry.indices.data(), GL_STATIC_DRAW);
+  gpu.indexCount = static_cast<GLsizei>(geometry.indices.size());
+  if (instanced) {
+    // Per instance: the model matrix's four columns, then the tint.
+    glGenBuffers(1, &gpu.instanceBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.instanceBuffer);
+    const GLsizei instanceStride = sizeof(FramePlan::Instance);
+    for (GLuint column = 0; column < 4; ++column) {
+      glEnableVertexAttribArray(3 + column);
+      glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, instanceStride,
+                            reinterpret_cast<void*>(offsetof(FramePlan::Instance, model) +
+                                                    column * 4 * sizeof(float)));
+      glVertexAttribDivisor(3 + column, 1);
+    }
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, instanceStride,
+                          reinterpret_cast<void*>(offsetof(FramePlan::Instance, color)));
+    glVertexAttribDivisor(7, 1);
+  }
+  glBindVertexArray(0);
+}
+
+MeshGeometry ToGeometry(const world::MeshData& data) {
+  MeshGeometry geometry;
+  geometry.vertices.reserve(data.positions.size());
+  for (size_t i = 0; i < data.positions.size(); ++i) {
+    const engine::Vector3& p = data.positions[i];
+    const engine::Vector3& n = data.normals[i];
+    const engine::Color& c = data.colors[i];
+    geometry.vertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}});
+  }
+  geometry.indices = data.indices;
+  return geometry;
+}
+
+void SetColor(const ShaderProgram& program, const char* name, engine::Color c) {
+  glUniform3f(program.Uniform(name), c.r, c.g, c.b);
+}
+
+void SetVector(const ShaderProgram& program, const char* name, engine::Vector3 v) {
+  glUniform3f(program.Uniform(name), v.x, v.y, v.z);
+}
+
+void SetMatrix(const ShaderProgram& program, const char* name, const engine::Matrix4x4& m) {
+  glUniformMatrix4fv(program.Uniform(name), 1, GL_FALSE, m.m);
+}
+
+void SetFog(const ShaderProgram& program, const FramePlan& plan) {
+  SetVector(program, "uCameraPos", plan.cameraPosition);
+  SetColor(program, "uFogColor", plan.sky.horizon);
+  glUniform1f(program.Uniform("uFogDensity"), plan.sky.fogDensity);
+}
+
+struct BillboardVertex {
+  float position[3];
+  float corner[2];
+  float color[4];
+  float round;
+};
+
+}  // namespace
+
+// [SECTION] Renderer
+
+struct WorldRenderer::Impl {
+  ShaderProgram lit;
+  ShaderProgram sky;
+  ShaderProgram water;
+  ShaderProgram billboard;
+  GLuint emptyVao = 0;
+
+  std::map<std::string, std::unique_ptr<GpuMesh>, std::less<>> meshes;
+
+  std::unique_ptr<GpuMesh> terrain;
+  const engine::TerrainCollider* terrainSource = nullptr;  // identity of the uploaded heights
+  const float* terrainHeights = nullptr;
+  size_t terrainSampleCount = 0;
+
+  GLuint waterVao = 0;
+  GLuint waterBuffer = 0;
+  GLuint waterIndexBuffer = 0;
+  GLsizei waterIndexCount = 0;
+
+  GLuint billboardVao = 0;
+  GLuint billboardBuffer = 0;
+  std::vector<BillboardVertex> billboardVertices;
+
+  int drawCalls = 0;
+
+  ~Impl() {
+    GLuint vaos[] = {emptyVao, waterVao, billboardVao};
+    glDeleteVertexArrays(3, vaos);
+    GLuint buffers[] = {waterBuffer, waterIndexBuffer, billboardBuffer};
+    glDeleteBuffers(3, buffers);
+  }
+
+  void MakeWaterGrid() {
+    std::vector<float> grid;
+    for (int z = 0; z <= kWaterGrid; ++z) {
+      for (int x = 0; x <= kWaterGrid; ++x) {
+        grid.push_back(static_cast<float>(x) / kWaterGrid - 0.5f);
+        grid.push_back(static_cast<float>(z) / kWaterGrid - 0.5f);
+      }
+    }
+    std::vector<uint32_t> indices;
+    for (uint32_t z = 0; z < kWaterGrid; ++z) {
+      for (uint32_t x = 0; x < kWaterGrid; ++x) {
+        const uint32_t a = z * (kWaterGrid + 1) + x;
+        const uint32_t d = a + kWaterGrid + 1;
+        indices.insert(indices.end(), {a, d, a + 1, a + 1, d, d + 1});
+      }
+    }
+    glGenVertexArrays(1, &waterVao);
+    glBindVertexArray(waterVao);
+    glGenBuffers(1, &waterBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, waterBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)), grid.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glGenBuffers(1, &waterIndexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, waterIndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4),
+                 indices.data(), GL_STATIC_DRAW);
+    waterIndexCount = static_cast<GLsizei>(indices.size());
+    glBindVertexArray(0);
+  }
+
+  void MakeBillboardBuffer() {
+    glGenVertexArrays(1, &billboardVao);
+    glBindVertexArray(billboardVao);
+    glGenBuffers(1, &billboardBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, billboardBuffer);
+    const GLsizei stride = sizeof(BillboardVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BillboardVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BillboardVertex, corner)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BillboardVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BillboardVertex, round)));
+    glBindVertexArray(0);
+  }
+
+  const GpuMesh* Mesh(const std::string& id) {
+    auto it = meshes.find(id);
+    if (it != meshes.end()) return it->second.get();
+    const world::MeshData* data = world::ProceduralMeshes::Find(id);
+    if (!data) return nullptr;
+    auto gpu = std::make_unique<GpuMesh>();
+    UploadLit(*gpu, ToGeometry(*data), true);
+    return meshes.emplace(id, std::move(gpu)).first->second.get();
+  }
+
+  const GpuMesh* Terrain(const engine::TerrainCollider& source) {
+    const std::vector<float>& heights = source.heights();
+    if (terrain && terrainSource == &source && terrainHeights == heights.data() &&
+        terrainSampleCount == heights.size()) {
+      return terrain.get();
+    }
+    MeshGeometry geometry = TerrainMesh::Build(source);
+    if (geometry.indices.empty()) return nullptr;
+    terrain = std::make_unique<GpuMesh>();
+    UploadLit(*terrain, geometry, false);
+    terrainSource = &source;
+    terrainHeights = heights.data();
+    terrainSampleCount = heights.size();
+    return terrain.get();
+  }
+
+  void SetLighting(const FramePlan& plan) {
+    const engine::Color light = plan.lightColor * plan.lightIntensity;
+    SetVector(lit, "uLightDir", plan.lightDirection.normalized());
+    SetColor(lit, "uLightColor", light);
+    glUniform3f(lit.Uniform("uSkyAmbient"),
+                plan.sky.ambientSky * (0.3f * plan.sky.zenith.r + 0.7f * plan.sky.horizon.r),
+                plan.sky.ambientSky * (0.3f * plan.sky.zenith.g + 0.7f * plan.sky.horizon.g),
+                plan.sky.ambientSky * (0.3f * plan.sky.zenith.b + 0.7f * plan.sky.horizon.b));
+    glUniform3f(lit.Uniform("uGroundAmbient"), plan.sky.ambientGround * plan.sky.ground.r,
+                plan.sky.ambientGround * plan.sky.ground.g,
+                plan.sky.ambientGround * plan.sky.ground.b);
+  }
+
+  void DrawSky(const FramePlan& plan, const engine::Matrix4x4& viewProjection) {
+    if (!sky.valid()) return;
+    glUseProgram(sky.id());
+    SetMatrix(sky, "uInverseViewProjection", viewProjection.inverse());
+    SetColor(sky, "uZenith", plan.sky.zenith);
+    SetColor(sky, "uHorizon", plan.sky.horizon);
+    SetColor(sky, "uGround", plan.sky.ground);
+    SetVector(sky, "uSunDir", plan.sky.sunDirection.normalized());
+    SetColor(sky, "uSunColor", plan.sky.sunColor);
+    glUniform1f(sky.Uniform("uSunCos"), std::cos(plan.sky.sunRadius * engine::Mathf::Deg2Rad));
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls;
+  }
+
+  void DrawOpaque(const FramePlan& plan, const engine::Matrix4x4& viewProjection) {
+    if (!lit.valid()) return;
+    glUseProgram(lit.id());
+    SetMatrix(lit, "uViewProjection", viewProjection);
+    SetFog(lit, plan);
+    SetLighting(plan);
+    if (plan.terrain) {
+      if (const GpuMesh* ground = Terrain(*plan.terrain)) {
+        glBindVertexArray(ground->vao);
+        // No per-instance arrays: the model and tint read as these constants.
+        for (GLuint column = 0; column < 4; ++column) {
+          float c[4] = {0.f, 0.f, 0.f, 0.f};
+          c[column] = 1.f;
+          glVertexAttrib4fv(3 + column, c);
+        }
+        glVertexAttrib4f(7, 1.f, 1.f, 1.f, 1.f);
+        glDrawElements(GL_TRIANGLES, ground->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls;
+      }
+    }
+    for (const FramePlan::Batch& batch : plan.batches) {
+      const GpuMesh* mesh = Mesh(batch.meshId);
+      if (!mesh || batch.instances.empty()) continue;
+      glBindVertexArray(mesh->vao);
+      glBindBuffer(GL_ARRAY_BUFFER, mesh->instanceBuffer);
+      glBufferData(GL_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(batch.instances.size() * sizeof(FramePlan::Instance)),
+                   batch.instances.data(), GL_STREAM_DRAW);
+      glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(batch.instances.size()));
+      ++drawCalls;
+    }
+  }
+
+  void DrawWater(const FramePlan& plan, const engine::Matrix4x4& viewProjection, float time) {
+    if (!water.valid() || plan.water.empty()) return;
+    glUseProgram(water.id());
+    SetMatrix(water, "uViewProjection", viewProjection);
+    SetFog(water, plan);
+    glUniform1f(water.Uniform("uTime"), time);
+    SetVector(water, "uLightDir", plan.lightDirection.normalized());
+    SetColor(water, "uLightColor", plan.lightColor * plan.lightIntensity);
+    SetColor(water, "uZenith", plan.sky.zenith);
+    SetColor(water, "uHorizon", plan.sky.horizon);
+    glBindVertexArray(waterVao);
+    for (const FramePlan::WaterSurface& surface : plan.water) {
+      SetVector(water, "uCenter", surface.center);
+      glUniform2f(water.Uniform("uSize"), surface.width, surface.depth);
+      glUniform4f(water.Uniform("uTint"), surface.tint.r, surface.tint.g, surface.tint.b,
+                  surface.tint.a);
+      glDrawElements(GL_TRIANGLES, waterIndexCount, GL_UNSIGNED_INT, nullptr);
+      ++drawCalls;
+    }
+  }
+
+  void DrawBillboards(const FramePlan& plan, const engine::Matrix4x4& viewProjection) {
+    if (!billboard.valid() || plan.billboards.empty()) return;
+    billboardVertices.clear();
+    for (const FramePlan::Billboard& b : plan.billboards) {
+      const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+      for (const auto& c : corners) {
+        const engine::Vector3 p = b.center + b.right * c[0] + b.up * c[1];
+        billboardVertices.push_back({{p.x, p.y, p.z},
+                                     {c[0], c[1]},
+                                     {b.color.r, b.color.g, b.color.b, b.color.a},
+                                     b.round ? 1.f : 0.f});
+      }
+    }
+    glUseProgram(billboard.id());
+    SetMatrix(billboard, "uViewProjection", viewProjection);
+    SetFog(billboard, plan);
+    glBindVertexArray(billboardVao);
+    glBindBuffer(GL_ARRAY_BUFFER, billboardBuffer);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(billboardVertices.size() * sizeof(BillboardVertex)),
+                 billboardVertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(billboardVertices.size()));
+    ++drawCalls;
+  }
+};
+
+WorldRenderer::WorldRenderer() = default;
+WorldRenderer::~WorldRenderer() = default;
+
+bool WorldRenderer::Init() {
+  impl_ = std::make_unique<Impl>();
+  impl_->lit = ShaderProgram("lit", shaders::kLitVertex, shaders::kLitFragment);
+  impl_->sky = ShaderProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment);
+  impl_->water = ShaderProgram("water", shaders::kWaterVertex, shaders::kWaterFragment);
+  impl_->billboard =
+      ShaderProgram("billboard", shaders::kBillboardVertex, shaders::kBillboardFragment);
+  glGenVertexArrays(1, &impl_->emptyVao);
+  impl_->MakeWaterGrid();
+  impl_->MakeBillboardBuffer();
+  const bool ok =
+      impl_->lit.valid() && impl_->sky.valid() && impl_->water.valid() && impl_->billboard.valid();
+  if (!ok) engine::Log::Error("WorldRenderer", "a world shader failed; the 3D view is incomplete");
+  return ok;
+}
+
+int WorldRenderer::drawCalls() const { return impl_ ? impl_->drawCalls : 0; }
+
+void WorldRenderer::Draw(const FramePlan& plan, int drawableWidth, int drawableHeight,
+                         float timeSeconds) {
+  if (!impl_) return;
+  impl_->drawCalls = 0;
+  glViewport(0, 0, drawableWidth, drawableHeight);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(plan.sky.horizon.r, plan.sky.horizon.g, plan.sky.horizon.b, 1.f);
+  glClearDepth(1.0);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!plan.hasCamera) return;
+
+  const engine::Rect& vp = plan.viewport;
+  glViewport(static_cast<GLint>(vp.x), static_cast<GLint>(vp.y), static_cast<GLsizei>(vp.width),
+             static_cast<GLsizei>(vp.height));
+  const engine::Matrix4x4 viewProjection = plan.projection * plan.view;
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  impl_->DrawSky(plan, viewProjection);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  impl_->DrawOpaque(plan, viewProjection);
+
+  // Transparent last, reading depth but not writing it.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  impl_->DrawWater(plan, viewProjection, timeSeconds);
+  impl_->DrawBillboards(plan, viewProjection);
+
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+}  // namespace app

@@ -1,0 +1,182 @@
+#pragma once
+
+// GLSL sources of the world renderer. Private to app/render.
+
+namespace app::shaders {
+
+// The fog and the sky shared by every world shader.
+#define STRIPEVELD_FOG_GLSL                                    \
+  "uniform vec3 uCameraPos;\n"                                 \
+  "uniform vec3 uFogColor;\n"                                  \
+  "uniform float uFogDensity;\n"                               \
+  "vec3 ApplyFog(vec3 color, vec3 worldPos) {\n"               \
+  "  float d = length(worldPos - uCameraPos) * uFogDensity;\n" \
+  "  return mix(color, uFogColor, 1.0 - exp(-d * d));\n"       \
+  "}\n"
+
+inline constexpr const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in mat4 aModel;   // per instance; a constant identity for the terrain
+layout(location = 7) in vec4 aTint;    // per instance: the material colour
+uniform mat4 uViewProjection;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec4 vColor;
+void main() {
+  vec4 world = aModel * vec4(aPosition, 1.0);
+  vWorldPos = world.xyz;
+  vNormal = normalize(transpose(inverse(mat3(aModel))) * aNormal);
+  vColor = aColor * aTint;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kLitFragment = "#version 330 core\n" STRIPEVELD_FOG_GLSL R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec4 vColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  float diffuse = max(dot(n, uLightDir), 0.0);
+  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  vec3 lit = vColor.rgb * (ambient + uLightColor * diffuse);
+  fragColor = vec4(ApplyFog(lit, vWorldPos), vColor.a);
+}
+)";
+
+inline constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  // One triangle over the whole viewport.
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uSunCos;  // cosine of the disc's angular radius
+out vec4 fragColor;
+void main() {
+  vec4 nearP = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
+  vec4 farP = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
+  float up = dir.y;
+  vec3 color = up >= 0.0 ? mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.55))
+                         : mix(uHorizon, uGround, clamp(-up * 6.0, 0.0, 1.0));
+  float s = dot(dir, uSunDir);
+  float glow = pow(max(s, 0.0), 48.0) * 0.35 + pow(max(s, 0.0), 6.0) * 0.12;
+  float disc = smoothstep(uSunCos - 0.00025, uSunCos + 0.00025, s);
+  color += uSunColor * glow;
+  color = mix(color, uSunColor * 1.2, disc);
+  fragColor = vec4(min(color, vec3(1.0)), 1.0);
+}
+)";
+
+inline constexpr const char* kWaterVertex = R"(#version 330 core
+layout(location = 0) in vec2 aGrid;  // -0.5..0.5 on both axes
+uniform vec3 uCenter;
+uniform vec2 uSize;
+uniform mat4 uViewProjection;
+uniform float uTime;
+out vec3 vWorldPos;
+out vec2 vGrid;
+void main() {
+  vec3 world = uCenter + vec3(aGrid.x * uSize.x, 0.0, aGrid.y * uSize.y);
+  world.y += 0.06 * sin(world.x * 0.35 + uTime * 1.3) + 0.05 * sin(world.z * 0.5 - uTime * 1.1);
+  vWorldPos = world;
+  vGrid = aGrid;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+inline constexpr const char* kWaterFragment = "#version 330 core\n" STRIPEVELD_FOG_GLSL R"(
+in vec3 vWorldPos;
+in vec2 vGrid;
+uniform float uTime;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec4 uTint;
+out vec4 fragColor;
+vec2 Slope(vec2 p, vec2 dir, float freq, float speed, float amp) {
+  float phase = dot(p, dir) * freq + uTime * speed;
+  return dir * (cos(phase) * freq * amp);
+}
+void main() {
+  vec2 p = vWorldPos.xz;
+  vec2 slope = Slope(p, normalize(vec2(1.0, 0.3)), 0.35, 1.3, 0.06) +
+               Slope(p, normalize(vec2(-0.4, 1.0)), 0.5, -1.1, 0.05) +
+               Slope(p, normalize(vec2(0.7, -0.7)), 1.7, 2.3, 0.015) +
+               Slope(p, normalize(vec2(-0.9, -0.2)), 2.9, 3.1, 0.008);
+  vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
+  vec3 toEye = normalize(uCameraPos - vWorldPos);
+  float facing = clamp(dot(n, toEye), 0.0, 1.0);
+  float fresnel = 0.04 + 0.96 * pow(1.0 - facing, 5.0);
+  vec3 deep = vec3(0.05, 0.22, 0.3);
+  vec3 shallow = vec3(0.12, 0.42, 0.46);
+  vec3 body = mix(shallow, deep, facing) * (0.55 + 0.45 * max(dot(n, uLightDir), 0.0));
+  vec3 r = reflect(-toEye, n);
+  vec3 sky = mix(uHorizon, uZenith, clamp(r.y, 0.0, 1.0));
+  vec3 color = mix(body, sky, fresnel);
+  float spec = pow(max(dot(r, uLightDir), 0.0), 180.0);
+  color += uLightColor * spec * 1.5;
+  // Softened towards the volume's edges so the surface meets the shore, not a hard square.
+  vec2 edge = 0.5 - abs(vGrid);
+  float border = smoothstep(0.0, 0.06, min(edge.x, edge.y));
+  float alpha = mix(0.62, 0.92, fresnel) * border * uTint.a;
+  fragColor = vec4(ApplyFog(color * uTint.rgb, vWorldPos), alpha + spec * border);
+}
+)";
+
+inline constexpr const char* kBillboardVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aCorner;  // -1..1
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aRound;
+uniform mat4 uViewProjection;
+out vec3 vWorldPos;
+out vec2 vCorner;
+out vec4 vColor;
+out float vRound;
+void main() {
+  vWorldPos = aPosition;
+  vCorner = aCorner;
+  vColor = aColor;
+  vRound = aRound;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kBillboardFragment = "#version 330 core\n" STRIPEVELD_FOG_GLSL R"(
+in vec3 vWorldPos;
+in vec2 vCorner;
+in vec4 vColor;
+in float vRound;
+out vec4 fragColor;
+void main() {
+  float alpha = vColor.a;
+  if (vRound > 0.5) alpha *= 1.0 - smoothstep(0.55, 1.0, length(vCorner));
+  if (alpha <= 0.003) discard;
+  fragColor = vec4(ApplyFog(vColor.rgb, vWorldPos), alpha);
+}
+)";
+
+#undef STRIPEVELD_FOG_GLSL
+
+}  // namespace app::shaders

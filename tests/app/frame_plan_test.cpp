@@ -1,0 +1,186 @@
+#include "app/render/frame_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/kits/bar_widget.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/terrain_collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "tests/support/harness.h"
+#include "world/meshes/procedural_meshes.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+
+// A camera at the origin looking along +Z, and helpers to put things in front of or behind it.
+class FramePlanTest : public ::testing::Test {
+ protected:
+  FramePlanTest() {
+    world::ProceduralMeshes::RegisterBounds();
+    GameObject& eye = GameObject::Create("Main Camera");
+    eye.tag = "MainCamera";
+    camera = &eye.AddComponent<engine::Camera>();
+  }
+
+  engine::MeshRenderer& Put(const std::string& meshId, Vector3 at, engine::Color color) {
+    GameObject& object = GameObject::Create(meshId + "Object");
+    object.transform().SetPosition(at);
+    auto& renderer = object.AddComponent<engine::MeshRenderer>();
+    renderer.SetMesh(meshId, engine::Bounds({0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}));
+    auto material = std::make_shared<engine::Material>("Paint");
+    material->color = color;
+    renderer.SetSharedMaterial(material);
+    return renderer;
+  }
+
+  const app::FramePlan& Plan() {
+    h.Step();  // the visibility pass runs at the end of the frame
+    app::FramePlanner::Build(app::DaySky{}, plan);
+    return plan;
+  }
+
+  testing_support::Harness h;
+  engine::Camera* camera = nullptr;
+  app::FramePlan plan;
+};
+
+TEST_F(FramePlanTest, VisibleRenderersAreBatchedByMeshWithTheirPoseAndColour) {
+  Put("Sphere", {2.f, 0.f, 10.f}, engine::Color::blue);
+  Put("Box", {0.f, 1.f, 10.f}, engine::Color::red);
+  Put("Box", {-3.f, 0.f, 20.f}, engine::Color::green);
+  Put("Box", {0.f, 0.f, -10.f}, engine::Color::red);       // behind the camera
+  Put("Boulder", {0.f, 0.f, 12.f}, engine::Color::white);  // no such mesh
+  const app::FramePlan& p = Plan();
+  ASSERT_TRUE(p.hasCamera);
+  EXPECT_EQ(p.visibleRenderers, 4);
+  EXPECT_EQ(p.unknownMeshes, 1);
+  ASSERT_EQ(p.batches.size(), 2u);
+  EXPECT_EQ(p.batches[0].meshId, "Box");  // sorted by id
+  EXPECT_EQ(p.batches[1].meshId, "Sphere");
+  ASSERT_EQ(p.batches[0].instances.size(), 2u);
+  EXPECT_EQ(p.batches[0].instances[0].color, engine::Color::red);
+  EXPECT_EQ(p.batches[0].instances[0].model.GetPosition(), Vector3(0.f, 1.f, 10.f));
+  EXPECT_EQ(p.batches[0].instances[1].color, engine::Color::green);
+  // The view and projection are the camera's, so the picture and the culling agree.
+  EXPECT_EQ(p.view, camera->worldToCameraMatrix());
+  EXPECT_EQ(p.projection, camera->projectionMatrix());
+}
+
+TEST_F(FramePlanTest, BatchesEmptiedByCullingAreDropped) {
+  engine::MeshRenderer& box = Put("Box", {0.f, 0.f, 10.f}, engine::Color::white);
+  ASSERT_EQ(Plan().batches.size(), 1u);
+  box.transform().SetPosition({0.f, 0.f, -10.f});
+  EXPECT_TRUE(Plan().batches.empty());
+  box.transform().SetPosition({0.f, 0.f, 10.f});
+  box.SetEnabled(false);
+  EXPECT_TRUE(Plan().batches.empty());
+}
+
+TEST_F(FramePlanTest, TheCamerasCullingMaskHidesLayers) {
+  engine::MeshRenderer& box = Put("Box", {0.f, 0.f, 10.f}, engine::Color::white);
+  box.gameObject().layer = 5;
+  camera->cullingMask = ~(1 << 5);
+  EXPECT_TRUE(Plan().batches.empty());
+}
+
+TEST_F(FramePlanTest, WithoutACameraNothingIsPlanned) {
+  Put("Box", {0.f, 0.f, 10.f}, engine::Color::white);
+  camera->SetEnabled(false);
+  const app::FramePlan& p = Plan();
+  EXPECT_FALSE(p.hasCamera);
+  EXPECT_TRUE(p.batches.empty());
+}
+
+TEST_F(FramePlanTest, TheDirectionalLightDecidesTheShadingAndTheSun) {
+  const app::FramePlan& before = Plan();
+  EXPECT_EQ(before.lightDirection, app::DaySky{}.sunDirection);
+  GameObject& sun = GameObject::Create("Sun");
+  sun.transform().SetRotation(engine::Quaternion::Euler(90.f, 0.f, 0.f));  // shining down
+  auto& light = sun.AddComponent<engine::Light>();
+  light.type = engine::LightType::kDirectional;
+  light.intensity = 0.7f;
+  const app::FramePlan& p = Plan();
+  EXPECT_NEAR(p.lightDirection.y, 1.f, 1e-4f);
+  EXPECT_NEAR(p.sky.sunDirection.y, 1.f, 1e-4f);
+  EXPECT_FLOAT_EQ(p.lightIntensity, 0.7f);
+  // Point lights do not count as the sun.
+  light.type = engine::LightType::kPoint;
+  EXPECT_EQ(Plan().lightDirection, app::DaySky{}.sunDirection);
+}
+
+TEST_F(FramePlanTest, TerrainAndWaterComeFromTheirTaggedColliders) {
+  GameObject& ground = GameObject::Create("Ground");
+  ground.tag = "Terrain";
+  ground.transform().SetPosition({-50.f, -2.f, -5.f});
+  auto& heights = ground.AddComponent<engine::TerrainCollider>();
+  heights.SetHeights(2, 2, {0.f, 0.f, 0.f, 0.f}, 100.f, 100.f);
+
+  GameObject& lake = GameObject::Create("Lake");
+  lake.tag = "Water";
+  lake.transform().SetPosition({5.f, -3.f, 30.f});
+  lake.transform().SetLocalScale({2.f, 1.f, 1.f});
+  auto& volume = lake.AddComponent<engine::BoxCollider>();
+  volume.SetSize({10.f, 4.f, 20.f});
+  volume.SetCenter({0.f, 0.5f, 0.f});
+
+  const app::FramePlan& p = Plan();
+  EXPECT_EQ(p.terrain, &heights);
+  ASSERT_EQ(p.water.size(), 1u);
+  EXPECT_EQ(p.water[0].center, Vector3(5.f, -3.f + 0.5f + 2.f, 30.f));  // the volume's top
+  EXPECT_FLOAT_EQ(p.water[0].width, 20.f);
+  EXPECT_FLOAT_EQ(p.water[0].depth, 20.f);
+
+  // A disabled renderer on them hides them.
+  auto& lakeRenderer = lake.AddComponent<engine::MeshRenderer>();
+  lakeRenderer.SetMesh("Water", engine::Bounds({0.f, 0.f, 0.f}, {20.f, 4.f, 20.f}));
+  lakeRenderer.SetEnabled(false);
+  EXPECT_TRUE(Plan().water.empty());
+  lake.SetActive(false);
+  ground.SetActive(false);
+  EXPECT_EQ(Plan().terrain, nullptr);
+}
+
+TEST_F(FramePlanTest, ParticlesAndWorldBarsBecomeBillboards) {
+  GameObject& smoke = GameObject::Create("Smoke");
+  smoke.transform().SetPosition({0.f, 0.f, 8.f});
+  auto& particles = smoke.AddComponent<engine::ParticleSystem>();
+  particles.playOnAwake = false;
+  particles.startSpeed = 0.f;
+  particles.startLifetime = 10.f;
+  particles.Emit(3);
+
+  GameObject& bar = GameObject::Create("HealthBar");
+  bar.transform().SetPosition({0.f, 2.f, 10.f});
+  auto& widget = bar.AddComponent<engine::BarWidget>();
+  widget.SetValue(25.f);  // a quarter of 0..100
+
+  const app::FramePlan& p = Plan();
+  ASSERT_EQ(p.billboards.size(), 3u + 2u);
+  int round = 0;
+  for (const auto& b : p.billboards) round += b.round ? 1 : 0;
+  EXPECT_EQ(round, 3);
+  // The bar: its track, then the fill a quarter as wide, starting at the track's left end.
+  const auto& track = p.billboards[3];
+  const auto& fill = p.billboards[4];
+  EXPECT_FALSE(track.round);
+  EXPECT_NEAR(fill.right.magnitude(), 0.25f * 0.97f * track.right.magnitude(), 1e-4f);
+  const Vector3 trackLeft = track.center - track.right;
+  const Vector3 fillLeft = fill.center - fill.right;
+  EXPECT_NEAR((trackLeft - fillLeft).magnitude(), 0.03f * 0.25f * track.right.magnitude(), 0.02f);
+  EXPECT_EQ(fill.color, widget.color);
+
+  widget.SetValue(0.f);
+  EXPECT_EQ(Plan().billboards.size(), 3u + 1u);  // an empty bar is only its track
+}
+
+}  // namespace

@@ -1,0 +1,298 @@
+#include "app/input/input_map.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/kits/joystick.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_factory.h"
+#include "engine/ui/ui_system.h"
+#include "game/core/ui_controller.h"
+#include "tests/support/harness.h"
+#include "world/scenes/game_play_scene.h"
+
+namespace {
+
+using engine::KeyCode;
+using engine::Vector2;
+
+// A HUD with a stick and two buttons, each counting its clicks and tracking whether it is held.
+class InputMapTest : public ::testing::Test {
+ protected:
+  struct Counted {
+    int clicks = 0;
+    bool held = false;
+  };
+
+  void SetUp() override {
+    h.runtime().scenes().Register("Keys", [this](engine::Scene&) {
+      engine::GameObject& canvas = engine::CreateCanvas("Canvas");
+      MakeButton("callButton", canvas.transform(), {300.f, 300.f}, call);
+      MakeButton("drinkButton", canvas.transform(), {600.f, 300.f}, drink);
+      engine::GameObject& area = engine::CreateUiObject("area", canvas.transform(), {400.f, 400.f});
+      engine::RectTransform::Of(area)->SetAnchors({0.f, 0.f}, {0.f, 0.f});
+      engine::RectTransform::Of(area)->SetAnchoredPosition({1400.f, 300.f});
+      engine::Joystick::Create("joystick", area.transform());
+      engine::GameObject& field =
+          engine::CreateUiObject("nameField", canvas.transform(), {400.f, 80.f});
+      engine::RectTransform::Of(field)->SetAnchoredPosition({0.f, 400.f});
+      field.AddComponent<engine::Image>();
+      auto& input = field.AddComponent<engine::InputField>();
+      engine::GameObject& label =
+          engine::CreateUiObject("nameText", field.transform(), {400.f, 80.f});
+      input.textComponent = &label.AddComponent<engine::Text>();
+    });
+    ASSERT_TRUE(h.LoadScene("Keys"));
+  }
+
+  void MakeButton(std::string name, engine::Transform& parent, Vector2 position, Counted& counted) {
+    engine::GameObject& object = engine::CreateUiObject(std::move(name), parent, {140.f, 140.f});
+    auto* rect = engine::RectTransform::Of(object);
+    rect->SetAnchors({0.f, 0.f}, {0.f, 0.f});
+    rect->SetAnchoredPosition(position);
+    object.AddComponent<engine::Image>();
+    auto& button = object.AddComponent<engine::Button>();
+    button.onClick.Add([&counted] { ++counted.clicks; });
+    button.onPress.Add([&counted] { counted.held = true; });
+    button.onRelease.Add([&counted] { counted.held = false; });
+  }
+
+  // What the front end does each frame: the map's update, then the runtime's frame.
+  void Frame(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      map.Update();
+      h.Step();
+    }
+  }
+
+  void Tap(KeyCode key) {
+    map.OnKey(key, true);
+    Frame();
+    map.OnKey(key, false);
+    Frame();
+  }
+
+  engine::Joystick& stick() {
+    return *h.scene().Find("joystick")->GetComponent<engine::Joystick>();
+  }
+
+  testing_support::Harness h;
+  app::InputMap map;
+  Counted call;
+  Counted drink;
+};
+
+TEST_F(InputMapTest, MovementKeysDragTheStickLikeAThumb) {
+  struct Case {
+    std::vector<KeyCode> keys;
+    Vector2 axis;
+  };
+  const float d = std::sqrt(0.5f);
+  const Case cases[] = {{{KeyCode::kW}, {0.f, 1.f}},
+                        {{KeyCode::kUpArrow}, {0.f, 1.f}},
+                        {{KeyCode::kS}, {0.f, -1.f}},
+                        {{KeyCode::kA}, {-1.f, 0.f}},
+                        {{KeyCode::kRightArrow}, {1.f, 0.f}},
+                        {{KeyCode::kW, KeyCode::kD}, {d, d}},
+                        {{KeyCode::kS, KeyCode::kA}, {-d, -d}},
+                        {{KeyCode::kW, KeyCode::kS}, {0.f, 0.f}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "case with " << c.keys.size() << " keys, axis " << c.axis.x << "," << c.axis.y);
+    std::vector<Vector2> starts;
+    std::vector<Vector2> drags;
+    std::vector<Vector2> ends;
+    auto a = stick().onDragStart.Add([&](Vector2 v) { starts.push_back(v); });
+    auto b = stick().onDrag.Add([&](Vector2 v) { drags.push_back(v); });
+    auto e = stick().onDragEnd.Add([&](Vector2 v) { ends.push_back(v); });
+    for (KeyCode key : c.keys) map.OnKey(key, true);
+    Frame(3);
+    const bool moving = c.axis.x != 0.f || c.axis.y != 0.f;
+    EXPECT_EQ(stick().isDragging(), moving);
+    EXPECT_NEAR(stick().axis().x, c.axis.x, 1e-3f);
+    EXPECT_NEAR(stick().axis().y, c.axis.y, 1e-3f);
+    if (moving) {
+      // A press at the centre first, then the drag out: what the game's relay expects.
+      ASSERT_EQ(starts.size(), 1u);
+      EXPECT_NEAR(starts[0].x, 0.f, 1e-3f);
+      EXPECT_NEAR(starts[0].y, 0.f, 1e-3f);
+      ASSERT_FALSE(drags.empty());
+    }
+    for (KeyCode key : c.keys) map.OnKey(key, false);
+    Frame();
+    EXPECT_FALSE(stick().isDragging());
+    EXPECT_EQ(ends.size(), moving ? 1u : 0u);
+    EXPECT_FALSE(map.joystickHeld());
+    stick().onDragStart.Remove(a);
+    stick().onDrag.Remove(b);
+    stick().onDragEnd.Remove(e);
+  }
+}
+
+TEST_F(InputMapTest, ReleasingOneOfTwoKeysKeepsTheOtherDirection) {
+  map.OnKey(KeyCode::kW, true);
+  map.OnKey(KeyCode::kD, true);
+  Frame(3);
+  map.OnKey(KeyCode::kW, false);
+  Frame(2);
+  EXPECT_TRUE(stick().isDragging());
+  EXPECT_NEAR(stick().axis().x, 1.f, 1e-3f);
+  EXPECT_NEAR(stick().axis().y, 0.f, 1e-3f);
+}
+
+TEST_F(InputMapTest, ActionKeysPressTheirButtonsThroughPointerRouting) {
+  Tap(KeyCode::kQ);
+  EXPECT_EQ(call.clicks, 1);
+  EXPECT_EQ(drink.clicks, 0);
+
+  // Holding F holds the drink button down until F comes up.
+  map.OnKey(KeyCode::kF, true);
+  Frame(5);
+  EXPECT_TRUE(drink.held);
+  EXPECT_EQ(drink.clicks, 0);
+  map.OnKey(KeyCode::kF, false);
+  Frame();
+  EXPECT_FALSE(drink.held);
+  EXPECT_EQ(drink.clicks, 1);
+}
+
+TEST_F(InputMapTest, KeysReachTheEngineAsThemselves) {
+  map.OnKey(KeyCode::kQ, true);
+  EXPECT_TRUE(h.runtime().input().GetKey(KeyCode::kQ));
+  map.OnKey(KeyCode::kEscape, true);
+  EXPECT_TRUE(h.runtime().input().GetKeyDown(KeyCode::kEscape));
+  map.OnKey(KeyCode::kEscape, false);
+  map.OnKey(KeyCode::kQ, false);
+  Frame();
+  EXPECT_FALSE(h.runtime().input().GetKey(KeyCode::kQ));
+}
+
+TEST_F(InputMapTest, HiddenCoveredOrMissingButtonsIgnoreTheirKeys) {
+  // Hidden: the object is inactive, so no finger goes down.
+  h.scene().Find("callButton")->SetActive(false);
+  Tap(KeyCode::kQ);
+  EXPECT_EQ(call.clicks, 0);
+
+  // Covered: a later sibling over the drink button takes the press, as it would a finger's.
+  engine::GameObject& canvas = *h.scene().Find("Canvas");
+  engine::GameObject& cover = engine::CreateUiObject("cover", canvas.transform(), {400.f, 400.f});
+  engine::RectTransform::Of(cover)->SetAnchors({0.f, 0.f}, {0.f, 0.f});
+  engine::RectTransform::Of(cover)->SetAnchoredPosition({600.f, 300.f});
+  cover.AddComponent<engine::Image>();
+  h.Step();
+  Tap(KeyCode::kF);
+  EXPECT_EQ(drink.clicks, 0);
+
+  // Missing: this scene has no magic, map or jump buttons, so no finger goes down.
+  for (KeyCode key : {KeyCode::kAlpha1, KeyCode::kAlpha4, KeyCode::kM, KeyCode::kTab,
+                      KeyCode::kSpace, KeyCode::kJ, KeyCode::kP, KeyCode::kE}) {
+    map.OnKey(key, true);
+    EXPECT_TRUE(h.runtime().input().pointers().empty()) << engine::KeyName(key);
+    Frame();
+    map.OnKey(key, false);
+    Frame();
+  }
+}
+
+TEST_F(InputMapTest, WhileAFieldIsEditedKeysOnlyType) {
+  ASSERT_TRUE(h.PressWidget("nameField"));
+  ASSERT_NE(engine::UiSystem::Get().focusedField(), nullptr);
+  map.OnKey(KeyCode::kQ, true);
+  map.OnKey(KeyCode::kW, true);
+  Frame(3);
+  map.OnKey(KeyCode::kQ, false);
+  map.OnKey(KeyCode::kW, false);
+  Frame();
+  EXPECT_EQ(call.clicks, 0);
+  EXPECT_FALSE(stick().isDragging());
+}
+
+TEST_F(InputMapTest, F1TogglesTheHelpAndTheHelpNamesEveryKey) {
+  EXPECT_FALSE(map.helpShown());
+  Tap(KeyCode::kF1);
+  EXPECT_TRUE(map.helpShown());
+  Tap(KeyCode::kF1);
+  EXPECT_FALSE(map.helpShown());
+  std::string help;
+  for (const std::string& line : app::InputMap::HelpLines()) help += line + "\n";
+  for (const char* key : {"W A S D", "Space", "J ", "E (hold)", "F (hold)", "P ", "Q ", "1 2 3 4",
+                          "M ", "Tab", "Escape", "F1"}) {
+    EXPECT_NE(help.find(key), std::string::npos) << key;
+  }
+}
+
+TEST_F(InputMapTest, ReleaseAllLiftsEveryFinger) {
+  map.OnKey(KeyCode::kF, true);
+  map.OnKey(KeyCode::kA, true);
+  Frame(3);
+  ASSERT_TRUE(drink.held);
+  ASSERT_TRUE(stick().isDragging());
+  map.ReleaseAll();
+  Frame();
+  EXPECT_FALSE(drink.held);
+  EXPECT_FALSE(stick().isDragging());
+  // The keys count as up: pressing again starts afresh.
+  map.OnKey(KeyCode::kF, true);
+  Frame();
+  EXPECT_TRUE(drink.held);
+}
+
+TEST_F(InputMapTest, TheStickDestroyedUnderTheFingerEndsTheDrag) {
+  map.OnKey(KeyCode::kD, true);
+  Frame(3);
+  h.scene().Destroy(*h.scene().Find("area"));
+  Frame(2);
+  map.OnKey(KeyCode::kD, false);
+  Frame();
+  EXPECT_FALSE(map.joystickHeld());
+}
+
+// The game scene: its HUD's drink button, once shown, drinks while F is held.
+TEST(InputMapGameSceneTest, HoldingFDrinksThroughTheHud) {
+  testing_support::Harness h;
+  world::RegisterGamePlayScene(h.runtime().scenes());
+  ASSERT_TRUE(h.LoadScene(world::kGamePlayScene));
+  h.Step();
+  auto* hud = h.scene().FindObjectOfType<game::UIController>();
+  ASSERT_NE(hud, nullptr);
+  app::InputMap map;
+  auto frame = [&] {
+    map.Update();
+    h.Step();
+  };
+  // Hidden at the start: F does nothing.
+  map.OnKey(KeyCode::kF, true);
+  frame();
+  EXPECT_FALSE(hud->isDrinkButtonPressed);
+  map.OnKey(KeyCode::kF, false);
+  frame();
+
+  hud->ShowDrinkButton(true);
+  frame();
+  map.OnKey(KeyCode::kF, true);
+  frame();
+  EXPECT_TRUE(hud->isDrinkButtonPressed);
+  map.OnKey(KeyCode::kF, false);
+  frame();
+  EXPECT_FALSE(hud->isDrinkButtonPressed);
+
+  map.OnKey(KeyCode::kW, true);
+  frame();
+  frame();
+  auto* stick = h.scene().Find("joystick")->GetComponent<engine::Joystick>();
+  EXPECT_TRUE(stick->isDragging());
+  EXPECT_NEAR(stick->Vertical(), 1.f, 1e-3f);
+}
+
+}  // namespace

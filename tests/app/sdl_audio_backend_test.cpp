@@ -1,0 +1,85 @@
+#include "app/audio/sdl_audio_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+// SDL's dummy driver: a real device queue that drains at the device rate into nothing.
+class SdlAudioBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto opened = app::SdlAudioBackend::Open();
+    ASSERT_NE(opened, nullptr);
+    device = opened.get();
+    h.runtime().System<engine::AudioMixer>().SetBackend(std::move(opened));
+  }
+
+  testing_support::Harness h;
+  app::SdlAudioBackend* device = nullptr;  // owned by the mixer
+};
+
+TEST_F(SdlAudioBackendTest, OpensWithALeadOfSilenceQueued) {
+  const int lead = static_cast<int>(app::SdlAudioBackend::kLeadSeconds * device->sampleRate());
+  EXPECT_EQ(device->framesQueued(), lead);
+  EXPECT_TRUE(device->lastBlock().empty());
+  EXPECT_STREQ(h.runtime().System<engine::AudioMixer>().backend().name(), "sdl");
+}
+
+TEST_F(SdlAudioBackendTest, QueuesEachFrameOfAKnownClipAtItsVolume) {
+  engine::GameObject::Create("Ears").AddComponent<engine::AudioListener>();
+  auto& source = engine::GameObject::Create("Drum").AddComponent<engine::AudioSource>();
+  const int rate = device->sampleRate();
+  // A constant 0.8 for a second, played 2D at volume 0.5: every sample of the block is 0.4 on
+  // both channels.
+  source.clip =
+      engine::AudioClip::Create("Hum", std::vector<float>(static_cast<size_t>(rate), 0.8f), rate);
+  source.volume = 0.5f;
+  source.spatialBlend = 0.f;
+  source.Play();
+  const int64_t before = device->framesQueued();
+  h.Step(1, 0.02);  // 20 ms of real time: 960 frames at 48 kHz
+
+  const std::vector<float>& block = device->lastBlock();
+  const size_t frames = static_cast<size_t>(0.02 * rate + 0.5);
+  ASSERT_EQ(block.size(), frames * 2);
+  const engine::AudioMixer::Gains gains = h.runtime().System<engine::AudioMixer>().GainsFor(source);
+  for (size_t i = 0; i < block.size(); i += 2) {
+    ASSERT_NEAR(block[i], 0.8f * gains.left, 1e-5f) << "frame " << i / 2;
+    ASSERT_NEAR(block[i + 1], 0.8f * gains.right, 1e-5f) << "frame " << i / 2;
+  }
+  EXPECT_NEAR(block[0], 0.4f, 1e-5f);
+  // What was mixed went to the device (plus silence if the drain got ahead of the lead).
+  EXPECT_GE(device->framesQueued() - before, static_cast<int64_t>(frames));
+}
+
+TEST_F(SdlAudioBackendTest, FractionsOfAFrameCarryOverSoNoSoundIsLostOrInvented) {
+  // 1/60 s at 48 kHz is exactly 800 frames; at 44.1 kHz it is 735. Either way a second of 60
+  // frames queues one second of sound (the drain's top-ups are silence beyond it).
+  int64_t mixed = 0;
+  for (int i = 0; i < 60; ++i) {
+    h.Step(1, 1.0 / 60.0);
+    mixed += static_cast<int64_t>(device->lastBlock().size() / 2);
+  }
+  EXPECT_NEAR(static_cast<double>(mixed), device->sampleRate(), 1.0);
+}
+
+TEST_F(SdlAudioBackendTest, ZeroOrNegativeFrameTimesQueueNothing) {
+  const int64_t before = device->framesQueued();
+  device->Submit(h.runtime().System<engine::AudioMixer>(), 0.0);
+  device->Submit(h.runtime().System<engine::AudioMixer>(), -1.0);
+  EXPECT_EQ(device->framesQueued(), before);
+}
+
+}  // namespace

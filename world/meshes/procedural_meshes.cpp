@@ -1,0 +1,243 @@
+#include "world/meshes/procedural_meshes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <string>
+
+#include "engine/render/mesh_bounds.h"
+
+namespace world {
+namespace {
+
+using engine::Color;
+using engine::Quaternion;
+using engine::Vector3;
+
+constexpr float kTau = 2.f * std::numbers::pi_v<float>;
+
+uint32_t AddVertex(MeshData& mesh, Vector3 position, Vector3 normal, Color color) {
+  mesh.positions.push_back(position);
+  mesh.normals.push_back(normal);
+  mesh.colors.push_back(color);
+  return static_cast<uint32_t>(mesh.positions.size() - 1);
+}
+
+void AddQuad(MeshData& mesh, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+  mesh.indices.insert(mesh.indices.end(), {a, b, c, a, c, d});
+}
+
+// A surface of revolution around Y: `profile` gives (radius, y, normal radial part, normal y)
+// for each of `rings` rings from bottom to top.
+struct RingPoint {
+  float radius;
+  float y;
+  float normalRadial;
+  float normalY;
+};
+
+void Lathe(MeshData& mesh, const std::vector<RingPoint>& rings, int slices, Color color) {
+  const uint32_t first = static_cast<uint32_t>(mesh.positions.size());
+  for (const RingPoint& ring : rings) {
+    for (int s = 0; s <= slices; ++s) {
+      const float a = kTau * static_cast<float>(s) / static_cast<float>(slices);
+      const float c = std::cos(a);
+      const float n = std::sin(a);
+      Vector3 normal{ring.normalRadial * c, ring.normalY, ring.normalRadial * n};
+      AddVertex(mesh, {ring.radius * c, ring.y, ring.radius * n}, normal.normalized(), color);
+    }
+  }
+  const uint32_t stride = static_cast<uint32_t>(slices + 1);
+  for (uint32_t r = 0; r + 1 < rings.size(); ++r) {
+    for (uint32_t s = 0; s < static_cast<uint32_t>(slices); ++s) {
+      const uint32_t a = first + r * stride + s;
+      AddQuad(mesh, a, a + stride, a + stride + 1, a + 1);
+    }
+  }
+}
+
+void Disc(MeshData& mesh, float radius, float y, bool facingUp, int slices, Color color) {
+  const Vector3 normal = facingUp ? Vector3::up : Vector3::down;
+  const uint32_t centre = AddVertex(mesh, {0.f, y, 0.f}, normal, color);
+  for (int s = 0; s <= slices; ++s) {
+    const float a = kTau * static_cast<float>(s) / static_cast<float>(slices);
+    AddVertex(mesh, {radius * std::cos(a), y, radius * std::sin(a)}, normal, color);
+  }
+  for (uint32_t s = 0; s < static_cast<uint32_t>(slices); ++s) {
+    if (facingUp) {
+      mesh.indices.insert(mesh.indices.end(), {centre, centre + s + 2, centre + s + 1});
+    } else {
+      mesh.indices.insert(mesh.indices.end(), {centre, centre + s + 1, centre + s + 2});
+    }
+  }
+}
+
+std::map<std::string, MeshData, std::less<>> BuildAll() {
+  std::map<std::string, MeshData, std::less<>> meshes;
+  meshes.emplace(mesh_ids::kBox, ProceduralMeshes::Box(Vector3::one));
+  meshes.emplace(mesh_ids::kSphere, ProceduralMeshes::Sphere(0.5f, 24, 16));
+  meshes.emplace(mesh_ids::kCapsule, ProceduralMeshes::Capsule(0.5f, 2.f, 24, 8));
+  meshes.emplace(mesh_ids::kCone, ProceduralMeshes::Cone(0.5f, 1.f, 24));
+  meshes.emplace(mesh_ids::kCylinder, ProceduralMeshes::Cylinder(0.5f, 2.f, 24));
+  meshes.emplace(mesh_ids::kBonfire, ProceduralMeshes::Bonfire());
+  return meshes;
+}
+
+const std::map<std::string, MeshData, std::less<>>& All() {
+  static const std::map<std::string, MeshData, std::less<>> meshes = BuildAll();
+  return meshes;
+}
+
+}  // namespace
+
+engine::Bounds MeshData::bounds() const {
+  if (positions.empty()) return engine::Bounds();
+  Vector3 lo = positions.front();
+  Vector3 hi = lo;
+  for (const Vector3& p : positions) {
+    lo = Vector3::Min(lo, p);
+    hi = Vector3::Max(hi, p);
+  }
+  return engine::Bounds((lo + hi) * 0.5f, hi - lo);
+}
+
+const MeshData* ProceduralMeshes::Find(std::string_view meshId) {
+  const auto& meshes = All();
+  auto it = meshes.find(meshId);
+  return it == meshes.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string_view> ProceduralMeshes::Ids() {
+  std::vector<std::string_view> ids;
+  for (const auto& [id, mesh] : All()) ids.emplace_back(id);
+  return ids;
+}
+
+void ProceduralMeshes::RegisterBounds() {
+  for (const auto& [id, mesh] : All()) engine::MeshBounds::Register(id, mesh.bounds());
+}
+
+MeshData ProceduralMeshes::Box(Vector3 size, Color color) {
+  MeshData mesh;
+  const Vector3 h = size * 0.5f;
+  // Each face: its normal and two axes spanning it.
+  const Vector3 faces[6][3] = {{Vector3::right, Vector3::forward, Vector3::up},
+                               {Vector3::left, Vector3::up, Vector3::forward},
+                               {Vector3::up, Vector3::right, Vector3::forward},
+                               {Vector3::down, Vector3::forward, Vector3::right},
+                               {Vector3::forward, Vector3::up, Vector3::right},
+                               {Vector3::back, Vector3::right, Vector3::up}};
+  for (const auto& face : faces) {
+    const Vector3 n = face[0];
+    const Vector3 u = face[1];
+    const Vector3 v = face[2];
+    auto corner = [&](float su, float sv) { return Vector3::Scale(n + u * su + v * sv, h); };
+    const uint32_t a = AddVertex(mesh, corner(-1.f, -1.f), n, color);
+    const uint32_t b = AddVertex(mesh, corner(1.f, -1.f), n, color);
+    const uint32_t c = AddVertex(mesh, corner(1.f, 1.f), n, color);
+    const uint32_t d = AddVertex(mesh, corner(-1.f, 1.f), n, color);
+    AddQuad(mesh, a, b, c, d);
+  }
+  return mesh;
+}
+
+MeshData ProceduralMeshes::Sphere(float radius, int slices, int stacks, Color color) {
+  MeshData mesh;
+  std::vector<RingPoint> rings;
+  for (int i = 0; i <= stacks; ++i) {
+    const float polar =
+        std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(stacks);
+    const float y = -std::cos(polar);
+    const float r = std::sin(polar);
+    rings.push_back({radius * r, radius * y, r, y});
+  }
+  Lathe(mesh, rings, slices, color);
+  return mesh;
+}
+
+MeshData ProceduralMeshes::Capsule(float radius, float height, int slices, int stacks,
+                                   Color color) {
+  MeshData mesh;
+  const float half = std::max(height * 0.5f - radius, 0.f);  // half the straight part
+  std::vector<RingPoint> rings;
+  for (int i = 0; i <= stacks; ++i) {  // bottom cap, pole to equator
+    const float polar =
+        0.5f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(stacks);
+    const float y = -std::cos(polar);
+    const float r = std::sin(polar);
+    rings.push_back({radius * r, radius * y - half, r, y});
+  }
+  for (int i = 0; i <= stacks; ++i) {  // top cap, equator to pole
+    const float polar = 0.5f * std::numbers::pi_v<float> *
+                        (1.f + static_cast<float>(i) / static_cast<float>(stacks));
+    const float y = -std::cos(polar);
+    const float r = std::sin(polar);
+    rings.push_back({radius * r, radius * y + half, r, y});
+  }
+  Lathe(mesh, rings, slices, color);
+  return mesh;
+}
+
+MeshData ProceduralMeshes::Cone(float radius, float height, int slices, Color color) {
+  MeshData mesh;
+  const float slant = std::sqrt(radius * radius + height * height);
+  const float nr = height / slant;
+  const float ny = radius / slant;
+  Lathe(mesh, {{radius, 0.f, nr, ny}, {0.f, height, nr, ny}}, slices, color);
+  Disc(mesh, radius, 0.f, false, slices, color);
+  return mesh;
+}
+
+MeshData ProceduralMeshes::Cylinder(float radius, float height, int slices, Color color) {
+  MeshData mesh;
+  const float h = height * 0.5f;
+  Lathe(mesh, {{radius, -h, 1.f, 0.f}, {radius, h, 1.f, 0.f}}, slices, color);
+  Disc(mesh, radius, -h, false, slices, color);
+  Disc(mesh, radius, h, true, slices, color);
+  return mesh;
+}
+
+MeshData ProceduralMeshes::Bonfire() {
+  MeshData fire;
+  const Color stone{0.62f, 0.6f, 0.57f};
+  const Color log{0.36f, 0.22f, 0.12f};
+  const Color ember{1.f, 0.35f, 0.08f};
+  const Color flame{1.f, 0.62f, 0.12f};
+  const Color core{1.f, 0.9f, 0.45f};
+  constexpr int kStones = 9;
+  for (int i = 0; i < kStones; ++i) {
+    const float a = kTau * static_cast<float>(i) / kStones;
+    const float size = 0.15f + 0.04f * static_cast<float>(i % 3);
+    // Resting on the ground, not sunk into it: the mesh's base is y = 0.
+    Append(fire, Sphere(size, 8, 6, stone), {0.62f * std::cos(a), size, 0.62f * std::sin(a)},
+           Quaternion::identity);
+  }
+  constexpr int kLogs = 4;
+  for (int i = 0; i < kLogs; ++i) {
+    // Logs lean in to meet over the centre, like a small teepee.
+    const float yaw = 360.f * static_cast<float>(i) / kLogs + 20.f;
+    const Quaternion lean = Quaternion::Euler(0.f, yaw, 0.f) * Quaternion::Euler(0.f, 0.f, 55.f);
+    const Vector3 out = Quaternion::Euler(0.f, yaw, 0.f) * Vector3{0.28f, 0.f, 0.f};
+    Append(fire, Cylinder(0.07f, 0.9f, 8, log), out + Vector3{0.f, 0.3f, 0.f}, lean);
+  }
+  Append(fire, Cylinder(0.36f, 0.06f, 12, ember), {0.f, 0.03f, 0.f}, Quaternion::identity);
+  Append(fire, Cone(0.34f, 0.95f, 10, flame), {0.f, 0.05f, 0.f}, Quaternion::identity);
+  Append(fire, Cone(0.2f, 1.2f, 8, core), {0.05f, 0.05f, 0.03f}, Quaternion::Euler(0.f, 30.f, 4.f));
+  Append(fire, Cone(0.16f, 0.7f, 8, flame), {-0.16f, 0.05f, 0.1f},
+         Quaternion::Euler(-6.f, 0.f, 8.f));
+  return fire;
+}
+
+void ProceduralMeshes::Append(MeshData& into, const MeshData& part, Vector3 offset,
+                              Quaternion rotation) {
+  const uint32_t base = static_cast<uint32_t>(into.positions.size());
+  for (size_t i = 0; i < part.positions.size(); ++i) {
+    into.positions.push_back(rotation * part.positions[i] + offset);
+    into.normals.push_back(rotation * part.normals[i]);
+    into.colors.push_back(part.colors[i]);
+  }
+  for (uint32_t index : part.indices) into.indices.push_back(base + index);
+}
+
+}  // namespace world

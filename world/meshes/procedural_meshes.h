@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/bounds.h"
+#include "engine/math/color.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/vector3.h"
+
+namespace world {
+
+/// A triangle mesh in its object's local space. Vertex colours are multiplied by the
+/// renderer's material colour, so a many-part prop (a bonfire's logs and flames) can carry its
+/// own palette while a plain shape stays white and takes the material's colour alone.
+struct MeshData {
+  std::vector<engine::Vector3> positions;
+  std::vector<engine::Vector3> normals;
+  std::vector<engine::Color> colors;
+  std::vector<uint32_t> indices;  // three per triangle
+
+  engine::Bounds bounds() const;
+};
+
+/// Mesh ids the scenes use. "Terrain" and "Water" are drawn from their colliders by the front
+/// end, so they have no mesh data here.
+namespace mesh_ids {
+inline constexpr std::string_view kTerrain = "Terrain";
+inline constexpr std::string_view kWater = "Water";
+inline constexpr std::string_view kBonfire = "Bonfire";
+inline constexpr std::string_view kBox = "Box";
+inline constexpr std::string_view kSphere = "Sphere";
+inline constexpr std::string_view kCapsule = "Capsule";
+inline constexpr std::string_view kCone = "Cone";
+inline constexpr std::string_view kCylinder = "Cylinder";
+}  // namespace mesh_ids
+
+/// The world's procedural meshes, built by code on first use and kept for the process.
+class ProceduralMeshes {
+ public:
+  ProceduralMeshes() = delete;
+
+  /// Null for an id with no procedural mesh ("Terrain", "Water" and unknown ids).
+  static const MeshData* Find(std::string_view meshId);
+  /// Every id Find knows.
+  static std::vector<std::string_view> Ids();
+  /// Registers each mesh's bounds with engine::MeshBounds so renderers given only an id cull
+  /// by the right size. Safe to call more than once.
+  static void RegisterBounds();
+
+  // Shapes, each centred on the origin unless said otherwise (world units).
+  /// Edge lengths `size`.
+  static MeshData Box(engine::Vector3 size, engine::Color color = engine::Color::white);
+  static MeshData Sphere(float radius, int slices, int stacks,
+                         engine::Color color = engine::Color::white);
+  /// Along Y, total `height` (caps included, at least 2 * radius).
+  static MeshData Capsule(float radius, float height, int slices, int stacks,
+                          engine::Color color = engine::Color::white);
+  /// Along Y, base at y = 0, tip at y = `height`.
+  static MeshData Cone(float radius, float height, int slices,
+                       engine::Color color = engine::Color::white);
+  /// Along Y, centred, with caps.
+  static MeshData Cylinder(float radius, float height, int slices,
+                           engine::Color color = engine::Color::white);
+  /// The bonfire: a ring of stones, crossed logs and layered flames, base at y = 0, about 1.5
+  /// units across.
+  static MeshData Bonfire();
+
+  /// Appends `part` moved by `offset` and turned by `rotation` (normals follow).
+  static void Append(MeshData& into, const MeshData& part, engine::Vector3 offset,
+                     engine::Quaternion rotation);
+};
+
+}  // namespace world

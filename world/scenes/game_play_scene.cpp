@@ -36,6 +36,7 @@
 #include "game/player/smooth_follow.h"
 #include "game/quests/mushroom.h"
 #include "game/quests/water.h"
+#include "world/scenes/menu_layer.h"
 #include "world/scenes/scene_contract.h"
 #include "world/templates/player_template.h"
 
@@ -407,6 +408,7 @@ void BuildGamePlayScene(engine::Scene& scene) {
   session.moreGamesButtonRectTransform = hud.moreGamesButton;
   session.resetBossesRectTransform = hud.resetBossesButton;
   WireButtons(hud, session);
+  BuildMenuLayer(*hud.menuUI, *hud.ui, session);
 }
 
 }  // namespace

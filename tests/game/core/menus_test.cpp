@@ -9,10 +9,14 @@
 #include "engine/time/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/toggle.h"
+#include "engine/ui/ui_factory.h"
 #include "game/core/controller.h"
+#include "game/core/craft_button.h"
 #include "game/core/enable_disable_button.h"
 #include "game/core/magic_type.h"
+#include "game/core/quest_item_indicators.h"
 #include "game/core/sound_manager.h"
 #include "tests/game/core/session_fixture.h"
 
@@ -181,6 +185,44 @@ TEST_F(MenusTest, MagicIsGreyedOutUntilCraftedThenBuysAtItsPrice) {
   EXPECT_EQ(Controller::GetFireballs(), 3);
   EXPECT_TRUE(harness.IsWidgetVisible("currentFireballsText"));
   EXPECT_EQ(harness.ReadText("currentFireballsText"), "3");
+}
+
+TEST_F(MenusTest, CraftingEnablesTheMenuMagicButtonAtOnce) {
+  OpenMenuOn("magicToggle", 0);
+  engine::Transform& page = harness.FindWidgetObject("page_magic")->transform();
+  auto indicator = [&page](const char* name) -> engine::GameObject& {
+    engine::GameObject& object = engine::CreateUiObject(name, page, {10.f, 10.f});
+    object.AddComponent<engine::Toggle>();
+    return object;
+  };
+  auto& book = indicator("recipeBook").AddComponent<BookUIItem>();
+  auto& potion = indicator("recipePotion").AddComponent<PotionUIItem>();
+  auto& other = indicator("recipeOther").AddComponent<OtherMagicUIItem>();
+  auto& magic = indicator("recipeMagic").AddComponent<MagicItemUI>();
+  magic.type = MagicType::kIceBall;
+  Controller::UnlockBook(book.type);
+  Controller::UnlockPotion(potion.type);
+  Controller::UnlockOtherMagicItem(other.type);
+  engine::GameObject& object = engine::CreateUiObject("craftIceBall", page, {120.f, 80.f});
+  engine::RectTransform::Of(object)->SetAnchoredPosition({0.f, -350.f});
+  object.AddComponent<engine::Image>();
+  object.AddComponent<engine::Button>();
+  object.SetActive(false);
+  auto& craft = object.AddComponent<CraftButton>();
+  craft.bookItem = &book;
+  craft.potionItem = &potion;
+  craft.otherMagicItem = &other;
+  craft.magicItem = &magic;
+  object.SetActive(true);
+
+  auto* iceBall = harness.FindWidgetObject("menuIceBallButton")->GetComponent<engine::Button>();
+  EXPECT_FALSE(iceBall->IsInteractable());
+  ASSERT_TRUE(harness.PressWidget("craftIceBall"));
+  EXPECT_TRUE(Controller::IsMagicCrafted(MagicType::kIceBall));
+  EXPECT_TRUE(iceBall->IsInteractable());
+  EXPECT_FALSE(harness.FindWidgetObject("menuFireballButton")
+                   ->GetComponent<engine::Button>()
+                   ->IsInteractable());
 }
 
 TEST_F(MenusTest, AForcedPurchaseIsFreeAndShowsTheHudButton) {

@@ -58,6 +58,15 @@ Runtime& Runtime::Get() {
 
 bool Runtime::Exists() { return current != nullptr; }
 
+std::vector<RuntimeSystem*> Runtime::SystemsSnapshot() const {
+  // A step may create a system (an animator enabled by a button press): it joins from the next
+  // pass, and the list being walked is not the one that grows.
+  std::vector<RuntimeSystem*> snapshot;
+  snapshot.reserve(systems_.size());
+  for (const auto& s : systems_) snapshot.push_back(s.get());
+  return snapshot;
+}
+
 void Runtime::AddSystem(std::unique_ptr<RuntimeSystem> system) {
   const int order = system->order();
   auto at = std::find_if(systems_.begin(), systems_.end(),
@@ -73,7 +82,7 @@ void Runtime::Frame(double realDeltaSeconds) {
   for (int i = 0; i < steps; ++i) {
     clock_.BeginFixedStep();
     scene_->FixedUpdate();
-    for (auto& s : systems_) s->FixedStep();
+    for (RuntimeSystem* s : SystemsSnapshot()) s->FixedStep();
     routines_->ResumeFixedStep(frame);
     clock_.EndFixedStep();
   }
@@ -83,9 +92,9 @@ void Runtime::Frame(double realDeltaSeconds) {
   routines_->ResumeFrame(frame, clock_.time, clock_.realtime);
   scheduler_->RunDue(clock_.time);
   const float dt = static_cast<float>(clock_.deltaTime);
-  for (auto& s : systems_) s->FrameStep(dt);
+  for (RuntimeSystem* s : SystemsSnapshot()) s->FrameStep(dt);
   scene_->LateUpdate();
-  for (auto& s : systems_) s->LateFrame();
+  for (RuntimeSystem* s : SystemsSnapshot()) s->LateFrame();
   routines_->ResumeEndOfFrame(frame);
   scene_->ProcessDestroyQueue(clock_.time);
   sceneManager_->ApplyPendingLoad();

@@ -108,6 +108,7 @@ class Runtime {
   std::unique_ptr<Random> random_;
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<SceneManager> sceneManager_;
+  std::vector<RuntimeSystem*> SystemsSnapshot() const;
   std::vector<std::unique_ptr<RuntimeSystem>> systems_;
 };
 

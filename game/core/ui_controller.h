@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,16 +13,23 @@ namespace engine {
 class Button;
 class GameObject;
 class Image;
+class InputField;
+class Slider;
 class Text;
 }  // namespace engine
 
 namespace game {
 
+class EnableDisableButton;
+class Popup;
+class QualityButton;
+class TwoButtonPopup;
 class VelSlider;
 
 /// The in-game HUD: the four survival meters and their per-frame drain, the eat bar, the context
 /// buttons, the magic buttons, the level and score read-outs, the message and help labels and
-/// the layers the session controller switches.
+/// the layers the session controller switches. Also the menus: the player panel, the upgrades and
+/// magic shop, the get-points page, the settings and the popups.
 class UIController : public engine::Behaviour {
  public:
   // Meters.
@@ -120,12 +128,98 @@ class UIController : public engine::Behaviour {
   void HideHelpText();
   void ShowGameOverItems();
 
+  // [SECTION] Menus
+
+  // Player panel.
+  engine::Ref<engine::InputField> nameField;
+  engine::Ref<engine::Text> levelText;
+  std::vector<engine::Ref<engine::Text>> adventurePointsText;
+  engine::Ref<engine::Text> designAdventurePointsText;
+  engine::Ref<engine::Text> gameTitleText;
+  engine::Ref<engine::GameObject> meResetBossesButton;
+
+  // Upgrades: filled bars (one tenth per point) and the price labels inside the buy controls.
+  engine::Ref<engine::Image> strengthSlider;
+  engine::Ref<engine::Image> attackSlider;
+  engine::Ref<engine::Image> staminaSlider;
+  engine::Ref<engine::Text> strengthUpgradeText;
+  engine::Ref<engine::Text> attackUpgradeText;
+  engine::Ref<engine::Text> staminaUpgradeText;
+
+  // Magic shop.
+  engine::Ref<engine::Text> invincibilityButtonText;
+  engine::Ref<engine::Text> iceBallButtonText;
+  engine::Ref<engine::Text> fireballButtonText;
+  engine::Ref<engine::Text> lighteningButtonText;
+  engine::Ref<engine::Text> currentInvincibilitiesText;
+  engine::Ref<engine::Text> currentIceBallsText;
+  engine::Ref<engine::Text> currentFireballsText;
+  engine::Ref<engine::Text> currentLighteningBoltsText;
+  engine::Ref<EnableDisableButton> menuInvincibilityButton;
+  engine::Ref<EnableDisableButton> menuIceBallButton;
+  engine::Ref<EnableDisableButton> menuFireballButton;
+  engine::Ref<EnableDisableButton> menuLighteningButton;
+
+  // Get-points page.
+  engine::Ref<engine::Text> freeVideoBonusPointsText;
+  engine::Ref<engine::GameObject> freeItems;
+  engine::Ref<engine::GameObject> paidItems;
+
+  // Settings: volumes 0..1.
+  engine::Ref<engine::Slider> musicSlider;
+  engine::Ref<engine::Slider> sfxSlider;
+  engine::Ref<engine::Text> musicText;
+  engine::Ref<engine::Text> sfxText;
+  engine::Ref<QualityButton> qualityButton;
+
+  engine::Ref<Popup> popup;
+  engine::Ref<TwoButtonPopup> twoButtonPopup;
+
+  static constexpr int32_t kInvincibilityPrice = 2000;
+  static constexpr int32_t kIceBallPrice = 2000;
+  static constexpr int32_t kFireballPrice = 4000;
+  static constexpr int32_t kLighteningPrice = 2000;
+
+  /// Every menu page from the store; after each purchase too.
+  void UpdateMenuUI();
+  void UpdatePlayerUI();
+  void UpdateUpgradesUI();
+  void UpdateSettingsUI();
+  void UpdateGetAPUI();
+  /// Spends `price` when the balance covers it.
+  bool CanPurchase(int32_t price);
+  void ShowPopup(std::string_view text, std::function<void()> callback);
+  void HidePopup();
+  /// An empty name is ignored.
+  void OnEndEditName(const std::string& name);
+
+  void UpgradeStength();
+  void UpgradeAttack();
+  void UpgradeStamina();
+  /// A forced purchase is a free grant: it adds the charges without touching the balance.
+  void PurchaseInvicibility(bool isForced);
+  void PurchaseIceBall(bool isForced);
+  void PurchaseFireball(bool isForced);
+  void PurchaseLightening(bool isForced);
+
+  /// Asks before playing a rewarded video; a granted reward adds its points.
+  void ShowRewardedVideo();
+
+  /// Music follows its slider at once; the effects volume waits for PersistSoundValues.
+  void MusicValueChanged();
+  void SFXValueChanged();
+  void PersistSoundValues();
+
   void Awake() override;
+  void Start() override;
   void Update() override;
 
  private:
   void WireMeters();
   void UpdateMeters(float t);
+  void Upgrade(int32_t price, void (*raise)());
+  void PurchaseMagic(int32_t price, int32_t charges, void (*add)(int32_t), bool isForced);
+  void ShowLowCurrencyPopup();
 };
 
 }  // namespace game

@@ -37,6 +37,7 @@
 #include "game/quests/mushroom.h"
 #include "game/quests/water.h"
 #include "world/scenes/hud_controls.h"
+#include "world/scenes/menu_layer.h"
 #include "world/scenes/scene_contract.h"
 #include "world/templates/player_template.h"
 
@@ -409,6 +410,7 @@ void BuildGamePlayScene(engine::Scene& scene) {
   session.resetBossesRectTransform = hud.resetBossesButton;
   WireButtons(hud, session);
   AddHudControls(*hud.gameUI, session);
+  BuildMenuLayer(*hud.menuUI, *hud.ui, session);
 }
 
 }  // namespace

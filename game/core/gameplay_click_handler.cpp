@@ -1,0 +1,262 @@
+#include "game/core/gameplay_click_handler.h"
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/platform/application.h"
+#include "engine/platform/remote_settings.h"
+#include "game/core/controller.h"
+#include "game/core/game_controller.h"
+#include "game/core/game_mode_type.h"
+#include "game/core/sound_manager.h"
+#include "game/core/ui_controller.h"
+#include "game/player/vel_player.h"
+
+namespace game {
+namespace {
+
+GameController* Session() { return GameController::SharedController(); }
+
+UIController* Ui() {
+  GameController* gc = Session();
+  return gc ? gc->uiController.Get() : nullptr;
+}
+
+VelPlayer* Player() {
+  GameController* gc = Session();
+  return gc ? gc->player.Get() : nullptr;
+}
+
+bool Running() {
+  GameController* gc = Session();
+  return gc && gc->GameState() == Constants::kGameStateStarted;
+}
+
+void Click() {
+  if (GameController* gc = Session()) {
+    if (auto* sounds = gc->soundManager.Get()) sounds->PlayButtonClickSound();
+  }
+}
+
+void OnSession(void (GameController::*op)()) {
+  if (GameController* gc = Session()) (gc->*op)();
+}
+
+void OnUi(void (UIController::*op)()) {
+  if (UIController* ui = Ui()) (ui->*op)();
+}
+
+void OnPlayer(void (VelPlayer::*op)()) {
+  if (VelPlayer* p = Player()) (p->*op)();
+}
+
+}  // namespace
+
+void GameplayClickHandler::OnOfflineGamePressed() {
+  Controller::gameModeType = GameModeType::kOffline;
+  OnSession(&GameController::InitializePlayer);
+}
+
+void GameplayClickHandler::OnOnlineGamePressed() {
+  Controller::gameModeType = GameModeType::kOnline;
+  if (joinLobby) {
+    joinLobby();
+  } else {
+    engine::Log::Warning("GameplayClickHandler", "no matchmaker to join the online lobby");
+  }
+}
+
+void GameplayClickHandler::ResumeClicked() {
+  if (Running()) return;
+  if (GameController* gc = Session()) gc->PauseGame(false);
+  Click();
+}
+
+void GameplayClickHandler::PauseClicked() {
+  if (!Running()) return;
+  if (GameController* gc = Session()) gc->PauseGame(true);
+  Click();
+}
+
+void GameplayClickHandler::MenuPressed() {
+  OnSession(&GameController::MenuPressed);
+  Click();
+}
+
+void GameplayClickHandler::MenuClosePressed() {
+  OnUi(&UIController::UpdateGameUI);
+  Click();
+}
+
+void GameplayClickHandler::OnMapPressed() {
+  OnSession(&GameController::MapPressed);
+  Click();
+}
+
+void GameplayClickHandler::HomeClicked() {
+  OnSession(&GameController::HomePressed);
+  Click();
+}
+
+void GameplayClickHandler::UpgradesClicked() {
+  OnSession(&GameController::UpgradesPressed);
+  Click();
+}
+
+void GameplayClickHandler::RestartClicked(std::string_view /*eventName*/) {
+  OnSession(&GameController::RestartPressed);
+  Click();
+}
+
+void GameplayClickHandler::AdventuresPlayClicked() {
+  OnSession(&GameController::AdventuresPlayClicked);
+  Click();
+}
+
+void GameplayClickHandler::AttackClicked() {
+  if (Running()) OnPlayer(&VelPlayer::Attack);
+}
+
+void GameplayClickHandler::JumpPressed() {
+  if (Running()) OnPlayer(&VelPlayer::Jump);
+}
+
+void GameplayClickHandler::InvincibilityPressed() {
+  if (!Running()) return;
+  OnUi(&UIController::InvincibilityPressed);
+  Click();
+}
+
+void GameplayClickHandler::IceBallPressed() {
+  if (!Running()) return;
+  OnUi(&UIController::IceBallPressed);
+  Click();
+}
+
+void GameplayClickHandler::FireballPressed() {
+  if (!Running()) return;
+  OnUi(&UIController::FireballPressed);
+  Click();
+}
+
+void GameplayClickHandler::LighteningPressed() {
+  if (!Running()) return;
+  OnUi(&UIController::LighteningPressed);
+  Click();
+}
+
+void GameplayClickHandler::DoubleRunPressed() { OnPlayer(&VelPlayer::StartDoubleRun); }
+void GameplayClickHandler::DoubleRunReleased() { OnPlayer(&VelPlayer::EndDoubleRun); }
+void GameplayClickHandler::FlyPressed() { OnSession(&GameController::StartFly); }
+void GameplayClickHandler::FlyReleased() { OnSession(&GameController::EndFly); }
+void GameplayClickHandler::CallClicked() { OnSession(&GameController::AskForHelp); }
+void GameplayClickHandler::GroupAttackPressed() { OnSession(&GameController::AskForHelp); }
+void GameplayClickHandler::DrinkButtonPressed() { OnUi(&UIController::DrinkButtonPressed); }
+void GameplayClickHandler::DrinkButtonReleased() { OnUi(&UIController::DrinkButtonReleased); }
+void GameplayClickHandler::EatPressed() { OnUi(&UIController::EatButtonPressed); }
+void GameplayClickHandler::EnemyEatPressed() { OnUi(&UIController::EnemyEatPressed); }
+void GameplayClickHandler::EnemyEatReleased() { OnUi(&UIController::EnemyEatReleased); }
+void GameplayClickHandler::PickUpPressed() { OnUi(&UIController::PickUpPressed); }
+void GameplayClickHandler::DropDownPressed() { OnUi(&UIController::DropDownPressed); }
+void GameplayClickHandler::OnChatPressed() { OnUi(&UIController::OnChatPressed); }
+
+void GameplayClickHandler::UpgradeStrength() {
+  OnUi(&UIController::UpgradeStength);
+  Click();
+}
+
+void GameplayClickHandler::UpgradeAttack() {
+  OnUi(&UIController::UpgradeAttack);
+  Click();
+}
+
+void GameplayClickHandler::UpgradeStamina() {
+  OnUi(&UIController::UpgradeStamina);
+  Click();
+}
+
+void GameplayClickHandler::InvincibilityMenuPressed() {
+  if (UIController* ui = Ui()) ui->PurchaseInvicibility(false);
+  Click();
+}
+
+void GameplayClickHandler::IceBallMenuPressed() {
+  if (UIController* ui = Ui()) ui->PurchaseIceBall(false);
+  Click();
+}
+
+void GameplayClickHandler::FireballMenuPressed() {
+  if (UIController* ui = Ui()) ui->PurchaseFireball(false);
+  Click();
+}
+
+void GameplayClickHandler::LighteningMenuPressed() {
+  if (UIController* ui = Ui()) ui->PurchaseLightening(false);
+  Click();
+}
+
+void GameplayClickHandler::ShowRewardedVideo() {
+  OnUi(&UIController::ShowRewardedVideo);
+  Click();
+}
+
+void GameplayClickHandler::MusicValueChanged() {
+  OnUi(&UIController::MusicValueChanged);
+  Click();
+}
+
+void GameplayClickHandler::SFXValueChanged() {
+  OnUi(&UIController::SFXValueChanged);
+  Click();
+}
+
+void GameplayClickHandler::PersistSoundValues() { OnUi(&UIController::PersistSoundValues); }
+
+void GameplayClickHandler::EditPressed() {
+  OnSession(&GameController::ShowEditScreen);
+  Click();
+}
+
+void GameplayClickHandler::EditBackPressed() {
+  OnSession(&GameController::HideEditScreen);
+  Click();
+}
+
+void GameplayClickHandler::ResetBosses(engine::GameObject& button) {
+  Controller::ResetAllBosses();
+  button.SetActive(false);
+  Click();
+}
+
+void GameplayClickHandler::GoToRate() {
+  Click();
+  engine::Application::OpenURL(kStorePageUrl);
+}
+
+void GameplayClickHandler::OnPrivacyPolicyPressed() {
+  const std::string url =
+      engine::ActiveRemoteSettings().GetString(engine::RemoteSettings::kPrivacyPolicyUrlKey, "");
+  if (url.empty()) {
+    engine::Log::Warning("GameplayClickHandler", "no privacy-policy address in the settings");
+    return;
+  }
+  engine::Application::OpenURL(url);
+}
+
+void GameplayClickHandler::SharePressed() {
+  const std::string text = std::string(kShareText) + std::string(kStorePageUrl);
+  if (shareText) {
+    shareText(text);
+  } else {
+    engine::Log::Warning("GameplayClickHandler", "no share facility on this platform");
+  }
+  Click();
+}
+
+void GameplayClickHandler::LikeUsPressed() {
+  Click();
+  engine::Application::OpenURL(kSocialPageUrl);
+}
+
+}  // namespace game

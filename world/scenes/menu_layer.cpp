@@ -1,0 +1,421 @@
+#include "world/scenes/menu_layer.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui/toggle_group.h"
+#include "engine/ui/ui_factory.h"
+#include "game/core/enable_disable_button.h"
+#include "game/core/game_controller.h"
+#include "game/core/gameplay_click_handler.h"
+#include "game/core/page_toggle_group.h"
+#include "game/core/popup.h"
+#include "game/core/quality_button.h"
+#include "game/core/ui_controller.h"
+
+namespace world {
+namespace {
+
+using engine::Vector2;
+
+constexpr Vector2 kCentre{0.5f, 0.5f};
+constexpr Vector2 kTopRight{1.f, 1.f};
+
+engine::GameObject& Place(engine::GameObject& object, Vector2 anchor, Vector2 position) {
+  engine::RectTransform& rect = *engine::RectTransform::Of(object);
+  rect.SetAnchors(anchor, anchor);
+  rect.SetAnchoredPosition(position);
+  return object;
+}
+
+engine::GameObject& Panel(std::string name, engine::Transform& parent, Vector2 size,
+                          Vector2 position = {}, Vector2 anchor = kCentre) {
+  return Place(engine::CreateUiObject(std::move(name), parent, size), anchor, position);
+}
+
+engine::Image& Backdrop(engine::GameObject& object, engine::Color color) {
+  auto& image = object.AddComponent<engine::Image>();
+  image.sprite = object.name;
+  image.color = color;
+  return image;
+}
+
+engine::Text& Label(std::string name, engine::Transform& parent, Vector2 position,
+                    Vector2 size = {300.f, 60.f}, int fontSize = 30,
+                    std::string initial = std::string()) {
+  engine::GameObject& object = Panel(std::move(name), parent, size, position);
+  auto& text = object.AddComponent<engine::Text>();
+  text.fontSize = fontSize;
+  text.alignment = engine::TextAnchor::kMiddleCenter;
+  text.raycastTarget = false;
+  text.text = std::move(initial);
+  return text;
+}
+
+using Action = std::function<void(game::GameplayClickHandler&)>;
+
+/// Clicks reach the handler for as long as it lives.
+std::function<void()> Route(const engine::Ref<game::GameplayClickHandler>& handler, Action action) {
+  return [handler, action = std::move(action)] {
+    if (auto* h = handler.Get()) action(*h);
+  };
+}
+
+engine::Button& MakeButton(std::string name, engine::Transform& parent, Vector2 position,
+                           Vector2 size = {260.f, 90.f}, Vector2 anchor = kCentre) {
+  engine::GameObject& object = Panel(std::move(name), parent, size, position, anchor);
+  Backdrop(object, engine::Color::white);
+  return object.AddComponent<engine::Button>();
+}
+
+engine::Toggle& MakeToggle(std::string name, engine::Transform& parent, Vector2 position,
+                           Vector2 size = {220.f, 80.f}, Vector2 anchor = kCentre) {
+  engine::GameObject& object = Panel(std::move(name), parent, size, position, anchor);
+  Backdrop(object, engine::Color::white);
+  return object.AddComponent<engine::Toggle>();
+}
+
+engine::Slider& MakeSlider(std::string name, engine::Transform& parent, Vector2 position) {
+  engine::GameObject& object = Panel(std::move(name), parent, {600.f, 50.f}, position);
+  Backdrop(object, {0.3f, 0.3f, 0.3f, 1.f});
+  return object.AddComponent<engine::Slider>();
+}
+
+engine::Image& FilledBar(std::string name, engine::Transform& parent, Vector2 position) {
+  engine::GameObject& object = Panel(std::move(name), parent, {600.f, 40.f}, position);
+  engine::Image& bar = Backdrop(object, {0.3f, 0.85f, 0.3f, 1.f});
+  bar.type = engine::Image::Type::kFilled;
+  bar.raycastTarget = false;
+  return bar;
+}
+
+struct Builder {
+  engine::GameObject& menuUI;
+  game::UIController& ui;
+  game::GameController& session;
+  engine::Ref<game::GameplayClickHandler> handler;
+
+  void On(engine::Button& button, Action action) {
+    button.onClick.Add(Route(handler, std::move(action)), &button);
+  }
+
+  // [SECTION] Pages
+
+  void PlayerPage(engine::Transform& page) {
+    engine::GameObject& fieldObject = Panel("nameField", page, {500.f, 70.f}, {0.f, 250.f});
+    Backdrop(fieldObject, engine::Color::white);
+    auto& field = fieldObject.AddComponent<engine::InputField>();
+    field.SetCharacterLimit(16);
+    field.textComponent = &Label("nameFieldText", fieldObject.transform(), {}, {480.f, 60.f});
+    engine::Ref<game::UIController> uiRef = &ui;
+    field.onEndEdit.Add(
+        [uiRef](const std::string& name) {
+          if (auto* u = uiRef.Get()) u->OnEndEditName(name);
+        },
+        &field);
+    ui.nameField = &field;
+    ui.gameTitleText = &Label("gameTitleText", page, {0.f, 370.f}, {800.f, 90.f}, 64);
+    // "levelText" is the HUD's level read-out.
+    ui.levelText = &Label("menuLevelText", page, {0.f, 150.f});
+    ui.adventurePointsText.emplace_back(&Label("adventurePointsText", page, {0.f, 70.f}));
+    ui.designAdventurePointsText = &Label("designAdventurePointsText", page, {0.f, -10.f});
+    engine::Button& reset = MakeButton("meResetBossesButton", page, {0.f, -150.f}, {360.f, 90.f});
+    Label("meResetBossesText", reset.transform(), {}, {340.f, 80.f}, 28, "Reset Bosses");
+    engine::Ref<engine::GameObject> resetObject = &reset.gameObject();
+    On(reset, [resetObject](game::GameplayClickHandler& h) {
+      if (auto* object = resetObject.Get()) h.ResetBosses(*object);
+    });
+    ui.meResetBossesButton = &reset.gameObject();
+  }
+
+  void UpgradeRow(engine::Transform& page, const std::string& stat, float y,
+                  engine::Ref<engine::Image>& bar, engine::Ref<engine::Text>& price,
+                  void (game::GameplayClickHandler::*upgrade)()) {
+    std::string title = stat;
+    title[0] = static_cast<char>(title[0] - 'a' + 'A');
+    Label(stat + "Title", page, {-560.f, y}, {260.f, 60.f}, 32, title);
+    bar = &FilledBar(stat + "Slider", page, {-50.f, y});
+    engine::Button& buy = MakeButton(stat + "UpgradeButton", page, {480.f, y});
+    price = &Label(stat + "UpgradeText", buy.transform(), {}, {240.f, 80.f});
+    On(buy, [upgrade](game::GameplayClickHandler& h) { (h.*upgrade)(); });
+  }
+
+  void UpgradesPage(engine::Transform& page) {
+    using H = game::GameplayClickHandler;
+    UpgradeRow(page, "strength", 150.f, ui.strengthSlider, ui.strengthUpgradeText,
+               &H::UpgradeStrength);
+    UpgradeRow(page, "attack", 0.f, ui.attackSlider, ui.attackUpgradeText, &H::UpgradeAttack);
+    UpgradeRow(page, "stamina", -150.f, ui.staminaSlider, ui.staminaUpgradeText,
+               &H::UpgradeStamina);
+  }
+
+  void MagicColumn(engine::Transform& page, const std::string& button, const std::string& price,
+                   const std::string& charges, float x, engine::Ref<game::EnableDisableButton>& out,
+                   engine::Ref<engine::Text>& priceText, engine::Ref<engine::Text>& chargesText,
+                   void (game::GameplayClickHandler::*buy)()) {
+    engine::Button& b = MakeButton(button, page, {x, 0.f}, {300.f, 300.f});
+    priceText = &Label(price, b.transform(), {0.f, -110.f}, {280.f, 60.f});
+    engine::GameObject& badge =
+        Panel(charges + "Badge", b.transform(), {80.f, 80.f}, {110.f, 110.f});
+    Backdrop(badge, {0.9f, 0.2f, 0.2f, 1.f}).raycastTarget = false;
+    chargesText = &Label(charges, badge.transform(), {}, {70.f, 70.f});
+    auto& greying = b.gameObject().AddComponent<game::EnableDisableButton>();
+    greying.images.emplace_back(b.gameObject().GetComponent<engine::Image>());
+    greying.text = priceText;
+    greying.button = &b;
+    out = &greying;
+    On(b, [buy](game::GameplayClickHandler& h) { (h.*buy)(); });
+  }
+
+  void MagicPage(engine::Transform& page) {
+    using H = game::GameplayClickHandler;
+    MagicColumn(page, "menuInvincibilityButton", "invincibilityButtonText",
+                "currentInvincibilitiesText", -540.f, ui.menuInvincibilityButton,
+                ui.invincibilityButtonText, ui.currentInvincibilitiesText,
+                &H::InvincibilityMenuPressed);
+    MagicColumn(page, "menuIceBallButton", "iceBallButtonText", "currentIceBallsText", -180.f,
+                ui.menuIceBallButton, ui.iceBallButtonText, ui.currentIceBallsText,
+                &H::IceBallMenuPressed);
+    MagicColumn(page, "menuFireballButton", "fireballButtonText", "currentFireballsText", 180.f,
+                ui.menuFireballButton, ui.fireballButtonText, ui.currentFireballsText,
+                &H::FireballMenuPressed);
+    MagicColumn(page, "menuLighteningButton", "lighteningButtonText", "currentLighteningBoltsText",
+                540.f, ui.menuLighteningButton, ui.lighteningButtonText,
+                ui.currentLighteningBoltsText, &H::LighteningMenuPressed);
+  }
+
+  void GetPointsPage(engine::Transform& page) {
+    engine::GameObject& free = Panel("freeItems", page, {360.f, 400.f}, {-190.f, 0.f});
+    engine::Button& video = MakeButton("freeVideoButton", free.transform(), {}, {320.f, 320.f});
+    Label("freeVideoTitle", video.transform(), {0.f, 60.f}, {300.f, 60.f}, 30, "Watch a video");
+    ui.freeVideoBonusPointsText =
+        &Label("freeVideoBonusPointsText", video.transform(), {0.f, -60.f});
+    On(video, [](game::GameplayClickHandler& h) { h.ShowRewardedVideo(); });
+    ui.freeItems = &free;
+    engine::GameObject& paid = Panel("paidItems", page, {360.f, 400.f}, {190.f, 0.f});
+    ui.paidItems = &paid;
+  }
+
+  void VolumeRow(engine::Transform& page, const std::string& name, float y, const char* title,
+                 engine::Ref<engine::Slider>& slider, engine::Ref<engine::Text>& label,
+                 void (game::GameplayClickHandler::*changed)()) {
+    Label(name + "Title", page, {-520.f, y}, {240.f, 60.f}, 32, title);
+    engine::Slider& s = MakeSlider(name + "Slider", page, {0.f, y});
+    label = &Label(name + "Text", page, {420.f, y}, {160.f, 60.f});
+    s.onValueChanged.Add(
+        [r = Route(handler, [changed](game::GameplayClickHandler& h) { (h.*changed)(); })](float) {
+          r();
+        },
+        &s);
+    slider = &s;
+  }
+
+  void SettingsPage(engine::Transform& page, engine::Toggle& settingsTab) {
+    using H = game::GameplayClickHandler;
+    VolumeRow(page, "music", 250.f, "Music", ui.musicSlider, ui.musicText, &H::MusicValueChanged);
+    VolumeRow(page, "sfx", 150.f, "Effects", ui.sfxSlider, ui.sfxText, &H::SFXValueChanged);
+    // The effects volume is stored (and spread to every source) when the page is left.
+    settingsTab.onValueChanged.Add(
+        [r = Route(handler, [](H& h) { h.PersistSoundValues(); })](bool on) {
+          if (!on) r();
+        },
+        &settingsTab);
+
+    engine::GameObject& qualityObject = Panel("qualityButton", page, {720.f, 100.f}, {0.f, 10.f});
+    auto& group = qualityObject.AddComponent<engine::ToggleGroup>();
+    auto& quality = qualityObject.AddComponent<game::QualityButton>();
+    engine::Ref<game::QualityButton> qualityRef = &quality;
+    struct Choice {
+      const char* name;
+      const char* title;
+      float x;
+      engine::Ref<engine::Toggle>& field;
+      void (game::QualityButton::*press)();
+    };
+    Choice choices[] = {
+        {"lowToggle", "Low", -240.f, quality.lowToggle, &game::QualityButton::LowPressed},
+        {"mediumToggle", "Medium", 0.f, quality.mediumToggle, &game::QualityButton::MediumPressed},
+        {"highToggle", "High", 240.f, quality.highToggle, &game::QualityButton::HighPressed}};
+    for (Choice& choice : choices) {
+      engine::Toggle& toggle = MakeToggle(choice.name, qualityObject.transform(), {choice.x, 0.f});
+      Label(std::string(choice.name) + "Text", toggle.transform(), {}, {200.f, 70.f}, 28,
+            choice.title);
+      toggle.SetGroup(&group);
+      toggle.onValueChanged.Add(
+          [qualityRef, press = choice.press](bool on) {
+            if (auto* q = qualityRef.Get(); q && on) (q->*press)();
+          },
+          &toggle);
+      choice.field = &toggle;
+    }
+    ui.qualityButton = &quality;
+
+    On(MakeButton("rateButton", page, {-450.f, -200.f}), [](H& h) { h.GoToRate(); });
+    On(MakeButton("shareButton", page, {-150.f, -200.f}), [](H& h) { h.SharePressed(); });
+    On(MakeButton("likeUsButton", page, {150.f, -200.f}), [](H& h) { h.LikeUsPressed(); });
+    On(MakeButton("privacyPolicyButton", page, {450.f, -200.f}),
+       [](H& h) { h.OnPrivacyPolicyPressed(); });
+  }
+
+  // [SECTION] Layer
+
+  void Pages(engine::Transform& menu) {
+    // The tab bar holds the layer's map toggle too, so the session's map button selects the map
+    // page.
+    engine::GameObject& tabs = Panel("menuTabs", menu, {1500.f, 90.f}, {0.f, -60.f}, {0.5f, 1.f});
+    auto& group = tabs.AddComponent<engine::ToggleGroup>();
+    auto& switcher = tabs.AddComponent<game::PageToggleGroupOld>();
+    switcher.miniFullMap = session.fullMiniMap;
+    engine::GameObject& pagesRoot = Panel("menuPages", menu, {1700.f, 850.f}, {0.f, -40.f});
+
+    const char* names[] = {"player", "upgrades", "magic", "getPoints", "settings"};
+    float x = -625.f;
+    engine::Toggle* settingsTab = nullptr;
+    for (const char* name : names) {
+      engine::Toggle& toggle = MakeToggle(std::string(name) + "Toggle", tabs.transform(), {x, 0.f});
+      toggle.SetIsOnWithoutNotify(x < -600.f);
+      toggle.SetGroup(&group);
+      engine::GameObject& page =
+          Panel(std::string("page_") + name, pagesRoot.transform(), {1700.f, 850.f});
+      switcher.pages.emplace_back(&page);
+      if (std::string(name) == "settings") settingsTab = &toggle;
+      x += 250.f;
+    }
+    PlayerPage(switcher.pages[0]->transform());
+    UpgradesPage(switcher.pages[1]->transform());
+    MagicPage(switcher.pages[2]->transform());
+    GetPointsPage(switcher.pages[3]->transform());
+    SettingsPage(switcher.pages[4]->transform(), *settingsTab);
+
+    engine::GameObject& mapPage = Panel("page_map", pagesRoot.transform(), {1700.f, 850.f});
+    switcher.pages.emplace_back(&mapPage);
+    if (auto* mapToggle = session.mapToggle.Get()) {
+      mapToggle->transform().SetParent(&tabs.transform(), false);
+      Place(mapToggle->gameObject(), kCentre, {x, 0.f});
+      mapToggle->SetIsOnWithoutNotify(false);
+      mapToggle->SetGroup(&group);
+    }
+  }
+
+  /// Leaving the menu: the HUD comes back with its magic buttons, the volumes are stored and the
+  /// clock runs.
+  std::function<void()> Resume() {
+    engine::Ref<game::UIController> uiRef = &ui;
+    return [uiRef, r = Route(handler, [](game::GameplayClickHandler& h) {
+                     h.PersistSoundValues();
+                     h.ResumeClicked();
+                   })] {
+      if (auto* u = uiRef.Get()) {
+        u->DisableMenuUI();
+        u->EnableGameUI();
+        u->UpdateGameUI();
+      }
+      r();
+    };
+  }
+
+  void StartPanel(engine::Transform& menu) {
+    engine::GameObject& panel = Panel("startPanel", menu, {1920.f, 1080.f});
+    engine::RectTransform::Of(panel)->StretchToParent();
+    Backdrop(panel, {0.05f, 0.08f, 0.05f, 0.92f});
+    Label("startTitle", panel.transform(), {0.f, 250.f}, {900.f, 120.f}, 80, "STRIPEVELD");
+    engine::Ref<engine::GameObject> panelRef = &panel;
+    engine::Button& offline =
+        MakeButton("offlineGameButton", panel.transform(), {0.f, 0.f}, {420.f, 110.f});
+    Label("offlineGameText", offline.transform(), {}, {400.f, 100.f}, 36, "Play");
+    offline.onClick.Add(
+        [panelRef,
+         r = Route(handler, [](game::GameplayClickHandler& h) { h.OnOfflineGamePressed(); }),
+         resume = Resume()] {
+          r();
+          if (auto* p = panelRef.Get()) p->SetActive(false);
+          resume();
+        },
+        &offline);
+    engine::Button& online =
+        MakeButton("onlineGameButton", panel.transform(), {0.f, -150.f}, {420.f, 110.f});
+    Label("onlineGameText", online.transform(), {}, {400.f, 100.f}, 36, "Online");
+    On(online, [](game::GameplayClickHandler& h) { h.OnOnlineGamePressed(); });
+  }
+
+  void Popups(engine::Transform& root) {
+    engine::GameObject& box = Panel("popup", root, {900.f, 420.f});
+    Backdrop(box, {0.1f, 0.1f, 0.1f, 0.95f});
+    auto& popup = box.AddComponent<game::Popup>();
+    popup.messageLabel = &Label("popupMessageLabel", box.transform(), {0.f, 60.f}, {840.f, 200.f});
+    engine::Ref<game::Popup> popupRef = &popup;
+    engine::Button& ok = MakeButton("popupOkButton", box.transform(), {0.f, -130.f});
+    Label("popupOkText", ok.transform(), {}, {240.f, 80.f}, 32, "OK");
+    ok.onClick.Add(
+        [popupRef] {
+          if (auto* p = popupRef.Get()) p->OkButtonClicked();
+        },
+        &ok);
+    box.SetActive(false);
+    ui.popup = &popup;
+
+    engine::GameObject& confirmBox = Panel("twoButtonPopup", root, {900.f, 420.f});
+    Backdrop(confirmBox, {0.1f, 0.1f, 0.1f, 0.95f});
+    auto& confirm = confirmBox.AddComponent<game::TwoButtonPopup>();
+    engine::Ref<game::TwoButtonPopup> confirmRef = &confirm;
+    confirm.messageText =
+        &Label("twoButtonPopupMessage", confirmBox.transform(), {0.f, 60.f}, {840.f, 200.f});
+    engine::Button& no =
+        MakeButton("twoButtonNegativeButton", confirmBox.transform(), {-200.f, -130.f});
+    confirm.negativeButtonText = &Label("negativeButtonText", no.transform(), {}, {240.f, 80.f});
+    no.onClick.Add(
+        [confirmRef] {
+          if (auto* c = confirmRef.Get()) c->OnNegativePressed();
+        },
+        &no);
+    engine::Button& yes =
+        MakeButton("twoButtonPositiveButton", confirmBox.transform(), {200.f, -130.f});
+    confirm.positiveButtonText = &Label("positiveButtonText", yes.transform(), {}, {240.f, 80.f});
+    yes.onClick.Add(
+        [confirmRef] {
+          if (auto* c = confirmRef.Get()) c->OnPositivePressed();
+        },
+        &yes);
+    confirmBox.SetActive(false);
+    ui.twoButtonPopup = &confirm;
+  }
+
+  void Build() {
+    engine::Transform& menu = menuUI.transform();
+    Pages(menu);
+    engine::Button& resume =
+        MakeButton("resumeButton", menu, {-160.f, -60.f}, {240.f, 90.f}, kTopRight);
+    Label("resumeText", resume.transform(), {}, {220.f, 80.f}, 32, "Resume");
+    resume.onClick.Add(Resume(), &resume);
+    StartPanel(menu);
+    if (engine::Transform* root = menu.parent()) Popups(*root);
+
+    engine::Ref<game::GameplayClickHandler> h = handler;
+    session.persistSoundSettings = [h] {
+      if (auto* handlerPtr = h.Get()) handlerPtr->PersistSoundValues();
+    };
+  }
+};
+
+}  // namespace
+
+void BuildMenuLayer(engine::GameObject& menuUI, game::UIController& ui,
+                    game::GameController& session) {
+  engine::GameObject& handlerObject =
+      engine::Runtime::Get().scene().CreateObject("GameplayClickHandler");
+  Builder builder{menuUI, ui, session, &handlerObject.AddComponent<game::GameplayClickHandler>()};
+  builder.Build();
+}
+
+}  // namespace world

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/frontend/desktop_session.h"
+#include "app/frontend/start_menu_press.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
@@ -101,23 +102,14 @@ int RunHeadless(const Options& options) {
   }
   game::UIController& hud = *session->uiController;
 
-  // What the start menu's single-player play does: the cat enters, the menu goes, the HUD
-  // shows and the clock runs.
-  auto closeMenuAndResume = [&] {
-    session->InitializePlayer();
-    hud.DisableMenuUI();
-    hud.EnableGameUI();
-    session->PauseGame(false);
-    fmt::print("{:7.2f} s  session {}\n", runtime.clock().realtime,
-               StateName(session->GameState()));
-  };
   bool entered = false;
   bool unlocked = false;
+  int framesWithCat = 0;  // the cat takes its place in its first frame
   auto reportPlayer = [&] {
     game::VelPlayer* cat = session->player.Get();
     if (!cat) return;
     const engine::Vector3 at = cat->transform().position();
-    if (!entered && runtime.clock().frameCount > 0) {
+    if (!entered && ++framesWithCat >= 2) {
       entered = true;
       fmt::print("{:7.2f} s  the big cat enters at ({:.1f}, {:.1f}, {:.1f})\n",
                  runtime.clock().realtime, at.x, at.y, at.z);
@@ -128,37 +120,22 @@ int RunHeadless(const Options& options) {
                  runtime.clock().realtime);
     }
   };
-  auto menuShowing = [&] { return session->menuUI && session->menuUI->activeInHierarchy(); };
-
   game::Constants::GameState last = session->GameState();
-  fmt::print("{:7.2f} s  session {}\n", runtime.clock().realtime, StateName(last));
-  bool menuClosed = false;
+  fmt::print("{:7.2f} s  session {}, clock {}, start menu showing\n", runtime.clock().realtime,
+             StateName(last), engine::Time::timeScale() == 0.f ? "stopped" : "running");
+  app::StartMenuPress startMenuPress;
   while (runtime.clock().realtime + 1e-9 < options.seconds &&
          !engine::Application::quitRequested()) {
     runtime.Frame(frame);
     ++frames;
+    if (startMenuPress.AfterFrame()) {
+      fmt::print("{:7.2f} s  pressed Play on the start menu\n", runtime.clock().realtime);
+    }
     reportPlayer();
     const game::Constants::GameState now = session->GameState();
-    if (!menuClosed && now == game::Constants::kGameStateNotStarted &&
-        engine::Time::timeScale() == 0.f && menuShowing()) {
-      fmt::print(
-          "           the clock is stopped behind the menu; closing it and resuming as its play\n"
-          "           button will\n");
-      closeMenuAndResume();
-      menuClosed = true;
-      last = session->GameState();
-      continue;
-    }
     if (now == last) continue;
     fmt::print("{:7.2f} s  session {}\n", runtime.clock().realtime, StateName(now));
-    if (!menuClosed && now == game::Constants::kGameStatePaused &&
-        last == game::Constants::kGameStateNotStarted) {
-      fmt::print(
-          "           the menu is showing; closing it and resuming as its play button will\n");
-      closeMenuAndResume();
-      menuClosed = true;
-    }
-    last = session->GameState();
+    last = now;
   }
 
   auto percent = [](const engine::Ref<game::VelSlider>& bar) {
@@ -222,8 +199,9 @@ int main(int argc, char** argv) {
     desktop.seed = options.seed;
     desktop.screenshotFps = options.fps;
     desktop.loadWorld = [](engine::Runtime& runtime) {
+      world::RegisterSplashScene(runtime.scenes());
       world::RegisterGamePlayScene(runtime.scenes());
-      return runtime.scenes().LoadSceneNow(world::kGamePlayScene);
+      return runtime.scenes().LoadSceneNow(world::kSplashScene);
     };
     std::string whyNot;
     if (auto window = app::SdlWindow::Open(desktop.window, whyNot)) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/audio/sdl_audio_backend.h"
-#include "app/frontend/menu_stand_in.h"
+#include "app/frontend/start_menu_press.h"
 #include "app/input/input_map.h"
 #include "app/input/sdl_keys.h"
 #include "app/platform/png_file.h"
@@ -208,14 +208,14 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
   }
 
   InputMap inputMap;
-  MenuStandIn menuStandIn;
+  StartMenuPress startMenuPress;  // screenshots only: a window leaves Play to the player
 
   if (screenshot) {
     const double frame = 1.0 / std::max(options.screenshotFps, 1);
     while (runtime.clock().realtime + 1e-9 < options.screenshotAt &&
            !engine::Application::quitRequested()) {
       runtime.Frame(frame);
-      menuStandIn.AfterFrame();
+      startMenuPress.AfterFrame();
     }
     Render(*painters, width, height, runtime.clock().realtime);
     glFinish();
@@ -255,7 +255,6 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
     const double realDelta = std::clamp(static_cast<double>(now - last) / ticks, 0.0, 0.25);
     last = now;
     runtime.Frame(realDelta);
-    menuStandIn.AfterFrame();
 
     const engine::UiSystem* ui = engine::UiSystem::Find();
     const bool wantsText = ui && ui->focusedField();

@@ -266,6 +266,7 @@ TEST(InputMapGameSceneTest, HoldingFDrinksThroughTheHud) {
   h.Step();
   auto* hud = h.scene().FindObjectOfType<game::UIController>();
   ASSERT_NE(hud, nullptr);
+  h.FindWidgetObject("menuUI")->SetActive(false);  // the start menu covers the HUD
   app::InputMap map;
   auto frame = [&] {
     map.Update();

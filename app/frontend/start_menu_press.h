@@ -1,0 +1,18 @@
+#pragma once
+
+namespace app {
+
+/// Presses the start menu's Play once it shows, as a person would with a click. Runs that
+/// nobody plays (headless sessions, screenshots) start a single-player session this way; a
+/// window leaves the press to the player.
+class StartMenuPress {
+ public:
+  /// After each frame; true on the frame it pressed.
+  bool AfterFrame();
+
+ private:
+  bool done_ = false;
+  const void* session_ = nullptr;  // identity only: a new session controller re-arms
+};
+
+}  // namespace app

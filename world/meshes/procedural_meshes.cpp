@@ -81,6 +81,9 @@ std::map<std::string, MeshData, std::less<>> BuildAll() {
   meshes.emplace(mesh_ids::kCone, ProceduralMeshes::Cone(0.5f, 1.f, 24));
   meshes.emplace(mesh_ids::kCylinder, ProceduralMeshes::Cylinder(0.5f, 2.f, 24));
   meshes.emplace(mesh_ids::kBonfire, ProceduralMeshes::Bonfire());
+  meshes.emplace(mesh_ids::kBigCat, ProceduralMeshes::BigCat(1.f));
+  meshes.emplace(mesh_ids::kBigCatCub, ProceduralMeshes::BigCat(0.6f));
+  meshes.emplace(mesh_ids::kMushroom, ProceduralMeshes::Mushroom());
   return meshes;
 }
 
@@ -227,6 +230,44 @@ MeshData ProceduralMeshes::Bonfire() {
   Append(fire, Cone(0.16f, 0.7f, 8, flame), {-0.16f, 0.05f, 0.1f},
          Quaternion::Euler(-6.f, 0.f, 8.f));
   return fire;
+}
+
+MeshData ProceduralMeshes::Mushroom() {
+  MeshData mushroom;
+  Append(mushroom, Cylinder(0.09f, 0.4f, 10, {0.93f, 0.9f, 0.82f}), {0.f, 0.2f, 0.f},
+         Quaternion::identity);
+  Append(mushroom, Cone(0.32f, 0.28f, 16, {0.78f, 0.16f, 0.12f}), {0.f, 0.36f, 0.f},
+         Quaternion::identity);
+  return mushroom;
+}
+
+MeshData ProceduralMeshes::BigCat(float scale) {
+  // Built around the model origin at its feet, facing +Z; the coat material tints it and the
+  // dark vertex bands draw the stripes.
+  MeshData cat;
+  const Color fur = Color::white;
+  const Quaternion alongZ = Quaternion::Euler(90.f, 0.f, 0.f);
+  Append(cat, Capsule(0.38f, 2.f, 20, 8, fur), {0.f, 0.78f, 0.f}, alongZ);
+  Append(cat, Sphere(0.3f, 18, 12, fur), {0.f, 1.02f, 1.12f}, Quaternion::identity);
+  Append(cat, Sphere(0.16f, 12, 8, fur), {0.f, 0.94f, 1.38f}, Quaternion::identity);  // muzzle
+  for (float side : {-1.f, 1.f}) {
+    Append(cat, Cone(0.09f, 0.18f, 8, fur), {side * 0.17f, 1.26f, 1.08f},
+           Quaternion::Euler(0.f, 0.f, -side * 15.f));
+    for (float end : {-1.f, 1.f}) {
+      Append(cat, Cylinder(0.1f, 0.62f, 10, fur), {side * 0.22f, 0.31f, end * 0.62f},
+             Quaternion::identity);
+    }
+  }
+  Append(cat, Cylinder(0.06f, 1.1f, 8, fur), {0.f, 0.98f, -1.35f},
+         Quaternion::Euler(-55.f, 0.f, 0.f));
+  const Color stripe{0.16f, 0.11f, 0.09f};
+  for (size_t i = 0; i < cat.positions.size(); ++i) {
+    Vector3& p = cat.positions[i];
+    const bool back = p.y > 0.7f && std::sin(p.z * 9.f + p.y * 3.f) > 0.55f;
+    if (back) cat.colors[i] = stripe;
+    p = p * scale;
+  }
+  return cat;
 }
 
 void ProceduralMeshes::Append(MeshData& into, const MeshData& part, Vector3 offset,

@@ -34,6 +34,9 @@ inline constexpr std::string_view kSphere = "Sphere";
 inline constexpr std::string_view kCapsule = "Capsule";
 inline constexpr std::string_view kCone = "Cone";
 inline constexpr std::string_view kCylinder = "Cylinder";
+inline constexpr std::string_view kBigCat = "BigCat";
+inline constexpr std::string_view kBigCatCub = "BigCatCub";
+inline constexpr std::string_view kMushroom = "Mushroom";
 }  // namespace mesh_ids
 
 /// The world's procedural meshes, built by code on first use and kept for the process.
@@ -66,6 +69,9 @@ class ProceduralMeshes {
   /// The bonfire: a ring of stones, crossed logs and layered flames, base at y = 0, about 1.5
   /// units across.
   static MeshData Bonfire();
+  /// The big cat: body, head, ears, legs and tail, striped; `scale` 1 is an adult.
+  static MeshData BigCat(float scale);
+  static MeshData Mushroom();
 
   /// Appends `part` moved by `offset` and turned by `rotation` (normals follow).
   static void Append(MeshData& into, const MeshData& part, engine::Vector3 offset,

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/frontend/desktop_session.h"
+#include "app/frontend/progress_store.h"
 #include "app/frontend/start_menu_press.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -53,10 +54,8 @@ const char* StateName(game::Constants::GameState state) {
 }
 
 int RunHeadless(const Options& options) {
-  const std::filesystem::path storePath =
-      std::filesystem::path(engine::Application::persistentDataPath()) / "prefs.db";
-  std::unique_ptr<engine::SqlitePreferenceStore> store =
-      engine::SqlitePreferenceStore::Open(storePath);
+  const std::filesystem::path storePath = app::ProgressStorePath();
+  std::unique_ptr<engine::SqlitePreferenceStore> store = app::OpenProgressStore();
 
   engine::Runtime::Options runtimeOptions;
   runtimeOptions.seed = options.seed;

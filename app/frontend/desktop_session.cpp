@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/audio/sdl_audio_backend.h"
+#include "app/frontend/progress_store.h"
 #include "app/frontend/start_menu_press.h"
 #include "app/input/input_map.h"
 #include "app/input/sdl_keys.h"
@@ -171,10 +172,8 @@ bool WriteScreenshot(const std::string& path, int width, int height) {
 }  // namespace
 
 int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
-  const std::filesystem::path storePath =
-      std::filesystem::path(engine::Application::persistentDataPath()) / "prefs.db";
-  std::unique_ptr<engine::SqlitePreferenceStore> store =
-      engine::SqlitePreferenceStore::Open(storePath);
+  const std::filesystem::path storePath = ProgressStorePath();
+  std::unique_ptr<engine::SqlitePreferenceStore> store = OpenProgressStore();
   engine::Runtime::Options runtimeOptions;
   runtimeOptions.seed = options.seed;
   runtimeOptions.prefs = store.get();

@@ -37,6 +37,7 @@
 #include "game/quests/mushroom.h"
 #include "game/quests/water.h"
 #include "world/scenes/scene_contract.h"
+#include "world/templates/creature_templates.h"
 #include "world/templates/player_template.h"
 
 namespace world {
@@ -407,6 +408,7 @@ void BuildGamePlayScene(engine::Scene& scene) {
   session.moreGamesButtonRectTransform = hud.moreGamesButton;
   session.resetBossesRectTransform = hud.resetBossesButton;
   WireButtons(hud, session);
+  BuildCreatures(scene);
 }
 
 }  // namespace

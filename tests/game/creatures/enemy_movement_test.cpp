@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/anim/animator.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/rigidbody.h"
+#include "game/creatures/enemy.h"
+#include "game/creatures/enemy_actions.h"
+#include "game/creatures/physical_idle_movement.h"
+#include "tests/game/creatures/creature_fixture.h"
+
+namespace {
+
+using creature_test::CreatureTest;
+using game::Constants;
+
+float HorizontalSpeed(const engine::Rigidbody& body) {
+  const engine::Vector3 v = body.velocity();
+  return std::sqrt(v.x * v.x + v.z * v.z);
+}
+
+TEST_F(CreatureTest, RunningSpeedIsScaledByThePhysicsStep) {
+  struct Case {
+    int speed;
+    float unitsPerSecond;
+  };
+  const Case cases[] = {{300, 6.f}, {450, 9.f}, {0, 0.f}};
+  float x = -100.f;
+  for (const Case& c : cases) {
+    game::Enemy& e = Placed(world::kWolfTemplate, {x += 40.f, 1.f, 0.f});
+    e.speed = c.speed;
+    engine::GameObject& prey = harness.scene().CreateObject("Prey");
+    prey.transform().SetPosition(e.transform().position() + engine::Vector3{0.f, 0.f, 50.f});
+    e.playerTransform = &prey.transform();
+    // As a provocation does; then lifted clear of the ground so no friction blurs the figure.
+    e.StopIdleMovement(false);
+    e.EnableComponents(true, false);
+    e.RelaxBody();
+    e.SetState(Constants::kEnemyRunning);
+    e.transform().SetPosition(e.transform().position() + engine::Vector3{0.f, 50.f, 0.f});
+    e.transform().SetForward(engine::Vector3::forward);
+    harness.Step(10);
+    EXPECT_NEAR(HorizontalSpeed(*e.myRigidbody), c.unitsPerSecond, 0.05f) << c.speed;
+  }
+}
+
+TEST_F(CreatureTest, FleeingVeersAwayOnlyWhenThePathClimbsOrFalls) {
+  game::Enemy& e = Creature(world::kFawnTemplate, {0.f, 0.f, 0.f});
+  engine::GameObject& pursuer = harness.scene().CreateObject("Pursuer");
+  e.playerTransform = &pursuer.transform();
+  struct Case {
+    engine::Vector3 pursuerAt;
+    bool veers;
+    float sideways;  // local x of the new heading per unit forward
+  };
+  // The creature faces +z; a pursuer on its left (-x) sends it right, and the other way round.
+  const Case cases[] = {
+      {{0.f, 0.f, -10.f}, false, 0.f},    // level: keeps its heading
+      {{0.f, 0.1f, -10.f}, false, 0.f},   // 0.01 of a climb: inside the dead band
+      {{-3.f, 2.f, -10.f}, true, 0.4f},   // pursuer left and above
+      {{3.f, -2.f, -10.f}, true, -0.4f},  // pursuer right and below
+  };
+  const engine::Vector3 kept{0.3f, 0.f, 0.9f};
+  for (const Case& c : cases) {
+    pursuer.transform().SetPosition(c.pursuerAt);
+    e.targetDir = kept;
+    e.CalculateMoveDirection();
+    if (!c.veers) {
+      EXPECT_EQ(e.targetDir, kept);
+      continue;
+    }
+    const engine::Vector3 local = e.transform().InverseTransformDirection(e.targetDir);
+    EXPECT_NEAR(local.x / local.z, c.sideways, 1e-4f);
+    EXPECT_NEAR(local.y, 0.f, 1e-4f);
+  }
+}
+
+TEST_F(CreatureTest, APreyStartsOffTheWayThePursuerFacesAndAFoeKeepsItsOwnHeading) {
+  game::Enemy& prey = Creature(world::kFawnTemplate);
+  game::Enemy& foe = Creature(world::kWolfTemplate, {20.f, 2.f, 0.f});
+  engine::GameObject& pursuer = harness.scene().CreateObject("Pursuer");
+  pursuer.transform().SetForward(engine::Vector3::right);
+  prey.CalculateInitialDirection(pursuer.transform());
+  foe.CalculateInitialDirection(pursuer.transform());
+  EXPECT_EQ(prey.targetDir, engine::Vector3::right);
+  EXPECT_EQ(foe.targetDir, foe.transform().forward());
+}
+
+TEST_F(CreatureTest, AFishOnLandTurnsBackOnceAndRunsAgainWithItsBodyAwake) {
+  engine::GameObject& lake = harness.scene().CreateObject("Lake");
+  lake.tag = "Water";
+  lake.layer = world::layers::kWater;
+  lake.transform().SetPosition({0.f, 0.5f, 100.f});
+  lake.AddComponent<engine::BoxCollider>().SetSize({40.f, 1.f, 40.f});
+  harness.Step();
+  game::Enemy& fish = Placed(world::kFishTemplate, {0.f, 3.f, 100.f});
+  ASSERT_EQ(fish.State(), Constants::kEnemyIdle);
+  // Placed dormant, its forced turn begins as it slides out of the water.
+  fish.transform().SetForward(engine::Vector3::forward);
+  engine::Collision leaving;
+  leaving.gameObject = &lake;
+  fish.OnCollisionExit(leaving);
+  ASSERT_EQ(fish.State(), Constants::kEnemeyChangingForcedDirection);
+  EXPECT_EQ(fish.targetForcedDir, engine::Vector3::back);
+  fish.OnCollisionExit(leaving);  // a second exit during the turn does not restart it
+  EXPECT_EQ(fish.targetForcedDir, engine::Vector3::back);
+
+  int steps = 0;
+  while (fish.State() == Constants::kEnemeyChangingForcedDirection && steps < 200) {
+    harness.Step();
+    ++steps;
+  }
+  ASSERT_EQ(fish.State(), Constants::kEnemyRunning);
+  const engine::Vector3 f = fish.transform().forward();
+  EXPECT_LT(engine::Vector3::Distance(f, engine::Vector3::back), 0.1f);
+  EXPECT_NEAR(f.y, 0.f, 1e-4f);  // turned about the up axis, not over its back
+  EXPECT_FALSE(fish.myRigidbody->isKinematic());
+  EXPECT_TRUE(fish.GetComponent<engine::Collider>()->enabled());
+}
+
+TEST_F(CreatureTest, ThePatrolTurnsAroundAtEachEndPoint) {
+  game::Enemy& e = Placed(world::kFawnTemplate, {0.f, 1.f, 0.f});
+  auto& patrol = *e.GetComponent<game::PhysicalIdleMovement>();
+  ASSERT_TRUE(patrol.canMove);
+  const engine::Vector3 start = e.transform().position();
+  EXPECT_LT(engine::Vector3::Distance(patrol.targetPos1, start + engine::Vector3::forward * 15.f),
+            1e-3f);
+  EXPECT_LT(engine::Vector3::Distance(patrol.targetPos2, start + engine::Vector3::back * 15.f),
+            1e-3f);
+  EXPECT_EQ(patrol.targetPos, patrol.targetPos1);
+
+  // Seen: awake and walking toward the first end point until within 10 of it, then about-turn.
+  e.EnableComponents(true, true);
+  harness.Step(2);
+  EXPECT_GT(e.myRigidbody->velocity().z, 0.f);
+  int frames = 0;
+  while (patrol.targetPos == patrol.targetPos1 && frames < 600) {
+    harness.Step();
+    ++frames;
+  }
+  ASSERT_EQ(patrol.targetPos, patrol.targetPos2);
+  EXPECT_NEAR(engine::Vector3::Distance(e.transform().position(), patrol.targetPos1), 10.f, 0.5f);
+  EXPECT_LT(engine::Vector3::Distance(e.transform().forward(), engine::Vector3::back), 1e-3f);
+
+  // Out of view it stops, resumable; provoked it stops for good.
+  e.EnableComponents(false, true);
+  EXPECT_FALSE(patrol.canMove);
+  e.EnableComponents(true, true);
+  EXPECT_TRUE(patrol.canMove);
+  e.StopIdleMovement(false);
+  e.ContinueIdleMovement();
+  EXPECT_FALSE(patrol.canMove);
+}
+
+TEST_F(CreatureTest, AStoppedRunnerBrakesToAStandstill) {
+  game::Enemy& e = Placed(world::kWolfTemplate, {0.f, 1.f, 0.f});
+  engine::GameObject& prey = harness.scene().CreateObject("Prey");
+  prey.transform().SetPosition({0.f, 0.f, 80.f});
+  e.speed = 400;
+  e.playerTransform = &prey.transform();
+  e.EnableComponents(true, false);
+  e.StopIdleMovement(false);
+  e.RelaxBody();
+  e.SetState(Constants::kEnemyRunning);
+  harness.Step(20);
+  ASSERT_GT(HorizontalSpeed(*e.myRigidbody), 7.f);
+  e.shouldStop = true;  // as Stop() does, without the freeze, to watch the brake itself
+  harness.Step(40);
+  EXPECT_LT(HorizontalSpeed(*e.myRigidbody), 0.05f);
+  EXPECT_EQ(e.myAnimator->GetCurrentStateInfo().name, "Attack");
+}
+
+}  // namespace

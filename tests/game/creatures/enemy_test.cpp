@@ -3,18 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/kits/bar_widget.h"
 #include "engine/kits/map_item.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/creatures/enemy_actions.h"
 #include "game/creatures/enemy_generator.h"
 #include "game/creatures/enemy_offline_controller.h"
 #include "game/family/food.h"
+#include "game/player/ragdoll_switcher.h"
 #include "tests/game/creatures/creature_fixture.h"
 
 namespace {
@@ -259,6 +265,73 @@ TEST(SteerToward, TurnsAboutTheUpAxisWhenBehindAndIgnoresAZeroTarget) {
     EXPECT_NEAR(std::abs(got.x), std::abs(c.want.x), 1e-4f);
     EXPECT_NEAR(got.z, c.want.z, 1e-4f);
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::shared_ptr<const engine::AudioClip> Clip(const char* name, float seconds) {
+  return engine::AudioClip::Create(name, std::vector<float>(static_cast<size_t>(seconds * 100.f)),
+                                   100);
+}
+
+size_t Sources(const game::Enemy& e) {
+  return e.gameObject().GetComponents<engine::AudioSource>().size();
+}
+
+TEST_F(CreatureTest, TheRoarPlaysOncePerProvocationAndItsSourceGoesWithTheClip) {
+  game::Enemy& e = Creature(world::kWolfTemplate);
+  e.attackClip = Clip("WolfBite", 0.3f);
+  e.deathClip = Clip("WolfDeath", 0.5f);
+  e.attackBeginClip = Clip("WolfRoar", 0.5f);
+  harness.Step();
+  e.Reset();
+  e.Init();
+  ASSERT_NE(e.attackSource.Get(), nullptr);
+  ASSERT_NE(e.deathSource.Get(), nullptr);
+  EXPECT_FALSE(e.attackSource->loop);
+  const size_t base = Sources(e);
+  EXPECT_EQ(base, 2u);
+
+  e.CheckAndPlayAttackSound();
+  e.CheckAndPlayAttackSound();
+  EXPECT_EQ(Sources(e), base + 1);  // one roar
+  harness.Advance(0.6);
+  EXPECT_EQ(Sources(e), base);         // gone with its clip
+  e.isBeginAttackSoundPlayed = false;  // as losing the player does
+  e.CheckAndPlayAttackSound();
+  EXPECT_EQ(Sources(e), base + 1);
+
+  e.Die(true);
+  EXPECT_TRUE(e.deathSource->isPlaying());
+}
+
+TEST_F(CreatureTest, TheBodyGoesLimpAfterTheDeathAnimation) {
+  game::Enemy& e = Creature(world::kBearTemplate, {0.f, 3.f, 0.f});
+  engine::GameObject& limbs = harness.scene().CreateObject("Ragdoll", &e.transform());
+  auto& limbBody = limbs.AddComponent<engine::Rigidbody>();
+  auto& limbBox = limbs.AddComponent<engine::BoxCollider>();
+  auto& ragdoll = limbs.AddComponent<game::RagdollSwitcher>();
+  e.ragdollSwitcher = &ragdoll;
+  e.enableRagdoll = true;
+  harness.Step();
+  e.Reset();
+  e.Init();
+  EXPECT_TRUE(limbBody.isKinematic());  // animated while alive
+  EXPECT_FALSE(limbBox.enabled());
+
+  e.Die(true);
+  const float deadLength = e.myAnimator->GetCurrentStateInfo().length;
+  ASSERT_EQ(e.myAnimator->GetCurrentStateInfo().name, "Dead");
+  harness.Advance(deadLength * 0.5);
+  EXPECT_NE(e.GetComponent<engine::Rigidbody>(), nullptr);
+  harness.Advance(deadLength * 0.6);
+  EXPECT_EQ(e.GetComponent<engine::Rigidbody>(), nullptr);
+  EXPECT_FALSE(e.GetComponent<engine::Collider>()->enabled());
+  EXPECT_FALSE(e.myAnimator->enabled());
+  EXPECT_FALSE(limbBody.isKinematic());
+  EXPECT_TRUE(limbBox.enabled());
 }
 
 }  // namespace

@@ -174,4 +174,49 @@ TEST_F(CreatureTest, AStoppedRunnerBrakesToAStandstill) {
   EXPECT_EQ(e.myAnimator->GetCurrentStateInfo().name, "Attack");
 }
 
+TEST_F(CreatureTest, RunningAwayHeadsStraightFromThePlayerAndOnlyOwnedCopiesMove) {
+  game::Enemy& e = Placed(world::kWolfTemplate, {0.f, 1.f, 0.f});
+  engine::GameObject& pursuer = harness.scene().CreateObject("Pursuer");
+  pursuer.transform().SetPosition(e.transform().position() + engine::Vector3{-10.f, 0.f, 0.f});
+  e.playerTransform = &pursuer.transform();
+  e.StopIdleMovement(false);
+  e.EnableComponents(true, false);
+  e.RunAway();
+  ASSERT_EQ(e.State(), Constants::kEnemyRunAway);
+  EXPECT_NE(e.myRigidbody->constraints(), engine::RigidbodyConstraints::kFreezeAll);
+  EXPECT_LT(engine::Vector3::Distance(e.targetDir, engine::Vector3::right), 1e-3f);
+  e.RunAway();  // already running away: nothing changes
+  harness.Step(60);
+  EXPECT_GT(e.transform().position().x, 1.f);
+  EXPECT_GT(e.transform().forward().x, 0.9f);
+
+  // A copy steered from elsewhere stands as its owner tells it.
+  e.isControllable = false;
+  e.myRigidbody->SetVelocity(engine::Vector3::zero);
+  harness.Step(5);
+  EXPECT_LT(HorizontalSpeed(*e.myRigidbody), 0.05f);
+}
+
+TEST_F(CreatureTest, AnObstacleOnTheLineAheadTurnsTheRunnerUntilTheWayIsClear) {
+  game::Enemy& e = Placed(world::kWolfTemplate, {0.f, 1.f, 0.f});
+  e.StopIdleMovement(false);
+  e.EnableComponents(true, false);
+  e.SetState(Constants::kEnemyRunning);
+  engine::GameObject& rock = harness.scene().CreateObject("Rock");
+  rock.tag = "Terrain";
+  rock.transform().SetPosition(e.lineCastEnd->position() - e.transform().forward() * 0.5f);
+  rock.AddComponent<engine::BoxCollider>().SetSize({2.f, 2.f, 0.5f});
+  harness.Step();
+  const float heading = e.transform().eulerAngles().y;
+  e.CheckInFront();
+  EXPECT_EQ(e.State(), Constants::kEnemyChangingDirection);
+  EXPECT_NE(e.transform().eulerAngles().y, heading);
+  EXPECT_TRUE(e.IsProvoked());
+
+  engine::Destroy(rock);
+  harness.Step();
+  e.CheckInFront();
+  EXPECT_EQ(e.State(), Constants::kEnemyRunning);
+}
+
 }  // namespace

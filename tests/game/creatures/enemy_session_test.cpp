@@ -84,6 +84,15 @@ TEST_F(EnemySessionTest, AnAttackHitsThePlayerForHalfTheDamageEveryHalfAttackLen
   actions.EndAttack();
   EXPECT_EQ(wolf.State(), Constants::kEnemyRunning);
   EXPECT_FALSE(wolf.IsInvoking("DecreasePlayerHealth"));
+
+  // The player gets away: the wolf stands and forgets it.
+  actions.Attack();
+  actions.BecomeSafe();
+  EXPECT_EQ(wolf.State(), Constants::kEnemyIdle);
+  EXPECT_TRUE(wolf.IsSafe());
+  EXPECT_FALSE(wolf.playerTransform);
+  EXPECT_FALSE(wolf.IsInvoking("DecreasePlayerHealth"));
+  EXPECT_EQ(player->rotationTargetEnemy.Get(), nullptr);
 }
 
 TEST_F(EnemySessionTest, AnAttackWhoseStateHasNoLengthStillHitsAtASaneRate) {

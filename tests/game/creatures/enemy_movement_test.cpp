@@ -219,4 +219,66 @@ TEST_F(CreatureTest, AnObstacleOnTheLineAheadTurnsTheRunnerUntilTheWayIsClear) {
   EXPECT_EQ(e.State(), Constants::kEnemyRunning);
 }
 
+TEST_F(CreatureTest, ARunnerLeansWithTheSlopeAndStandsUprightOnAnythingElse) {
+  engine::GameObject& hill = harness.scene().CreateObject("Hill");
+  hill.tag = "Terrain";
+  hill.transform().SetPosition({100.f, 0.f, 0.f});
+  hill.transform().SetEulerAngles({0.f, 0.f, 20.f});
+  hill.AddComponent<engine::BoxCollider>().SetSize({30.f, 1.f, 30.f});
+  engine::GameObject& crate = harness.scene().CreateObject("Crate");
+  crate.transform().SetPosition({-100.f, 0.f, 0.f});
+  crate.AddComponent<engine::BoxCollider>().SetSize({10.f, 1.f, 10.f});
+  harness.Step();
+
+  game::Enemy& onHill = Creature(world::kWolfTemplate, {100.f, 1.2f, 0.f});
+  game::Enemy& onCrate = Creature(world::kWolfTemplate, {-100.f, 0.6f, 0.f});
+  harness.Step();
+  onCrate.transform().SetEulerAngles({10.f, 45.f, 5.f});
+  for (int i = 0; i < 120; ++i) {
+    onHill.AdjustRotation();
+    onCrate.AdjustRotation();
+    harness.Step();
+  }
+  const engine::Vector3 hillNormal = hill.transform().up();
+  EXPECT_LT(engine::Vector3::Angle(onHill.transform().up(), hillNormal), 2.f);
+  EXPECT_LT(engine::Vector3::Angle(onCrate.transform().up(), engine::Vector3::up), 0.1f);
+  EXPECT_NEAR(onCrate.transform().eulerAngles().y, 45.f, 0.5f);
+}
+
+TEST_F(CreatureTest, AFlyerRisesWhenProvokedAndItsBodySinksToTheGroundWhenDead) {
+  game::Enemy& e = Placed(world::kWolfTemplate, {0.f, 1.f, 0.f});
+  e.canFly = true;
+  e.normalModelYPos = 0.f;
+  e.flyingModelYPos = 4.f;
+  e.deathModelYPos = -0.2f;
+  engine::Transform& model = e.model->transform();
+  e.SetState(Constants::kEnemyRunning);
+  e.SetFlyingModelPos(false);
+  harness.Advance(4.0);
+  EXPECT_NEAR(model.localPosition().y, 4.f, 0.05f);
+  e.SetFlyingModelPos(true);  // attacking in the air: half height
+  EXPECT_EQ(e.targetModelYPos, 2.f);
+
+  e.Die(false);
+  EXPECT_EQ(e.targetModelYPos, -0.2f);
+  harness.Advance(4.0);
+  EXPECT_NEAR(model.localPosition().y, -0.2f, 0.05f);
+}
+
+TEST_F(CreatureTest, WaterContactsSwitchBetweenSwimmingAndRunning) {
+  engine::GameObject& lake = harness.scene().CreateObject("Lake");
+  lake.tag = "Water";
+  game::Enemy& e = Placed(world::kWolfTemplate, {0.f, 1.f, 0.f});
+  e.SetState(Constants::kEnemyRunning);
+  engine::Collision touch;
+  touch.gameObject = &lake;
+  e.OnCollisionEnter(touch);
+  EXPECT_TRUE(e.isOnWater);
+  EXPECT_EQ(e.myAnimator->GetCurrentStateInfo().name, "Swim");
+  e.OnCollisionExit(touch);
+  EXPECT_FALSE(e.isOnWater);
+  EXPECT_EQ(e.myAnimator->GetCurrentStateInfo().name, "Run");
+  EXPECT_EQ(e.State(), Constants::kEnemyRunning);  // only water-only creatures turn back
+}
+
 }  // namespace

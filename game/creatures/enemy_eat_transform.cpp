@@ -7,7 +7,10 @@
 namespace game {
 
 void EnemyEatTransform::Awake() {
-  if (auto* ref = pickUpRefPoint.Get()) refPointOriginalPos_ = ref->localPosition();
+  if (auto* ref = pickUpRefPoint.Get()) {
+    refPointOriginalPos_ = ref->localPosition();
+    refPointCaptured_ = ref;
+  }
 }
 
 void EnemyEatTransform::SetPickUpPosition(engine::Transform& holder) {
@@ -18,6 +21,11 @@ void EnemyEatTransform::SetPickUpPosition(engine::Transform& holder) {
     body.SetLocalPosition(eatPosition);
     body.SetLocalEulerAngles(eatRotation);
     return;
+  }
+  // A point assigned after waking has not been moved yet: where it is now is where it belongs.
+  if (refPointCaptured_.Get() != ref) {
+    refPointOriginalPos_ = ref->localPosition();
+    refPointCaptured_ = ref;
   }
   // The reference point was left at the previous holder; put it back on the body first so
   // every pick-up places the carcass the same way.

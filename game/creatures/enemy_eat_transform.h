@@ -30,6 +30,7 @@ class EnemyEatTransform : public engine::Behaviour {
 
  private:
   engine::Vector3 refPointOriginalPos_;
+  engine::Ref<engine::Transform> refPointCaptured_;  // the point refPointOriginalPos_ belongs to
   bool canBeEaten_ = true;
 };
 

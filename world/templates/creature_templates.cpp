@@ -1,0 +1,241 @@
+#include "world/templates/creature_templates.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/templates.h"
+#include "engine/core/transform.h"
+#include "engine/kits/bar_widget.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/layer_mask.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/creatures/enemy.h"
+#include "game/creatures/enemy_eat_transform.h"
+#include "game/creatures/enemy_generator.h"
+#include "game/creatures/physical_idle_movement.h"
+#include "world/scenes/game_play_scene.h"
+#include "world/scenes/scene_contract.h"
+
+namespace world {
+namespace {
+
+using game::Constants;
+
+/// What tells one kind of creature from another.
+struct Kind {
+  std::string_view path;
+  const char* name;
+  Constants::EnemyType type;
+  bool canAttack;
+  bool isSmall;
+  bool onWaterOnly;
+  int maxHealth;
+  int damage;
+  int speed;
+  int reward;
+  float mass;
+  engine::Vector3 size;  // body box
+  float patrol;          // idle walk distance; 0 for none
+};
+
+constexpr Kind kKinds[] = {
+    {kRabbitTemplate,
+     "Rabbit",
+     Constants::kEnemyRabbit,
+     false,
+     true,
+     false,
+     20,
+     0,
+     450,
+     30,
+     4.f,
+     {0.5f, 0.5f, 0.8f},
+     12.f},
+    {kFawnTemplate,
+     "Fawn",
+     Constants::kEnemyFawn,
+     false,
+     false,
+     false,
+     60,
+     0,
+     400,
+     60,
+     30.f,
+     {0.7f, 1.2f, 1.4f},
+     15.f},
+    {kWolfTemplate,
+     "Wolf",
+     Constants::kEnemyWolf,
+     true,
+     false,
+     false,
+     80,
+     25,
+     380,
+     100,
+     40.f,
+     {0.7f, 1.f, 1.6f},
+     15.f},
+    {kBearTemplate,
+     "Bear",
+     Constants::kEnemyBear,
+     true,
+     false,
+     false,
+     200,
+     40,
+     300,
+     200,
+     250.f,
+     {1.4f, 1.8f, 2.6f},
+     0.f},
+    {kFishTemplate,
+     "Fish",
+     Constants::kEnemyFish,
+     false,
+     true,
+     true,
+     10,
+     0,
+     250,
+     20,
+     2.f,
+     {0.3f, 0.3f, 0.8f},
+     0.f},
+};
+
+const Kind* FindKind(std::string_view path) {
+  for (const Kind& kind : kKinds) {
+    if (kind.path == path) return &kind;
+  }
+  return nullptr;
+}
+
+engine::GameObject& Build(engine::Scene& scene, const Kind& kind) {
+  engine::GameObject& root = scene.CreateObject(std::string("Enemy_") + kind.name);
+  root.layer = layers::kEnemy;
+  auto& body = root.AddComponent<engine::Rigidbody>();
+  body.SetMass(kind.mass);
+  body.SetConstraints(engine::RigidbodyConstraints::kFreezeRotation);
+  auto& box = root.AddComponent<engine::BoxCollider>();
+  box.SetCenter({0.f, kind.size.y / 2.f, 0.f});
+  box.SetSize(kind.size);
+
+  engine::GameObject& model = scene.CreateObject("Model", &root.transform());
+  model.layer = layers::kEnemy;
+  auto& animator = model.AddComponent<engine::Animator>();
+  animator.SetController(CreatureAnimatorController());
+  model.AddComponent<engine::MeshRenderer>().SetMesh(
+      kind.name, engine::Bounds({0.f, kind.size.y / 2.f, 0.f}, kind.size));
+
+  engine::GameObject& bar = scene.CreateObject("EnergyBar", &root.transform());
+  bar.transform().SetLocalPosition({0.f, kind.size.y + 0.6f, 0.f});
+  auto& energy = bar.AddComponent<engine::BarWidget>();
+
+  engine::GameObject& lineEnd = scene.CreateObject("LineCastEnd", &root.transform());
+  lineEnd.transform().SetLocalPosition({0.f, kind.size.y / 2.f, kind.size.z * 1.5f});
+
+  auto& enemy = root.AddComponent<game::Enemy>();
+  enemy.model = &model;
+  enemy.myAnimator = &animator;
+  enemy.lineCastEnd = &lineEnd.transform();
+  enemy.energyBar = &energy;
+  enemy.type = kind.type;
+  enemy.canAttack = kind.canAttack;
+  enemy.isSmall = kind.isSmall;
+  enemy.onWaterOnly = kind.onWaterOnly;
+  enemy.canDrown = !kind.onWaterOnly;
+  enemy.maxHealth = kind.maxHealth;
+  enemy.damageValue = kind.damage;
+  enemy.speed = kind.speed;
+  enemy.rewardValue = kind.reward;
+  enemy.icon = kind.canAttack ? "MapIcon_Foe" : "MapIcon_Prey";
+
+  auto& handle = root.AddComponent<game::EnemyEatTransform>();
+  handle.eatPosition = {0.f, -kind.size.y / 2.f, kind.size.z / 2.f};
+  handle.eatRotation = {0.f, 270.f, 0.f};
+
+  if (kind.patrol > 0.f) root.AddComponent<game::PhysicalIdleMovement>().moveDistance = kind.patrol;
+  return root;
+}
+
+struct Placement {
+  std::string_view path;
+  float x;
+  float z;
+};
+
+// Near the first spawn point (40, 30), the lake (-70, 60) and the second (-120, 80).
+constexpr Placement kPlacements[] = {
+    {kRabbitTemplate, 58.f, 48.f},  {kFawnTemplate, 20.f, 62.f},  {kWolfTemplate, 75.f, 5.f},
+    {kBearTemplate, -140.f, 120.f}, {kFishTemplate, -65.f, 55.f},
+};
+
+}  // namespace
+
+engine::AnimatorController CreatureAnimatorController() {
+  engine::AnimatorController c;
+  c.name = "Creature";
+  c.states = {{"Idle", 2.f, true},
+              {"Run", 0.7f, true},
+              {"Swim", 1.f, true},
+              {"Attack", 1.f, true},
+              {"Dead", 1.2f}};
+  for (const char* t : {"Idle", "Run", "Swim", "Attack", "Dead"}) {
+    c.parameters.push_back(engine::AnimatorParameter::Trigger(t));
+    c.transitions.push_back({"", t, {{t, engine::AnimatorConditionMode::kIf, 0.f}}});
+  }
+  c.defaultState = "Idle";
+  return c;
+}
+
+void RegisterCreatureTemplates() {
+  if (engine::LayerMask::LayerToName(kEnemyDeadLayer) != "EnemyDead") {
+    engine::LayerMask::SetLayerName(kEnemyDeadLayer, "EnemyDead");
+  }
+  for (const Kind& kind : kKinds) {
+    const Kind* k = &kind;
+    engine::Templates::Register(
+        std::string(kind.path),
+        [k](engine::Scene& scene) -> engine::GameObject& { return Build(scene, *k); });
+  }
+}
+
+engine::GameObject* BuildCreature(engine::Scene& scene, std::string_view path,
+                                  engine::Vector3 position, bool handPlaced) {
+  const Kind* kind = FindKind(path);
+  if (!kind) {
+    engine::Log::Error("CreatureTemplates", "no creature template \"" + std::string(path) + "\"");
+    return nullptr;
+  }
+  engine::GameObject& creature = Build(scene, *kind);
+  creature.transform().SetPosition(position);
+  auto* enemy = creature.GetComponent<game::Enemy>();
+  enemy->isColliderTriggerEnemy = handPlaced;
+  enemy->canColliderTriggerEnemyBeAttacked = handPlaced;
+  return &creature;
+}
+
+void BuildCreatures(engine::Scene& scene) {
+  RegisterCreatureTemplates();
+  if (auto* generator = scene.FindObjectOfType<game::EnemyGenerator>(true)) {
+    generator->enemyPlacementLayer = (1 << layers::kTerrain) | (1 << layers::kWater);
+  }
+  engine::GameObject& group = scene.CreateObject("HandPlacedCreatures");
+  for (const Placement& place : kPlacements) {
+    // Dropped from a little above the ground; placement stands each on the surface below.
+    const float ground = std::max(TerrainHeight(place.x, place.z), kWaterLevel);
+    engine::GameObject* creature =
+        BuildCreature(scene, place.path, {place.x, ground + 2.f, place.z}, true);
+    if (creature) creature->transform().SetParent(&group.transform());
+  }
+}
+
+}  // namespace world

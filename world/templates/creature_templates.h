@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string_view>
+
+#include "engine/anim/animator_controller.h"
+#include "engine/math/vector3.h"
+
+namespace engine {
+class GameObject;
+class Scene;
+}  // namespace engine
+
+namespace world {
+
+/// Physics layer of a carcass (creatures die from layers::kEnemy into it).
+inline constexpr int kEnemyDeadLayer = 14;
+
+// Creature templates, by resource path.
+inline constexpr std::string_view kRabbitTemplate = "NormalEnemies/Enemy_Rabbit";
+inline constexpr std::string_view kFawnTemplate = "NormalEnemies/Enemy_Fawn";
+inline constexpr std::string_view kWolfTemplate = "NormalEnemies/Enemy_Wolf";
+inline constexpr std::string_view kBearTemplate = "NormalEnemies/Enemy_Bear";
+inline constexpr std::string_view kFishTemplate = "NormalEnemies/Enemy_Fish";
+
+/// The creatures' animation states: idle, run, swim, attack and dead, each by a trigger.
+engine::AnimatorController CreatureAnimatorController();
+
+/// Registers every "NormalEnemies/..." template and the carcass layer; safe to call again.
+void RegisterCreatureTemplates();
+
+/// Builds the creature of `path` in `scene` at `position`, as the template would; null for an
+/// unknown path. `handPlaced` makes it one that initialises itself and can be provoked.
+engine::GameObject* BuildCreature(engine::Scene& scene, std::string_view path,
+                                  engine::Vector3 position, bool handPlaced);
+
+/// The game scene's creatures: registers the templates, points the spawner's placement at the
+/// ground and places the hand-placed creatures of the world.
+void BuildCreatures(engine::Scene& scene);
+
+}  // namespace world

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/core/object.h"
 
 namespace engine {
@@ -15,12 +17,20 @@ class Component : public Object {
   GameObject& gameObject() const { return *gameObject_; }
   Transform& transform() const;
 
+  // Look-ups on the owner, its children and its parents. Defined here so every caller can
+  // instantiate them with only this header.
   template <class T>
-  T* GetComponent() const;
+  T* GetComponent() const {
+    return dynamic_cast<T*>(FindOnObject(&IsA<T>));
+  }
   template <class T>
-  T* GetComponentInChildren(bool includeInactive = false) const;
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    return dynamic_cast<T*>(FindInChildren(&IsA<T>, includeInactive));
+  }
   template <class T>
-  T* GetComponentInParent() const;
+  T* GetComponentInParent() const {
+    return dynamic_cast<T*>(FindInParent(&IsA<T>));
+  }
   bool CompareTag(std::string_view tag) const;
 
  protected:
@@ -31,6 +41,15 @@ class Component : public Object {
   virtual void OnEngineDeactivate() {}
 
  private:
+  using Match = bool (*)(const Component&);
+  template <class T>
+  static bool IsA(const Component& c) {
+    return dynamic_cast<const T*>(&c) != nullptr;
+  }
+  Component* FindOnObject(Match match) const;
+  Component* FindInChildren(Match match, bool includeInactive) const;
+  Component* FindInParent(Match match) const;
+
   friend class GameObject;
   friend class Scene;
   GameObject* gameObject_ = nullptr;  // the owner; outlives the component

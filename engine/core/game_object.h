@@ -126,17 +126,4 @@ T* GameObject::GetComponentInParent() const {
   return nullptr;
 }
 
-template <class T>
-T* Component::GetComponent() const {
-  return gameObject_->GetComponent<T>();
-}
-template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
-  return gameObject_->GetComponentInChildren<T>(includeInactive);
-}
-template <class T>
-T* Component::GetComponentInParent() const {
-  return gameObject_->GetComponentInParent<T>();
-}
-
 }  // namespace engine

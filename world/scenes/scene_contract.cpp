@@ -16,6 +16,7 @@ void RegisterLayers() {
       {layers::kFamily, "Family"},
       {layers::kOnlineEnemy, "OnlineEnemy"},
       {layers::kProps, "Props"},
+      {layers::kEnemyDead, "EnemyDead"},
   };
   for (const Named& named : kLayers) {
     if (engine::LayerMask::LayerToName(named.layer) != named.name) {

@@ -29,6 +29,7 @@ inline constexpr int kEnemy = 10;
 inline constexpr int kFamily = 11;
 inline constexpr int kOnlineEnemy = 12;
 inline constexpr int kProps = 13;
+inline constexpr int kEnemyDead = 14;  // carcasses: out of the creatures' and the bite's way
 }  // namespace layers
 
 /// Names the game's layers in the engine's table; safe to call more than once.

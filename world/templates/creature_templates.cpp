@@ -197,9 +197,7 @@ engine::AnimatorController CreatureAnimatorController() {
 }
 
 void RegisterCreatureTemplates() {
-  if (engine::LayerMask::LayerToName(kEnemyDeadLayer) != "EnemyDead") {
-    engine::LayerMask::SetLayerName(kEnemyDeadLayer, "EnemyDead");
-  }
+  RegisterLayers();
   for (const Kind& kind : kKinds) {
     const Kind* k = &kind;
     engine::Templates::Register(

@@ -4,6 +4,7 @@
 
 #include "engine/anim/animator_controller.h"
 #include "engine/math/vector3.h"
+#include "world/scenes/scene_contract.h"
 
 namespace engine {
 class GameObject;
@@ -13,7 +14,7 @@ class Scene;
 namespace world {
 
 /// Physics layer of a carcass (creatures die from layers::kEnemy into it).
-inline constexpr int kEnemyDeadLayer = 14;
+inline constexpr int kEnemyDeadLayer = layers::kEnemyDead;
 
 // Creature templates, by resource path.
 inline constexpr std::string_view kRabbitTemplate = "NormalEnemies/Enemy_Rabbit";

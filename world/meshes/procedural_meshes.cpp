@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/render/mesh_bounds.h"
+#include "world/meshes/posed_models.h"
 
 namespace world {
 namespace {
@@ -84,6 +85,10 @@ std::map<std::string, MeshData, std::less<>> BuildAll() {
   meshes.emplace(mesh_ids::kBigCat, ProceduralMeshes::BigCat(1.f));
   meshes.emplace(mesh_ids::kBigCatCub, ProceduralMeshes::BigCat(0.6f));
   meshes.emplace(mesh_ids::kMushroom, ProceduralMeshes::Mushroom());
+  // The creatures at rest, for a renderer with no animator to pose them.
+  for (std::string_view id : PosedModels::Ids()) {
+    if (!meshes.contains(id)) meshes.emplace(id, PosedModels::Find(id)->Merged());
+  }
   return meshes;
 }
 
@@ -242,32 +247,8 @@ MeshData ProceduralMeshes::Mushroom() {
 }
 
 MeshData ProceduralMeshes::BigCat(float scale) {
-  // Built around the model origin at its feet, facing +Z; the coat material tints it and the
-  // dark vertex bands draw the stripes.
-  MeshData cat;
-  const Color fur = Color::white;
-  const Quaternion alongZ = Quaternion::Euler(90.f, 0.f, 0.f);
-  Append(cat, Capsule(0.38f, 2.f, 20, 8, fur), {0.f, 0.78f, 0.f}, alongZ);
-  Append(cat, Sphere(0.3f, 18, 12, fur), {0.f, 1.02f, 1.12f}, Quaternion::identity);
-  Append(cat, Sphere(0.16f, 12, 8, fur), {0.f, 0.94f, 1.38f}, Quaternion::identity);  // muzzle
-  for (float side : {-1.f, 1.f}) {
-    Append(cat, Cone(0.09f, 0.18f, 8, fur), {side * 0.17f, 1.26f, 1.08f},
-           Quaternion::Euler(0.f, 0.f, -side * 15.f));
-    for (float end : {-1.f, 1.f}) {
-      Append(cat, Cylinder(0.1f, 0.62f, 10, fur), {side * 0.22f, 0.31f, end * 0.62f},
-             Quaternion::identity);
-    }
-  }
-  Append(cat, Cylinder(0.06f, 1.1f, 8, fur), {0.f, 0.98f, -1.35f},
-         Quaternion::Euler(-55.f, 0.f, 0.f));
-  const Color stripe{0.16f, 0.11f, 0.09f};
-  for (size_t i = 0; i < cat.positions.size(); ++i) {
-    Vector3& p = cat.positions[i];
-    const bool back = p.y > 0.7f && std::sin(p.z * 9.f + p.y * 3.f) > 0.55f;
-    if (back) cat.colors[i] = stripe;
-    p = p * scale;
-  }
-  return cat;
+  // One layout for the posed and the whole model, so they never drift apart.
+  return PosedModels::BigCat(scale).Merged();
 }
 
 void ProceduralMeshes::Append(MeshData& into, const MeshData& part, Vector3 offset,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -14,6 +15,7 @@
 #include "engine/render/particle_simulation.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/visibility_system.h"
+#include "world/meshes/posed_models.h"
 #include "world/meshes/procedural_meshes.h"
 #include "world/scenes/scene_contract.h"
 
@@ -42,6 +44,26 @@ void FindLight(engine::Scene& scene, FramePlan& plan) {
     plan.sky.sunDirection = plan.lightDirection;
     return;
   }
+}
+
+FramePlan::Batch& BatchFor(FramePlan& plan, const std::string& id, int part) {
+  auto batch =
+      std::lower_bound(plan.batches.begin(), plan.batches.end(), std::pair{&id, part},
+                       [](const FramePlan::Batch& b, std::pair<const std::string*, int> key) {
+                         const int order = b.meshId.compare(*key.first);
+                         return order < 0 || (order == 0 && b.part < key.second);
+                       });
+  if (batch == plan.batches.end() || batch->meshId != id || batch->part != part) {
+    batch = plan.batches.insert(batch, FramePlan::Batch{id, part, {}});
+  }
+  return *batch;
+}
+
+// The animator that moves a model: on the model itself, or on the rig around or inside it.
+const engine::Animator* AnimatorOf(const engine::GameObject& object) {
+  if (const auto* own = object.GetComponent<engine::Animator>()) return own;
+  if (const auto* above = object.GetComponentInParent<engine::Animator>()) return above;
+  return object.GetComponentInChildren<engine::Animator>();
 }
 
 void AddWater(const engine::GameObject& object, FramePlan& plan) {
@@ -135,17 +157,24 @@ void FramePlanner::Build(const DaySky& sky, FramePlan& plan) {
         ++plan.unknownMeshes;
         continue;
       }
-      auto batch = std::lower_bound(
-          plan.batches.begin(), plan.batches.end(), id,
-          [](const FramePlan::Batch& b, const std::string& key) { return b.meshId < key; });
-      if (batch == plan.batches.end() || batch->meshId != id) {
-        batch = plan.batches.insert(batch, FramePlan::Batch{id, {}});
-      }
       const engine::Transform& t = object.transform();
       const std::shared_ptr<engine::Material> material = mesh->sharedMaterial();
-      batch->instances.push_back(
-          {engine::Matrix4x4::TRS(t.position(), t.rotation(), t.lossyScale()),
-           material ? material->color : engine::Color::white});
+      const engine::Color tint = material ? material->color : engine::Color::white;
+      const engine::Matrix4x4 model =
+          engine::Matrix4x4::TRS(t.position(), t.rotation(), t.lossyScale());
+      const world::PosedModel* posed = world::PosedModels::Find(id);
+      const engine::Animator* animator = posed ? AnimatorOf(object) : nullptr;
+      if (posed && animator) {
+        const engine::AnimatorStateInfo state = animator->GetCurrentStateInfo();
+        const std::vector<world::PartPose> poses =
+            world::PoseModel(*posed, state.name, state.normalizedTime);
+        for (size_t i = 0; i < poses.size(); ++i) {
+          BatchFor(plan, id, static_cast<int>(i))
+              .instances.push_back({model * poses[i].Matrix(posed->parts[i].pivot), tint});
+        }
+      } else {
+        BatchFor(plan, id, -1).instances.push_back({model, tint});
+      }
     }
   }
   std::erase_if(plan.batches, [](const FramePlan::Batch& b) { return b.instances.empty(); });

@@ -23,9 +23,11 @@ struct FramePlan {
     engine::Matrix4x4 model;
     engine::Color color;
   };
-  /// Every visible renderer of one procedural mesh: one instanced draw.
+  /// Every visible renderer of one procedural mesh, or of one part of a posed model (its
+  /// index in the model's parts; -1 for a whole mesh): one instanced draw.
   struct Batch {
     std::string meshId;
+    int part = -1;
     std::vector<Instance> instances;
   };
   struct WaterSurface {
@@ -58,7 +60,7 @@ struct FramePlan {
 
   const engine::TerrainCollider* terrain = nullptr;
   std::vector<WaterSurface> water;
-  std::vector<Batch> batches;  ///< sorted by mesh id
+  std::vector<Batch> batches;  ///< sorted by mesh id, then part
   std::vector<Billboard> billboards;
 
   int visibleRenderers = 0;

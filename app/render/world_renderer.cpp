@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/math/mathf.h"
 #include "engine/physics/terrain_collider.h"
+#include "world/meshes/posed_models.h"
 #include "world/meshes/procedural_meshes.h"
 
 namespace app {
@@ -134,7 +135,7 @@ struct WorldRenderer::Impl {
   ShaderProgram billboard;
   GLuint emptyVao = 0;
 
-  std::map<std::string, std::unique_ptr<GpuMesh>, std::less<>> meshes;
+  std::map<std::pair<std::string, int>, std::unique_ptr<GpuMesh>> meshes;  // by id and part
 
   std::unique_ptr<GpuMesh> terrain;
   const engine::TerrainCollider* terrainSource = nullptr;  // identity of the uploaded heights
@@ -212,14 +213,21 @@ struct WorldRenderer::Impl {
     glBindVertexArray(0);
   }
 
-  const GpuMesh* Mesh(const std::string& id) {
-    auto it = meshes.find(id);
+  const GpuMesh* Mesh(const std::string& id, int part) {
+    auto key = std::pair{id, part};
+    auto it = meshes.find(key);
     if (it != meshes.end()) return it->second.get();
-    const world::MeshData* data = world::ProceduralMeshes::Find(id);
+    const world::MeshData* data = nullptr;
+    if (part < 0) {
+      data = world::ProceduralMeshes::Find(id);
+    } else if (const world::PosedModel* posed = world::PosedModels::Find(id);
+               posed && static_cast<size_t>(part) < posed->parts.size()) {
+      data = &posed->parts[static_cast<size_t>(part)].mesh;
+    }
     if (!data) return nullptr;
     auto gpu = std::make_unique<GpuMesh>();
     UploadLit(*gpu, ToGeometry(*data), true);
-    return meshes.emplace(id, std::move(gpu)).first->second.get();
+    return meshes.emplace(std::move(key), std::move(gpu)).first->second.get();
   }
 
   const GpuMesh* Terrain(const engine::TerrainCollider& source) {
@@ -287,7 +295,7 @@ struct WorldRenderer::Impl {
       }
     }
     for (const FramePlan::Batch& batch : plan.batches) {
-      const GpuMesh* mesh = Mesh(batch.meshId);
+      const GpuMesh* mesh = Mesh(batch.meshId, batch.part);
       if (!mesh || batch.instances.empty()) continue;
       glBindVertexArray(mesh->vao);
       glBindBuffer(GL_ARRAY_BUFFER, mesh->instanceBuffer);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/kits/bar_widget.h"
 #include "engine/physics/box_collider.h"
@@ -15,6 +16,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "tests/support/harness.h"
+#include "world/meshes/posed_models.h"
 #include "world/meshes/procedural_meshes.h"
 
 namespace {
@@ -181,6 +183,52 @@ TEST_F(FramePlanTest, ParticlesAndWorldBarsBecomeBillboards) {
 
   widget.SetValue(0.f);
   EXPECT_EQ(Plan().billboards.size(), 3u + 1u);  // an empty bar is only its track
+}
+
+}  // namespace
+
+namespace {
+
+engine::AnimatorController Poses() {
+  engine::AnimatorController c;
+  c.states = {{"Idle", 2.f, true}, {"Dead", 1.f}};
+  c.defaultState = "Idle";
+  return c;
+}
+
+TEST_F(FramePlanTest, AnimatedModelsAreDrawnPartByPartInTheirAnimatorsPose) {
+  // The animator sits on the rig's root, the renderer on its model child.
+  GameObject& rig = GameObject::Create("Rig");
+  auto& animator = rig.AddComponent<engine::Animator>();
+  animator.SetController(Poses());
+  engine::MeshRenderer& cat = Put("BigCat", {0.f, 0.f, 10.f}, engine::Color::red);
+  cat.transform().SetParent(&rig.transform(), false);
+  Put("BigCatCub", {3.f, 0.f, 10.f}, engine::Color::white);  // no animator: whole, as it rests
+
+  const world::PosedModel& model = *world::PosedModels::Find("BigCat");
+  const app::FramePlan& idle = Plan();
+  ASSERT_EQ(idle.batches.size(), model.parts.size() + 1);
+  EXPECT_EQ(idle.batches[0].meshId, "BigCat");
+  for (size_t i = 0; i < model.parts.size(); ++i) {
+    EXPECT_EQ(idle.batches[i].part, static_cast<int>(i));
+    ASSERT_EQ(idle.batches[i].instances.size(), 1u);
+    EXPECT_EQ(idle.batches[i].instances[0].color, engine::Color::red);
+  }
+  EXPECT_EQ(idle.batches.back().meshId, "BigCatCub");
+  EXPECT_EQ(idle.batches.back().part, -1);
+
+  // Dead, the body is turned onto its side in the world as well.
+  animator.Play("Dead", 1.f);
+  const app::FramePlan& dead = Plan();
+  const size_t body = static_cast<size_t>(model.Find(world::PartRole::kBody));
+  const engine::Vector4 up = dead.batches[body].instances[0].model * engine::Vector4{0, 1, 0, 0};
+  EXPECT_LT(std::abs(up.y), 0.05f);
+  const engine::Vector4 centre =
+      dead.batches[body].instances[0].model * engine::Vector4{model.parts[body].pivot.x,
+                                                              model.parts[body].pivot.y,
+                                                              model.parts[body].pivot.z, 1.f};
+  EXPECT_NEAR(centre.y, model.bodyRadius, 0.05f);
+  EXPECT_NEAR(centre.z, 10.f, 0.05f);
 }
 
 }  // namespace

@@ -61,6 +61,9 @@ void UploadLit(GpuMesh& gpu, const MeshGeometry& geometry, bool instanced) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  glEnableVertexAttribArray(8);
+  glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(MeshVertex, glow)));
   glGenBuffers(1, &gpu.indexBuffer);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -94,7 +97,8 @@ MeshGeometry ToGeometry(const world::MeshData& data) {
     const engine::Vector3& p = data.positions[i];
     const engine::Vector3& n = data.normals[i];
     const engine::Color& c = data.colors[i];
-    geometry.vertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}});
+    geometry.vertices.push_back(
+        {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}, data.GlowAt(i)});
   }
   geometry.indices = data.indices;
   return geometry;

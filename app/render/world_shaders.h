@@ -20,11 +20,14 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in mat4 aModel;   // per instance; a constant identity for the terrain
 layout(location = 7) in vec4 aTint;    // per instance: the material colour
+layout(location = 8) in float aGlow;
 uniform mat4 uViewProjection;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec4 vColor;
+out float vGlow;
 void main() {
+  vGlow = aGlow;
   vec4 world = aModel * vec4(aPosition, 1.0);
   vWorldPos = world.xyz;
   vNormal = normalize(transpose(inverse(mat3(aModel))) * aNormal);
@@ -37,6 +40,7 @@ inline constexpr const char* kLitFragment = "#version 330 core\n" STRIPEVELD_FOG
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec4 vColor;
+in float vGlow;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
@@ -79,7 +83,10 @@ void main() {
   if (diffuse > 0.0) diffuse *= Sunlit(diffuse);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   vec3 lit = vColor.rgb * (ambient + uLightColor * diffuse);
-  fragColor = vec4(ApplyFog(lit, vWorldPos), vColor.a);
+  // What glows shows its own colour, a little over-bright, and the fog veils it less.
+  vec3 shine = mix(lit, vColor.rgb * 1.25, vGlow);
+  vec3 fogged = ApplyFog(shine, vWorldPos);
+  fragColor = vec4(mix(fogged, shine, vGlow * 0.5), vColor.a);
 }
 )";
 

@@ -229,11 +229,13 @@ MeshData ProceduralMeshes::Bonfire() {
     const Vector3 out = Quaternion::Euler(0.f, yaw, 0.f) * Vector3{0.28f, 0.f, 0.f};
     Append(fire, Cylinder(0.07f, 0.9f, 8, log), out + Vector3{0.f, 0.3f, 0.f}, lean);
   }
-  Append(fire, Cylinder(0.36f, 0.06f, 12, ember), {0.f, 0.03f, 0.f}, Quaternion::identity);
-  Append(fire, Cone(0.34f, 0.95f, 10, flame), {0.f, 0.05f, 0.f}, Quaternion::identity);
-  Append(fire, Cone(0.2f, 1.2f, 8, core), {0.05f, 0.05f, 0.03f}, Quaternion::Euler(0.f, 30.f, 4.f));
+  // The fire lights itself: embers and flames keep their colour whatever the sun does.
+  Append(fire, Cylinder(0.36f, 0.06f, 12, ember), {0.f, 0.03f, 0.f}, Quaternion::identity, 0.8f);
+  Append(fire, Cone(0.34f, 0.95f, 10, flame), {0.f, 0.05f, 0.f}, Quaternion::identity, 1.f);
+  Append(fire, Cone(0.2f, 1.2f, 8, core), {0.05f, 0.05f, 0.03f}, Quaternion::Euler(0.f, 30.f, 4.f),
+         1.f);
   Append(fire, Cone(0.16f, 0.7f, 8, flame), {-0.16f, 0.05f, 0.1f},
-         Quaternion::Euler(-6.f, 0.f, 8.f));
+         Quaternion::Euler(-6.f, 0.f, 8.f), 1.f);
   return fire;
 }
 
@@ -252,12 +254,15 @@ MeshData ProceduralMeshes::BigCat(float scale) {
 }
 
 void ProceduralMeshes::Append(MeshData& into, const MeshData& part, Vector3 offset,
-                              Quaternion rotation) {
+                              Quaternion rotation, float glow) {
   const uint32_t base = static_cast<uint32_t>(into.positions.size());
+  const bool glows = glow > 0.f || !part.glow.empty() || !into.glow.empty();
+  if (glows) into.glow.resize(into.positions.size(), 0.f);
   for (size_t i = 0; i < part.positions.size(); ++i) {
     into.positions.push_back(rotation * part.positions[i] + offset);
     into.normals.push_back(rotation * part.normals[i]);
     into.colors.push_back(part.colors[i]);
+    if (glows) into.glow.push_back(part.glow.empty() ? glow : part.GlowAt(i));
   }
   for (uint32_t index : part.indices) into.indices.push_back(base + index);
 }

@@ -100,7 +100,7 @@ void PoseQuadruped(const PosedModel& m, Clip clip, float t, Pose& pose) {
   Local& head = pose.Part(m, PartRole::kHead);
   Local& tail = pose.Part(m, PartRole::kTail);
   // The body rocks about its own middle. Positive pitch swings a leg's foot back and tips the
-  // head's nose down.
+  // head's nose down; on a tail hanging back, it lifts the tail.
   pose.root.centre = {0.f, h, 0.f};
   switch (clip) {
     case Clip::kIdle:
@@ -125,7 +125,7 @@ void PoseQuadruped(const PosedModel& m, Clip clip, float t, Pose& pose) {
       pose.root.offset.y += 0.07f * h * Wave(t, 2.f, 0.25f);
       pose.root.euler.x += 5.f * Wave(t, 1.f, 0.25f);
       head.euler.x -= 4.f * Wave(t, 1.f, 0.25f);
-      tail.euler.x -= 12.f + 10.f * Wave(t);
+      tail.euler.x += 20.f + 10.f * Wave(t);  // streams out behind
       break;
     }
     case Clip::kJump:
@@ -134,7 +134,7 @@ void PoseQuadruped(const PosedModel& m, Clip clip, float t, Pose& pose) {
       Legs(m, pose, -55.f * tuck, -55.f * tuck, 60.f * tuck, 60.f * tuck);
       pose.root.euler.x += clip == Clip::kInAir ? 2.f * Wave(t) : -5.f * Swell(t);
       head.euler.x -= 8.f * tuck;
-      tail.euler.x -= 25.f * tuck;
+      tail.euler.x += 30.f * tuck;
       break;
     }
     case Clip::kAttack:
@@ -146,7 +146,7 @@ void PoseQuadruped(const PosedModel& m, Clip clip, float t, Pose& pose) {
       head.euler.x -= 14.f * lunge;
       if (clip == Clip::kAttack2) head.euler.y += 25.f * Wave(t);
       Legs(m, pose, -45.f * lunge, -35.f * lunge, 20.f * lunge, 20.f * lunge);
-      tail.euler.x -= 30.f * lunge;
+      tail.euler.x += 30.f * lunge;
       break;
     }
     case Clip::kGotHit: {
@@ -156,7 +156,7 @@ void PoseQuadruped(const PosedModel& m, Clip clip, float t, Pose& pose) {
       head.euler.x -= 18.f * flinch;
       head.euler.y += 12.f * flinch;
       Legs(m, pose, 10.f * flinch, 10.f * flinch, -8.f * flinch, -8.f * flinch);
-      tail.euler.x += 20.f * flinch;
+      tail.euler.x -= 10.f * flinch;
       break;
     }
     case Clip::kEat:

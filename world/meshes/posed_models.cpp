@@ -114,7 +114,7 @@ PosedModel Quadruped(const QuadrupedShape& s, float scale) {
 }
 
 QuadrupedShape CatShape() {
-  return {0.62f, 0.1f, 0.38f, 2.f, 0.3f, 1.1f, 0.06f, 55.f, 0.18f, 0.09f, Color::white, true};
+  return {0.62f, 0.1f, 0.38f, 2.f, 0.3f, 1.1f, 0.06f, 125.f, 0.18f, 0.09f, Color::white, true};
 }
 
 PosedModel Fish() {
@@ -126,10 +126,10 @@ PosedModel Fish() {
   PosedPart body{PartRole::kBody, {}, {0.f, y, 0.f}};
   body.mesh = Placed(Scaled(ProceduralMeshes::Sphere(0.5f, 16, 10, scales), {0.22f, 0.28f, 0.6f}),
                      {0.f, y, 0.08f}, Quaternion::identity);
-  // The fin's cone points back from the tail root, flattened upright.
+  // The fin: a cone flattened upright, its tip in the body's rump and its wide end behind.
   PosedPart tail{PartRole::kTail, {}, {0.f, y, -0.2f}};
-  tail.mesh = Placed(Scaled(ProceduralMeshes::Cone(0.14f, 0.22f, 10, fin), {0.25f, 1.f, 1.f}),
-                     {0.f, y, -0.4f}, Quaternion::Euler(-90.f, 0.f, 0.f));
+  tail.mesh = Placed(Scaled(ProceduralMeshes::Cone(0.14f, 0.26f, 10, fin), {0.25f, 1.f, 1.f}),
+                     {0.f, y, -0.45f}, Quaternion::Euler(90.f, 0.f, 0.f));
   model.parts.push_back(std::move(body));
   model.parts.push_back(std::move(tail));
   model.bodyHeight = y;

@@ -1,19 +1,23 @@
 #include "app/render/frame_plan.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/kits/bar_widget.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/terrain_collider.h"
+#include "engine/platform/quality_settings.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_simulation.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/visibility_system.h"
+#include "world/meshes/posed_models.h"
 #include "world/meshes/procedural_meshes.h"
 #include "world/scenes/scene_contract.h"
 
@@ -33,6 +37,7 @@ void FindLight(engine::Scene& scene, FramePlan& plan) {
   plan.lightDirection = plan.sky.sunDirection;
   plan.lightColor = plan.sky.sunColor;
   plan.lightIntensity = 1.f;
+  plan.shadow = {};
   for (engine::Light* light : scene.FindObjectsOfType<engine::Light>()) {
     if (!light->enabled() || light->type != engine::LightType::kDirectional) continue;
     // The light shines along its forward; shading wants the way back to it.
@@ -40,8 +45,30 @@ void FindLight(engine::Scene& scene, FramePlan& plan) {
     plan.lightColor = light->color;
     plan.lightIntensity = light->intensity;
     plan.sky.sunDirection = plan.lightDirection;
+    plan.shadow.enabled = light->shadows != engine::LightShadows::kNone;
+    plan.shadow.soft = light->shadows == engine::LightShadows::kSoft;
     return;
   }
+}
+
+FramePlan::Batch& BatchFor(FramePlan& plan, const std::string& id, int part) {
+  auto batch =
+      std::lower_bound(plan.batches.begin(), plan.batches.end(), std::pair{&id, part},
+                       [](const FramePlan::Batch& b, std::pair<const std::string*, int> key) {
+                         const int order = b.meshId.compare(*key.first);
+                         return order < 0 || (order == 0 && b.part < key.second);
+                       });
+  if (batch == plan.batches.end() || batch->meshId != id || batch->part != part) {
+    batch = plan.batches.insert(batch, FramePlan::Batch{id, part, {}});
+  }
+  return *batch;
+}
+
+// The animator that moves a model: on the model itself, or on the rig around or inside it.
+const engine::Animator* AnimatorOf(const engine::GameObject& object) {
+  if (const auto* own = object.GetComponent<engine::Animator>()) return own;
+  if (const auto* above = object.GetComponentInParent<engine::Animator>()) return above;
+  return object.GetComponentInChildren<engine::Animator>();
 }
 
 void AddWater(const engine::GameObject& object, FramePlan& plan) {
@@ -95,6 +122,35 @@ void AddBars(engine::Scene& scene, const engine::Camera& camera, FramePlan& plan
 
 }  // namespace
 
+int FramePlanner::ShadowMapSize(int masterTextureLimit) {
+  constexpr int kFull = 2048;
+  constexpr int kSmallest = 512;
+  return std::max(kFull >> std::clamp(masterTextureLimit, 0, 8), kSmallest);
+}
+
+engine::Matrix4x4 FramePlanner::ShadowViewProjection(Vector3 towardLight, Vector3 cameraPosition,
+                                                     Vector3 cameraForward, float distance,
+                                                     int mapSize) {
+  const Vector3 along = -towardLight.normalized();
+  const Vector3 up = std::abs(along.y) > 0.99f ? Vector3::forward : Vector3::up;
+  const engine::Matrix4x4 view = engine::Matrix4x4::Scale({1.f, 1.f, -1.f}) *
+                                 engine::Matrix4x4::Rotate(engine::Quaternion::Inverse(
+                                     engine::Quaternion::LookRotation(along, up)));
+  // Most of what the player looks at sits in the nearer part of the view; a sphere there keeps
+  // the map's texels small and its size the same whichever way the camera turns.
+  const float radius = std::max(distance, 1.f) * 0.75f;
+  const Vector3 centre = cameraPosition + cameraForward.normalized() * (distance * 0.4f);
+  Vector3 c = view.MultiplyPoint3x4(centre);
+  const float texel = 2.f * radius / static_cast<float>(std::max(mapSize, 1));
+  c.x = std::round(c.x / texel) * texel;
+  c.y = std::round(c.y / texel) * texel;
+  // Depth runs along -Z of the view; casters up to three radii towards the light still count.
+  const float depth = -c.z;
+  return engine::Matrix4x4::Ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                  depth - 3.f * radius, depth + radius) *
+         view;
+}
+
 void FramePlanner::Build(const DaySky& sky, FramePlan& plan) {
   plan.sky = sky;
   plan.hasCamera = false;
@@ -118,6 +174,14 @@ void FramePlanner::Build(const DaySky& sky, FramePlan& plan) {
   plan.projection = camera->projectionMatrix();
   plan.cameraPosition = camera->transform().position();
   plan.clearColor = camera->backgroundColor;
+  plan.shadow.distance = std::max(engine::QualitySettings::shadowDistance, 0.f);
+  if (plan.shadow.distance <= 0.f) plan.shadow.enabled = false;
+  if (plan.shadow.enabled) {
+    plan.shadow.mapSize = ShadowMapSize(engine::QualitySettings::masterTextureLimit);
+    plan.shadow.lightViewProjection = ShadowViewProjection(
+        plan.lightDirection, plan.cameraPosition, camera->transform().forward(),
+        plan.shadow.distance, plan.shadow.mapSize);
+  }
 
   auto* visibility = engine::Runtime::Get().GetSystem<engine::VisibilitySystem>();
   if (visibility) {
@@ -135,17 +199,24 @@ void FramePlanner::Build(const DaySky& sky, FramePlan& plan) {
         ++plan.unknownMeshes;
         continue;
       }
-      auto batch = std::lower_bound(
-          plan.batches.begin(), plan.batches.end(), id,
-          [](const FramePlan::Batch& b, const std::string& key) { return b.meshId < key; });
-      if (batch == plan.batches.end() || batch->meshId != id) {
-        batch = plan.batches.insert(batch, FramePlan::Batch{id, {}});
-      }
       const engine::Transform& t = object.transform();
       const std::shared_ptr<engine::Material> material = mesh->sharedMaterial();
-      batch->instances.push_back(
-          {engine::Matrix4x4::TRS(t.position(), t.rotation(), t.lossyScale()),
-           material ? material->color : engine::Color::white});
+      const engine::Color tint = material ? material->color : engine::Color::white;
+      const engine::Matrix4x4 model =
+          engine::Matrix4x4::TRS(t.position(), t.rotation(), t.lossyScale());
+      const world::PosedModel* posed = world::PosedModels::Find(id);
+      const engine::Animator* animator = posed ? AnimatorOf(object) : nullptr;
+      if (posed && animator) {
+        const engine::AnimatorStateInfo state = animator->GetCurrentStateInfo();
+        const std::vector<world::PartPose> poses =
+            world::PoseModel(*posed, state.name, state.normalizedTime);
+        for (size_t i = 0; i < poses.size(); ++i) {
+          BatchFor(plan, id, static_cast<int>(i))
+              .instances.push_back({model * poses[i].Matrix(posed->parts[i].pivot), tint});
+        }
+      } else {
+        BatchFor(plan, id, -1).instances.push_back({model, tint});
+      }
     }
   }
   std::erase_if(plan.batches, [](const FramePlan::Batch& b) { return b.instances.empty(); });

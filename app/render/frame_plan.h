@@ -23,9 +23,11 @@ struct FramePlan {
     engine::Matrix4x4 model;
     engine::Color color;
   };
-  /// Every visible renderer of one procedural mesh: one instanced draw.
+  /// Every visible renderer of one procedural mesh, or of one part of a posed model (its
+  /// index in the model's parts; -1 for a whole mesh): one instanced draw.
   struct Batch {
     std::string meshId;
+    int part = -1;
     std::vector<Instance> instances;
   };
   struct WaterSurface {
@@ -43,6 +45,16 @@ struct FramePlan {
     bool round = true;
   };
 
+  /// The sun's shadow map for this frame: a square orthographic view along the light that
+  /// covers the nearer part of the camera's view, out to the quality's shadow distance.
+  struct Shadow {
+    bool enabled = false;  ///< the light casts shadows and the quality draws them
+    bool soft = false;     ///< filtered over several map texels rather than one
+    int mapSize = 0;       ///< texels per side
+    float distance = 0.f;  ///< world units from the camera; shadows fade out before it
+    engine::Matrix4x4 lightViewProjection;  ///< world to the map's clip space
+  };
+
   bool hasCamera = false;
   engine::Rect viewport;  ///< pixels, origin bottom-left
   engine::Matrix4x4 view;
@@ -55,10 +67,11 @@ struct FramePlan {
   engine::Vector3 lightDirection;
   engine::Color lightColor = engine::Color::white;
   float lightIntensity = 1.f;
+  Shadow shadow;
 
   const engine::TerrainCollider* terrain = nullptr;
   std::vector<WaterSurface> water;
-  std::vector<Batch> batches;  ///< sorted by mesh id
+  std::vector<Batch> batches;  ///< sorted by mesh id, then part
   std::vector<Billboard> billboards;
 
   int visibleRenderers = 0;
@@ -69,6 +82,15 @@ struct FramePlan {
 /// Builds the plan from the running runtime's scene for a drawable of the Screen's size.
 class FramePlanner {
  public:
+  /// Shadow map texels per side for the quality's texture limit (each step halves it).
+  static int ShadowMapSize(int masterTextureLimit);
+  /// The map's view for a light shining back along `towardLight`, around the part of the view
+  /// from `cameraPosition` along `cameraForward` nearer than `distance`. Snapped to whole
+  /// texels, so a moving camera does not make shadow edges crawl.
+  static engine::Matrix4x4 ShadowViewProjection(engine::Vector3 towardLight,
+                                                engine::Vector3 cameraPosition,
+                                                engine::Vector3 cameraForward, float distance,
+                                                int mapSize);
   /// Reuses `plan`'s storage.
   static void Build(const DaySky& sky, FramePlan& plan);
 };

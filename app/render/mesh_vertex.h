@@ -6,11 +6,12 @@
 namespace app {
 
 /// The lit meshes' vertex as the GPU takes it: position, normal, colour (multiplied by the
-/// material colour).
+/// material colour) and glow (0 lit by the scene, 1 shining by itself).
 struct MeshVertex {
   float position[3];
   float normal[3];
   float color[4];
+  float glow;
 };
 
 struct MeshGeometry {

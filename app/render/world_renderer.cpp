@@ -1,5 +1,6 @@
 #include "app/render/world_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <map>
@@ -15,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/math/mathf.h"
 #include "engine/physics/terrain_collider.h"
+#include "world/meshes/posed_models.h"
 #include "world/meshes/procedural_meshes.h"
 
 namespace app {
@@ -59,6 +61,9 @@ void UploadLit(GpuMesh& gpu, const MeshGeometry& geometry, bool instanced) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  glEnableVertexAttribArray(8);
+  glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(MeshVertex, glow)));
   glGenBuffers(1, &gpu.indexBuffer);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -92,7 +97,8 @@ MeshGeometry ToGeometry(const world::MeshData& data) {
     const engine::Vector3& p = data.positions[i];
     const engine::Vector3& n = data.normals[i];
     const engine::Color& c = data.colors[i];
-    geometry.vertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}});
+    geometry.vertices.push_back(
+        {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}, data.GlowAt(i)});
   }
   geometry.indices = data.indices;
   return geometry;
@@ -129,12 +135,13 @@ struct BillboardVertex {
 
 struct WorldRenderer::Impl {
   ShaderProgram lit;
+  ShaderProgram shadow;
   ShaderProgram sky;
   ShaderProgram water;
   ShaderProgram billboard;
   GLuint emptyVao = 0;
 
-  std::map<std::string, std::unique_ptr<GpuMesh>, std::less<>> meshes;
+  std::map<std::pair<std::string, int>, std::unique_ptr<GpuMesh>> meshes;  // by id and part
 
   std::unique_ptr<GpuMesh> terrain;
   const engine::TerrainCollider* terrainSource = nullptr;  // identity of the uploaded heights
@@ -150,6 +157,11 @@ struct WorldRenderer::Impl {
   GLuint billboardBuffer = 0;
   std::vector<BillboardVertex> billboardVertices;
 
+  GLuint shadowFramebuffer = 0;
+  GLuint shadowTexture = 0;
+  int shadowSize = 0;
+  bool shadowReady = false;  // the map holds this frame's depths
+
   int drawCalls = 0;
 
   ~Impl() {
@@ -157,6 +169,115 @@ struct WorldRenderer::Impl {
     glDeleteVertexArrays(3, vaos);
     GLuint buffers[] = {waterBuffer, waterIndexBuffer, billboardBuffer};
     glDeleteBuffers(3, buffers);
+    if (shadowFramebuffer != 0) glDeleteFramebuffers(1, &shadowFramebuffer);
+    if (shadowTexture != 0) glDeleteTextures(1, &shadowTexture);
+  }
+
+  /// A depth texture of `size` texels a side that compares on lookup; false when the driver
+  /// cannot render into it (the frame is then drawn without shadows).
+  bool MakeShadowMap(int size) {
+    if (shadowTexture != 0 && shadowSize == size) return true;
+    if (shadowFramebuffer == 0) glGenFramebuffers(1, &shadowFramebuffer);
+    if (shadowTexture == 0) glGenTextures(1, &shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete) {
+      engine::Log::Error("WorldRenderer", "the shadow map cannot be rendered; drawing unshadowed");
+      glDeleteTextures(1, &shadowTexture);
+      shadowTexture = 0;
+      shadowSize = 0;
+      return false;
+    }
+    shadowSize = size;
+    return true;
+  }
+
+  /// Terrain and meshes as seen from the sun, into the shadow map. Leaves the caller's
+  /// framebuffer bound again.
+  void DrawShadowMap(const FramePlan& plan) {
+    shadowReady = false;
+    if (!shadow.valid() || !plan.hasCamera || !plan.shadow.enabled || plan.shadow.mapSize <= 0) {
+      return;
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    if (!MakeShadowMap(plan.shadow.mapSize)) {
+      glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+      return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClearDepth(1.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Slope-scaled offset keeps lit faces from shadowing themselves in stripes.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.f, 4.f);
+    glUseProgram(shadow.id());
+    SetMatrix(shadow, "uLightViewProjection", plan.shadow.lightViewProjection);
+    DrawGeometry(plan);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    shadowReady = true;
+  }
+
+  /// The terrain and the mesh batches with whichever lit-layout program is bound.
+  void DrawGeometry(const FramePlan& plan) {
+    if (plan.terrain) {
+      if (const GpuMesh* ground = Terrain(*plan.terrain)) {
+        glBindVertexArray(ground->vao);
+        // No per-instance arrays: the model and tint read as these constants.
+        for (GLuint column = 0; column < 4; ++column) {
+          float c[4] = {0.f, 0.f, 0.f, 0.f};
+          c[column] = 1.f;
+          glVertexAttrib4fv(3 + column, c);
+        }
+        glVertexAttrib4f(7, 1.f, 1.f, 1.f, 1.f);
+        glDrawElements(GL_TRIANGLES, ground->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls;
+      }
+    }
+    for (const FramePlan::Batch& batch : plan.batches) {
+      const GpuMesh* mesh = Mesh(batch.meshId, batch.part);
+      if (!mesh || batch.instances.empty()) continue;
+      glBindVertexArray(mesh->vao);
+      glBindBuffer(GL_ARRAY_BUFFER, mesh->instanceBuffer);
+      glBufferData(GL_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(batch.instances.size() * sizeof(FramePlan::Instance)),
+                   batch.instances.data(), GL_STREAM_DRAW);
+      glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(batch.instances.size()));
+      ++drawCalls;
+    }
+  }
+
+  void SetShadowing(const FramePlan& plan) {
+    const int mode = !shadowReady ? 0 : (plan.shadow.soft ? 2 : 1);
+    glUniform1i(lit.Uniform("uShadowMode"), mode);
+    glUniform1i(lit.Uniform("uShadowMap"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, mode != 0 ? shadowTexture : 0);
+    if (mode == 0) return;
+    SetMatrix(lit, "uShadowMatrix", plan.shadow.lightViewProjection);
+    glUniform1f(lit.Uniform("uShadowTexel"), 1.f / static_cast<float>(shadowSize));
+    glUniform1f(lit.Uniform("uShadowDistance"), std::max(plan.shadow.distance, 1.f));
   }
 
   void MakeWaterGrid() {
@@ -212,14 +333,21 @@ struct WorldRenderer::Impl {
     glBindVertexArray(0);
   }
 
-  const GpuMesh* Mesh(const std::string& id) {
-    auto it = meshes.find(id);
+  const GpuMesh* Mesh(const std::string& id, int part) {
+    auto key = std::pair{id, part};
+    auto it = meshes.find(key);
     if (it != meshes.end()) return it->second.get();
-    const world::MeshData* data = world::ProceduralMeshes::Find(id);
+    const world::MeshData* data = nullptr;
+    if (part < 0) {
+      data = world::ProceduralMeshes::Find(id);
+    } else if (const world::PosedModel* posed = world::PosedModels::Find(id);
+               posed && static_cast<size_t>(part) < posed->parts.size()) {
+      data = &posed->parts[static_cast<size_t>(part)].mesh;
+    }
     if (!data) return nullptr;
     auto gpu = std::make_unique<GpuMesh>();
     UploadLit(*gpu, ToGeometry(*data), true);
-    return meshes.emplace(id, std::move(gpu)).first->second.get();
+    return meshes.emplace(std::move(key), std::move(gpu)).first->second.get();
   }
 
   const GpuMesh* Terrain(const engine::TerrainCollider& source) {
@@ -272,32 +400,9 @@ struct WorldRenderer::Impl {
     SetMatrix(lit, "uViewProjection", viewProjection);
     SetFog(lit, plan);
     SetLighting(plan);
-    if (plan.terrain) {
-      if (const GpuMesh* ground = Terrain(*plan.terrain)) {
-        glBindVertexArray(ground->vao);
-        // No per-instance arrays: the model and tint read as these constants.
-        for (GLuint column = 0; column < 4; ++column) {
-          float c[4] = {0.f, 0.f, 0.f, 0.f};
-          c[column] = 1.f;
-          glVertexAttrib4fv(3 + column, c);
-        }
-        glVertexAttrib4f(7, 1.f, 1.f, 1.f, 1.f);
-        glDrawElements(GL_TRIANGLES, ground->indexCount, GL_UNSIGNED_INT, nullptr);
-        ++drawCalls;
-      }
-    }
-    for (const FramePlan::Batch& batch : plan.batches) {
-      const GpuMesh* mesh = Mesh(batch.meshId);
-      if (!mesh || batch.instances.empty()) continue;
-      glBindVertexArray(mesh->vao);
-      glBindBuffer(GL_ARRAY_BUFFER, mesh->instanceBuffer);
-      glBufferData(GL_ARRAY_BUFFER,
-                   static_cast<GLsizeiptr>(batch.instances.size() * sizeof(FramePlan::Instance)),
-                   batch.instances.data(), GL_STREAM_DRAW);
-      glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                              static_cast<GLsizei>(batch.instances.size()));
-      ++drawCalls;
-    }
+    SetShadowing(plan);
+    DrawGeometry(plan);
+    glBindTexture(GL_TEXTURE_2D, 0);
   }
 
   void DrawWater(const FramePlan& plan, const engine::Matrix4x4& viewProjection, float time) {
@@ -353,6 +458,8 @@ WorldRenderer::~WorldRenderer() = default;
 bool WorldRenderer::Init() {
   impl_ = std::make_unique<Impl>();
   impl_->lit = ShaderProgram("lit", shaders::kLitVertex, shaders::kLitFragment);
+  // Without it the world is drawn unshadowed, so it does not fail Init.
+  impl_->shadow = ShaderProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
   impl_->sky = ShaderProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment);
   impl_->water = ShaderProgram("water", shaders::kWaterVertex, shaders::kWaterFragment);
   impl_->billboard =
@@ -372,6 +479,7 @@ void WorldRenderer::Draw(const FramePlan& plan, int drawableWidth, int drawableH
                          float timeSeconds) {
   if (!impl_) return;
   impl_->drawCalls = 0;
+  impl_->DrawShadowMap(plan);
   glViewport(0, 0, drawableWidth, drawableHeight);
   glDisable(GL_SCISSOR_TEST);
   glClearColor(plan.sky.horizon.r, plan.sky.horizon.g, plan.sky.horizon.b, 1.f);

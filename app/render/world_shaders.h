@@ -20,11 +20,14 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in mat4 aModel;   // per instance; a constant identity for the terrain
 layout(location = 7) in vec4 aTint;    // per instance: the material colour
+layout(location = 8) in float aGlow;
 uniform mat4 uViewProjection;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec4 vColor;
+out float vGlow;
 void main() {
+  vGlow = aGlow;
   vec4 world = aModel * vec4(aPosition, 1.0);
   vWorldPos = world.xyz;
   vNormal = normalize(transpose(inverse(mat3(aModel))) * aNormal);
@@ -37,18 +40,68 @@ inline constexpr const char* kLitFragment = "#version 330 core\n" STRIPEVELD_FOG
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec4 vColor;
+in float vGlow;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
+uniform int uShadowMode;  // 0 none, 1 one tap, 2 filtered
+uniform mat4 uShadowMatrix;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+uniform float uShadowDistance;
 out vec4 fragColor;
+float Sunlit(float facing) {
+  if (uShadowMode == 0) return 1.0;
+  vec4 p = uShadowMatrix * vec4(vWorldPos, 1.0);
+  vec3 m = p.xyz / p.w * 0.5 + 0.5;
+  if (any(lessThan(m, vec3(0.0))) || any(greaterThan(m, vec3(1.0)))) return 1.0;
+  // Grazing light needs more bias before a surface stops shadowing itself.
+  float bias = uShadowTexel * (1.0 + 2.5 * sqrt(1.0 - facing * facing) / max(facing, 0.2));
+  float lit;
+  if (uShadowMode == 1) {
+    lit = texture(uShadowMap, vec3(m.xy, m.z - bias));
+  } else {
+    // Percentage-closer filtering over a 4x4 block of texels, each tap itself bilinear.
+    lit = 0.0;
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 4; ++x) {
+        vec2 offset = (vec2(x, y) - 1.5) * uShadowTexel;
+        lit += texture(uShadowMap, vec3(m.xy + offset, m.z - bias));
+      }
+    }
+    lit /= 16.0;
+  }
+  // Fades out towards the shadow distance rather than ending in a line.
+  float fade = smoothstep(0.8, 1.0, length(vWorldPos - uCameraPos) / uShadowDistance);
+  return mix(lit, 1.0, fade);
+}
 void main() {
   vec3 n = normalize(vNormal);
-  float diffuse = max(dot(n, uLightDir), 0.0);
+  float facing = dot(n, uLightDir);
+  float diffuse = max(facing, 0.0);
+  if (diffuse > 0.0) diffuse *= Sunlit(diffuse);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   vec3 lit = vColor.rgb * (ambient + uLightColor * diffuse);
-  fragColor = vec4(ApplyFog(lit, vWorldPos), vColor.a);
+  // What glows shows its own colour, a little over-bright, and the fog veils it less.
+  vec3 shine = mix(lit, vColor.rgb * 1.25, vGlow);
+  vec3 fogged = ApplyFog(shine, vWorldPos);
+  fragColor = vec4(mix(fogged, shine, vGlow * 0.5), vColor.a);
 }
+)";
+
+// The shadow map's depth pass: the lit meshes' positions and per-instance models, nothing else.
+inline constexpr const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in mat4 aModel;
+uniform mat4 uLightViewProjection;
+void main() {
+  gl_Position = uLightViewProjection * (aModel * vec4(aPosition, 1.0));
+}
+)";
+
+inline constexpr const char* kShadowFragment = R"(#version 330 core
+void main() {}
 )";
 
 inline constexpr const char* kSkyVertex = R"(#version 330 core

@@ -2,19 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
+#include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/kits/bar_widget.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/terrain_collider.h"
+#include "engine/platform/quality_settings.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "tests/support/harness.h"
+#include "world/meshes/posed_models.h"
 #include "world/meshes/procedural_meshes.h"
 
 namespace {
@@ -181,6 +185,137 @@ TEST_F(FramePlanTest, ParticlesAndWorldBarsBecomeBillboards) {
 
   widget.SetValue(0.f);
   EXPECT_EQ(Plan().billboards.size(), 3u + 1u);  // an empty bar is only its track
+}
+
+}  // namespace
+
+namespace {
+
+engine::AnimatorController Poses() {
+  engine::AnimatorController c;
+  c.states = {{"Idle", 2.f, true}, {"Dead", 1.f}};
+  c.defaultState = "Idle";
+  return c;
+}
+
+TEST_F(FramePlanTest, AnimatedModelsAreDrawnPartByPartInTheirAnimatorsPose) {
+  // The animator sits on the rig's root, the renderer on its model child.
+  GameObject& rig = GameObject::Create("Rig");
+  auto& animator = rig.AddComponent<engine::Animator>();
+  animator.SetController(Poses());
+  engine::MeshRenderer& cat = Put("BigCat", {0.f, 0.f, 10.f}, engine::Color::red);
+  cat.transform().SetParent(&rig.transform(), false);
+  Put("BigCatCub", {3.f, 0.f, 10.f}, engine::Color::white);  // no animator: whole, as it rests
+
+  const world::PosedModel& model = *world::PosedModels::Find("BigCat");
+  const app::FramePlan& idle = Plan();
+  ASSERT_EQ(idle.batches.size(), model.parts.size() + 1);
+  EXPECT_EQ(idle.batches[0].meshId, "BigCat");
+  for (size_t i = 0; i < model.parts.size(); ++i) {
+    EXPECT_EQ(idle.batches[i].part, static_cast<int>(i));
+    ASSERT_EQ(idle.batches[i].instances.size(), 1u);
+    EXPECT_EQ(idle.batches[i].instances[0].color, engine::Color::red);
+  }
+  EXPECT_EQ(idle.batches.back().meshId, "BigCatCub");
+  EXPECT_EQ(idle.batches.back().part, -1);
+
+  // Dead, the body is turned onto its side in the world as well.
+  animator.Play("Dead", 1.f);
+  const app::FramePlan& dead = Plan();
+  const size_t body = static_cast<size_t>(model.Find(world::PartRole::kBody));
+  const engine::Vector4 up = dead.batches[body].instances[0].model * engine::Vector4{0, 1, 0, 0};
+  EXPECT_LT(std::abs(up.y), 0.05f);
+  const engine::Vector4 centre =
+      dead.batches[body].instances[0].model * engine::Vector4{model.parts[body].pivot.x,
+                                                              model.parts[body].pivot.y,
+                                                              model.parts[body].pivot.z, 1.f};
+  EXPECT_NEAR(centre.y, model.bodyRadius, 0.05f);
+  EXPECT_NEAR(centre.z, 10.f, 0.05f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FramePlanTest, ShadowsFollowTheSunsModeAndTheQuality) {
+  GameObject& sun = GameObject::Create("Sun");
+  sun.transform().SetRotation(engine::Quaternion::Euler(50.f, 30.f, 0.f));
+  auto& light = sun.AddComponent<engine::Light>();
+  light.type = engine::LightType::kDirectional;
+  struct Case {
+    engine::LightShadows mode;
+    int textureLimit;
+    float distance;
+    bool enabled;
+    bool soft;
+    int mapSize;
+  };
+  const Case cases[] = {
+      {engine::LightShadows::kSoft, 0, 50.f, true, true, 2048},
+      {engine::LightShadows::kHard, 1, 25.f, true, false, 1024},
+      {engine::LightShadows::kSoft, 2, 0.f, false, true, 0},  // the lowest quality draws none
+      {engine::LightShadows::kNone, 0, 50.f, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode) * 100 + c.textureLimit);
+    light.shadows = c.mode;
+    engine::QualitySettings::masterTextureLimit = c.textureLimit;
+    engine::QualitySettings::shadowDistance = c.distance;
+    const app::FramePlan& p = Plan();
+    EXPECT_EQ(p.shadow.enabled, c.enabled);
+    if (!c.enabled) continue;
+    EXPECT_EQ(p.shadow.soft, c.soft);
+    EXPECT_EQ(p.shadow.mapSize, c.mapSize);
+    EXPECT_FLOAT_EQ(p.shadow.distance, c.distance);
+  }
+  // Without a directional light nothing casts.
+  light.type = engine::LightType::kPoint;
+  light.shadows = engine::LightShadows::kSoft;
+  engine::QualitySettings::shadowDistance = 50.f;
+  EXPECT_FALSE(Plan().shadow.enabled);
+  // The texture limit never shrinks the map to nothing.
+  EXPECT_EQ(app::FramePlanner::ShadowMapSize(20), 512);
+  EXPECT_EQ(app::FramePlanner::ShadowMapSize(-3), 2048);
+}
+
+TEST(ShadowViewTest, CoversTheNearViewAndPutsTheLightSideNearer) {
+  const Vector3 towardLight = Vector3{0.3f, 1.f, -0.4f}.normalized();
+  const Vector3 eye{10.f, 5.f, -20.f};
+  const Vector3 forward{0.f, 0.f, 1.f};
+  const float distance = 40.f;
+  const engine::Matrix4x4 m =
+      app::FramePlanner::ShadowViewProjection(towardLight, eye, forward, distance, 1024);
+  auto clip = [&](Vector3 p) {
+    const engine::Vector4 c = m * engine::Vector4{p, 1.f};
+    return Vector3{c.x / c.w, c.y / c.w, c.z / c.w};
+  };
+  // The camera's feet and what it looks at within the shadow distance are all on the map.
+  for (Vector3 p : {eye, eye + forward * 5.f, eye + forward * (distance * 0.8f),
+                    eye + forward * 10.f + Vector3{8.f, -5.f, 0.f}}) {
+    const Vector3 c = clip(p);
+    EXPECT_LE(std::abs(c.x), 1.f) << p.x << " " << p.z;
+    EXPECT_LE(std::abs(c.y), 1.f) << p.x << " " << p.z;
+    EXPECT_LE(std::abs(c.z), 1.f) << p.x << " " << p.z;
+  }
+  // A point a few units towards the sun from another lands on the same texel, nearer.
+  const Vector3 ground = eye + forward * 10.f;
+  const Vector3 caster = ground + towardLight * 3.f;
+  EXPECT_NEAR(clip(caster).x, clip(ground).x, 1e-4f);
+  EXPECT_NEAR(clip(caster).y, clip(ground).y, 1e-4f);
+  EXPECT_LT(clip(caster).z, clip(ground).z);
+  // Moving the camera by less than a texel leaves the map where it was.
+  const engine::Matrix4x4 nudged = app::FramePlanner::ShadowViewProjection(
+      towardLight, eye + Vector3{0.001f, 0.f, 0.f}, forward, distance, 1024);
+  const engine::Vector4 a = m * engine::Vector4{ground, 1.f};
+  const engine::Vector4 b = nudged * engine::Vector4{ground, 1.f};
+  EXPECT_NEAR(a.x, b.x, 1e-5f);
+  EXPECT_NEAR(a.y, b.y, 1e-5f);
+  // Straight overhead light still gives a usable view.
+  const engine::Matrix4x4 noon =
+      app::FramePlanner::ShadowViewProjection(Vector3::up, eye, forward, distance, 1024);
+  for (int k = 0; k < 16; ++k) EXPECT_TRUE(std::isfinite(noon.m[k]));
+  const engine::Vector4 under = noon * engine::Vector4{eye, 1.f};
+  EXPECT_LE(std::abs(under.x), 1.f);
 }
 
 }  // namespace

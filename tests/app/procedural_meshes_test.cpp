@@ -26,6 +26,10 @@ TEST(ProceduralMeshesTest, EveryMeshIsWellFormed) {
     ASSERT_FALSE(mesh->positions.empty());
     EXPECT_EQ(mesh->normals.size(), mesh->positions.size());
     EXPECT_EQ(mesh->colors.size(), mesh->positions.size());
+    if (!mesh->glow.empty()) {
+      EXPECT_EQ(mesh->glow.size(), mesh->positions.size());
+    }
+    for (float g : mesh->glow) ASSERT_TRUE(g >= 0.f && g <= 1.f) << g;
     ASSERT_EQ(mesh->indices.size() % 3, 0u);
     for (uint32_t i : mesh->indices) ASSERT_LT(i, mesh->positions.size());
     for (const engine::Vector3& n : mesh->normals) ASSERT_NEAR(n.magnitude(), 1.f, 1e-4f);
@@ -84,6 +88,32 @@ TEST(ProceduralMeshesTest, RegisteredBoundsReachRenderersGivenOnlyAnId) {
   auto& renderer = object.AddComponent<engine::MeshRenderer>();
   renderer.SetMesh(std::string(world::mesh_ids::kCapsule));
   EXPECT_NEAR(renderer.localBounds().size().y, 2.f, 1e-3f);
+}
+
+TEST(ProceduralMeshesTest, OnlyTheFireGlows) {
+  const MeshData& fire = *ProceduralMeshes::Find(world::mesh_ids::kBonfire);
+  ASSERT_EQ(fire.glow.size(), fire.positions.size());
+  size_t top = 0;
+  size_t outermost = 0;
+  for (size_t i = 0; i < fire.positions.size(); ++i) {
+    if (fire.positions[i].y > fire.positions[top].y) top = i;
+    auto across = [&](size_t k) { return std::hypot(fire.positions[k].x, fire.positions[k].z); };
+    if (across(i) > across(outermost)) outermost = i;
+  }
+  EXPECT_EQ(fire.GlowAt(top), 1.f);        // a flame's tip
+  EXPECT_EQ(fire.GlowAt(outermost), 0.f);  // a stone of the ring
+  EXPECT_TRUE(ProceduralMeshes::Find(world::mesh_ids::kBigCat)->glow.empty());
+  // Joining a glowing part to a plain mesh keeps each vertex's own glow.
+  MeshData joined = ProceduralMeshes::Box(engine::Vector3::one);
+  const size_t plain = joined.positions.size();
+  ProceduralMeshes::Append(joined, ProceduralMeshes::Box(engine::Vector3::one), {2.f, 0.f, 0.f},
+                           engine::Quaternion::identity, 0.5f);
+  ProceduralMeshes::Append(joined, ProceduralMeshes::Box(engine::Vector3::one), {4.f, 0.f, 0.f},
+                           engine::Quaternion::identity);
+  ASSERT_EQ(joined.glow.size(), joined.positions.size());
+  EXPECT_EQ(joined.GlowAt(0), 0.f);
+  EXPECT_EQ(joined.GlowAt(plain), 0.5f);
+  EXPECT_EQ(joined.GlowAt(joined.positions.size() - 1), 0.f);
 }
 
 }  // namespace

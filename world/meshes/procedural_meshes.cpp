@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/render/mesh_bounds.h"
+#include "world/meshes/posed_models.h"
 
 namespace world {
 namespace {
@@ -84,6 +85,10 @@ std::map<std::string, MeshData, std::less<>> BuildAll() {
   meshes.emplace(mesh_ids::kBigCat, ProceduralMeshes::BigCat(1.f));
   meshes.emplace(mesh_ids::kBigCatCub, ProceduralMeshes::BigCat(0.6f));
   meshes.emplace(mesh_ids::kMushroom, ProceduralMeshes::Mushroom());
+  // The creatures at rest, for a renderer with no animator to pose them.
+  for (std::string_view id : PosedModels::Ids()) {
+    if (!meshes.contains(id)) meshes.emplace(id, PosedModels::Find(id)->Merged());
+  }
   return meshes;
 }
 
@@ -224,11 +229,13 @@ MeshData ProceduralMeshes::Bonfire() {
     const Vector3 out = Quaternion::Euler(0.f, yaw, 0.f) * Vector3{0.28f, 0.f, 0.f};
     Append(fire, Cylinder(0.07f, 0.9f, 8, log), out + Vector3{0.f, 0.3f, 0.f}, lean);
   }
-  Append(fire, Cylinder(0.36f, 0.06f, 12, ember), {0.f, 0.03f, 0.f}, Quaternion::identity);
-  Append(fire, Cone(0.34f, 0.95f, 10, flame), {0.f, 0.05f, 0.f}, Quaternion::identity);
-  Append(fire, Cone(0.2f, 1.2f, 8, core), {0.05f, 0.05f, 0.03f}, Quaternion::Euler(0.f, 30.f, 4.f));
+  // The fire lights itself: embers and flames keep their colour whatever the sun does.
+  Append(fire, Cylinder(0.36f, 0.06f, 12, ember), {0.f, 0.03f, 0.f}, Quaternion::identity, 0.8f);
+  Append(fire, Cone(0.34f, 0.95f, 10, flame), {0.f, 0.05f, 0.f}, Quaternion::identity, 1.f);
+  Append(fire, Cone(0.2f, 1.2f, 8, core), {0.05f, 0.05f, 0.03f}, Quaternion::Euler(0.f, 30.f, 4.f),
+         1.f);
   Append(fire, Cone(0.16f, 0.7f, 8, flame), {-0.16f, 0.05f, 0.1f},
-         Quaternion::Euler(-6.f, 0.f, 8.f));
+         Quaternion::Euler(-6.f, 0.f, 8.f), 1.f);
   return fire;
 }
 
@@ -242,41 +249,20 @@ MeshData ProceduralMeshes::Mushroom() {
 }
 
 MeshData ProceduralMeshes::BigCat(float scale) {
-  // Built around the model origin at its feet, facing +Z; the coat material tints it and the
-  // dark vertex bands draw the stripes.
-  MeshData cat;
-  const Color fur = Color::white;
-  const Quaternion alongZ = Quaternion::Euler(90.f, 0.f, 0.f);
-  Append(cat, Capsule(0.38f, 2.f, 20, 8, fur), {0.f, 0.78f, 0.f}, alongZ);
-  Append(cat, Sphere(0.3f, 18, 12, fur), {0.f, 1.02f, 1.12f}, Quaternion::identity);
-  Append(cat, Sphere(0.16f, 12, 8, fur), {0.f, 0.94f, 1.38f}, Quaternion::identity);  // muzzle
-  for (float side : {-1.f, 1.f}) {
-    Append(cat, Cone(0.09f, 0.18f, 8, fur), {side * 0.17f, 1.26f, 1.08f},
-           Quaternion::Euler(0.f, 0.f, -side * 15.f));
-    for (float end : {-1.f, 1.f}) {
-      Append(cat, Cylinder(0.1f, 0.62f, 10, fur), {side * 0.22f, 0.31f, end * 0.62f},
-             Quaternion::identity);
-    }
-  }
-  Append(cat, Cylinder(0.06f, 1.1f, 8, fur), {0.f, 0.98f, -1.35f},
-         Quaternion::Euler(-55.f, 0.f, 0.f));
-  const Color stripe{0.16f, 0.11f, 0.09f};
-  for (size_t i = 0; i < cat.positions.size(); ++i) {
-    Vector3& p = cat.positions[i];
-    const bool back = p.y > 0.7f && std::sin(p.z * 9.f + p.y * 3.f) > 0.55f;
-    if (back) cat.colors[i] = stripe;
-    p = p * scale;
-  }
-  return cat;
+  // One layout for the posed and the whole model, so they never drift apart.
+  return PosedModels::BigCat(scale).Merged();
 }
 
 void ProceduralMeshes::Append(MeshData& into, const MeshData& part, Vector3 offset,
-                              Quaternion rotation) {
+                              Quaternion rotation, float glow) {
   const uint32_t base = static_cast<uint32_t>(into.positions.size());
+  const bool glows = glow > 0.f || !part.glow.empty() || !into.glow.empty();
+  if (glows) into.glow.resize(into.positions.size(), 0.f);
   for (size_t i = 0; i < part.positions.size(); ++i) {
     into.positions.push_back(rotation * part.positions[i] + offset);
     into.normals.push_back(rotation * part.normals[i]);
     into.colors.push_back(part.colors[i]);
+    if (glows) into.glow.push_back(part.glow.empty() ? glow : part.GlowAt(i));
   }
   for (uint32_t index : part.indices) into.indices.push_back(base + index);
 }

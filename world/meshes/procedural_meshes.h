@@ -18,7 +18,13 @@ struct MeshData {
   std::vector<engine::Vector3> positions;
   std::vector<engine::Vector3> normals;
   std::vector<engine::Color> colors;
+  /// Per vertex, how much it shines by its own light (flames, embers): 0 is lit by the scene
+  /// alone, 1 keeps its full colour in the dark. Empty when nothing in the mesh glows.
+  std::vector<float> glow;
   std::vector<uint32_t> indices;  // three per triangle
+
+  /// The glow of vertex `i` (0 when the mesh has none).
+  float GlowAt(size_t i) const { return i < glow.size() ? glow[i] : 0.f; }
 
   engine::Bounds bounds() const;
 };
@@ -73,9 +79,10 @@ class ProceduralMeshes {
   static MeshData BigCat(float scale);
   static MeshData Mushroom();
 
-  /// Appends `part` moved by `offset` and turned by `rotation` (normals follow).
+  /// Appends `part` moved by `offset` and turned by `rotation` (normals follow), its
+  /// vertices glowing by `glow` when the part has no glow of its own.
   static void Append(MeshData& into, const MeshData& part, engine::Vector3 offset,
-                     engine::Quaternion rotation);
+                     engine::Quaternion rotation, float glow = 0.f);
 };
 
 }  // namespace world

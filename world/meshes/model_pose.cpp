@@ -1,0 +1,255 @@
+// Procedural poses: each state is a few sine curves over its normalised time, in degrees and
+// fractions of the model's own measures.
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "world/meshes/posed_models.h"
+
+namespace world {
+namespace {
+
+using engine::Quaternion;
+using engine::Vector3;
+
+constexpr float kTau = 2.f * std::numbers::pi_v<float>;
+
+/// A part's own motion about its pivot, before the whole body's.
+struct Local {
+  Vector3 offset;
+  Vector3 euler;  // degrees
+};
+
+/// The whole body's motion: a turn about `centre` and then a shift.
+struct Root {
+  Vector3 centre;
+  Vector3 euler;  // degrees
+  Vector3 offset;
+};
+
+float Wave(float phase, float cycles = 1.f, float shift = 0.f) {
+  return std::sin(kTau * (phase * cycles + shift));
+}
+
+/// 0 at the ends of a one-off action, 1 in its middle.
+float Swell(float t) { return std::sin(std::numbers::pi_v<float> * t); }
+
+/// 0 before `from`, 1 after `to`, smooth between.
+float Ease(float from, float to, float t) {
+  const float x = std::clamp((t - from) / (to - from), 0.f, 1.f);
+  return x * x * (3.f - 2.f * x);
+}
+
+enum class Clip {
+  kIdle,
+  kWalk,
+  kRun,
+  kJump,
+  kInAir,
+  kAttack,
+  kAttack2,
+  kGotHit,
+  kEat,
+  kHowl,
+  kDead,
+  kSwim
+};
+
+struct ClipName {
+  std::string_view name;
+  Clip clip;
+  bool loops;
+};
+
+constexpr ClipName kClips[] = {
+    {"Idle", Clip::kIdle, true},         {"Walk", Clip::kWalk, true},
+    {"Run", Clip::kRun, true},           {"Jump", Clip::kJump, false},
+    {"JumpAndPlay", Clip::kJump, false}, {"InAir", Clip::kInAir, true},
+    {"Attack", Clip::kAttack, false},    {"Attack2", Clip::kAttack2, false},
+    {"GotHit", Clip::kGotHit, false},    {"Eat", Clip::kEat, true},
+    {"Howl", Clip::kHowl, false},        {"Dead", Clip::kDead, false},
+    {"Swim", Clip::kSwim, true},
+};
+
+struct Pose {
+  Root root;
+  std::vector<Local> parts;
+
+  Local& Part(const PosedModel& model, PartRole role) {
+    static Local unused;
+    const int i = model.Find(role);
+    if (i < 0) {
+      unused = {};
+      return unused;
+    }
+    return parts[static_cast<size_t>(i)];
+  }
+};
+
+void Legs(const PosedModel& m, Pose& pose, float fl, float fr, float bl, float br) {
+  pose.Part(m, PartRole::kLegFrontLeft).euler.x += fl;
+  pose.Part(m, PartRole::kLegFrontRight).euler.x += fr;
+  pose.Part(m, PartRole::kLegBackLeft).euler.x += bl;
+  pose.Part(m, PartRole::kLegBackRight).euler.x += br;
+}
+
+void PoseQuadruped(const PosedModel& m, Clip clip, float t, Pose& pose) {
+  const float h = m.bodyHeight;
+  Local& body = pose.Part(m, PartRole::kBody);
+  Local& head = pose.Part(m, PartRole::kHead);
+  Local& tail = pose.Part(m, PartRole::kTail);
+  // The body rocks about its own middle. Positive pitch swings a leg's foot back and tips the
+  // head's nose down; on a tail hanging back, it lifts the tail.
+  pose.root.centre = {0.f, h, 0.f};
+  switch (clip) {
+    case Clip::kIdle:
+      body.offset.y += 0.012f * h * Wave(t);  // breathing
+      head.euler.x += 2.f * Wave(t, 1.f, 0.1f);
+      tail.euler.y += 14.f * Wave(t);
+      tail.euler.x += 4.f * Wave(t, 2.f);
+      break;
+    case Clip::kWalk: {
+      const float a = 24.f * Wave(t);
+      Legs(m, pose, a, -a, -a, a);
+      pose.root.offset.y += 0.025f * h * Wave(t, 2.f, 0.25f);
+      head.euler.x += 3.f * Wave(t, 2.f);
+      tail.euler.y += 8.f * Wave(t);
+      break;
+    }
+    case Clip::kRun: {
+      // A bound: the front pair reaches while the back pair pushes, a little out of step.
+      const float front = 48.f * Wave(t);
+      const float lag = 48.f * Wave(t, 1.f, -0.08f);
+      Legs(m, pose, front, lag, -front, -lag);
+      pose.root.offset.y += 0.07f * h * Wave(t, 2.f, 0.25f);
+      pose.root.euler.x += 5.f * Wave(t, 1.f, 0.25f);
+      head.euler.x -= 4.f * Wave(t, 1.f, 0.25f);
+      tail.euler.x += 20.f + 10.f * Wave(t);  // streams out behind
+      break;
+    }
+    case Clip::kJump:
+    case Clip::kInAir: {
+      const float tuck = clip == Clip::kInAir ? 1.f : Swell(t);
+      Legs(m, pose, -55.f * tuck, -55.f * tuck, 60.f * tuck, 60.f * tuck);
+      pose.root.euler.x += clip == Clip::kInAir ? 2.f * Wave(t) : -5.f * Swell(t);
+      head.euler.x -= 8.f * tuck;
+      tail.euler.x += 30.f * tuck;
+      break;
+    }
+    case Clip::kAttack:
+    case Clip::kAttack2: {
+      const float lunge = Swell(Ease(0.f, 0.7f, t));
+      pose.root.offset.z += 0.18f * m.length * lunge;
+      pose.root.euler.x += 8.f * lunge;
+      head.offset.z += 0.06f * m.length * lunge;
+      head.euler.x -= 14.f * lunge;
+      if (clip == Clip::kAttack2) head.euler.y += 25.f * Wave(t);
+      Legs(m, pose, -45.f * lunge, -35.f * lunge, 20.f * lunge, 20.f * lunge);
+      tail.euler.x += 30.f * lunge;
+      break;
+    }
+    case Clip::kGotHit: {
+      const float flinch = Swell(t) * (1.f - 0.5f * t);
+      pose.root.offset.z -= 0.08f * m.length * flinch;
+      pose.root.euler.z += 9.f * flinch;
+      head.euler.x -= 18.f * flinch;
+      head.euler.y += 12.f * flinch;
+      Legs(m, pose, 10.f * flinch, 10.f * flinch, -8.f * flinch, -8.f * flinch);
+      tail.euler.x -= 10.f * flinch;
+      break;
+    }
+    case Clip::kEat:
+      head.euler.x += 50.f + 6.f * Wave(t, 3.f);  // chewing
+      head.offset.y -= 0.06f * h;
+      Legs(m, pose, -12.f, -12.f, 0.f, 0.f);
+      pose.root.euler.x += 6.f;
+      tail.euler.y += 10.f * Wave(t);
+      break;
+    case Clip::kHowl: {
+      const float up = Ease(0.f, 0.2f, t) * (1.f - Ease(0.85f, 1.f, t));
+      head.euler.x -= 45.f * up;
+      pose.root.euler.x -= 10.f * up;
+      Legs(m, pose, 10.f * up, 10.f * up, -25.f * up, -25.f * up);
+      tail.euler.x += 25.f * up;
+      break;
+    }
+    case Clip::kDead: {
+      // Rolls onto its left side about a point one body radius up, which leaves the body's
+      // middle resting that high above the ground, legs out to the side.
+      const float fall = Ease(0.f, 0.45f, t);
+      pose.root.centre = {0.f, m.bodyRadius, 0.f};
+      pose.root.euler.z += 90.f * fall;
+      Legs(m, pose, -10.f * fall, 12.f * fall, 15.f * fall, -8.f * fall);
+      head.euler.x += 10.f * fall;
+      tail.euler.x += 40.f * fall;
+      break;
+    }
+    case Clip::kSwim: {
+      const float a = 30.f * Wave(t);
+      Legs(m, pose, a, -a, -a, a);
+      pose.root.offset.y -= 0.35f * h;
+      head.euler.x -= 15.f;
+      break;
+    }
+  }
+}
+
+void PoseFish(const PosedModel& m, Clip clip, float t, Pose& pose) {
+  Local& body = pose.Part(m, PartRole::kBody);
+  Local& tail = pose.Part(m, PartRole::kTail);
+  switch (clip) {
+    case Clip::kDead:
+      // Belly up, about its own middle.
+      pose.root.centre = {0.f, m.bodyHeight, 0.f};
+      pose.root.euler.z += 180.f * Ease(0.f, 0.5f, t);
+      break;
+    case Clip::kAttack:
+    case Clip::kAttack2:
+      pose.root.offset.z += 0.3f * m.length * Swell(t);
+      tail.euler.y += 40.f * Wave(t, 2.f);
+      break;
+    default: {
+      // A wiggle, faster and wider when it swims or flees.
+      const bool busy = clip != Clip::kIdle;
+      const float cycles = busy ? 1.f : 2.f;
+      const float amp = busy ? 1.f : 0.5f;
+      body.euler.y += 8.f * amp * Wave(t, cycles);
+      tail.euler.y += 35.f * amp * Wave(t, cycles, -0.2f);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<PartPose> PoseModel(const PosedModel& model, std::string_view state,
+                                float normalizedTime) {
+  const ClipName* clip = &kClips[0];
+  for (const ClipName& c : kClips) {
+    if (c.name == state) clip = &c;
+  }
+  float t = std::isfinite(normalizedTime) ? normalizedTime : 0.f;
+  t = clip->loops ? t - std::floor(t) : std::clamp(t, 0.f, 1.f);
+
+  Pose pose;
+  pose.parts.resize(model.parts.size());
+  if (model.rig == Rig::kFish) {
+    PoseFish(model, clip->clip, t, pose);
+  } else {
+    PoseQuadruped(model, clip->clip, t, pose);
+  }
+
+  const Quaternion rootTurn = Quaternion::Euler(pose.root.euler);
+  const Vector3 rootShift = pose.root.centre - rootTurn * pose.root.centre + pose.root.offset;
+  std::vector<PartPose> poses;
+  poses.reserve(model.parts.size());
+  for (size_t i = 0; i < model.parts.size(); ++i) {
+    const Local& local = pose.parts[i];
+    const Vector3 pivot = model.parts[i].pivot + local.offset;
+    poses.push_back({rootShift + rootTurn * pivot, rootTurn * Quaternion::Euler(local.euler)});
+  }
+  return poses;
+}
+
+}  // namespace world

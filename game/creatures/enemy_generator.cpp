@@ -53,7 +53,10 @@ void EnemyGenerator::Init() {
   enemyPool->SetParent(transform().root().parent());
   maxEnemies = Budget();
   live_.clear();
-  enemyList.clear();
+  // Hand-placed creatures that registered at their start stay listed, so the call button still
+  // sees them chase the player; any earlier pool is let go.
+  std::erase_if(enemyList,
+                [](const engine::Ref<Enemy>& e) { return !e || !e->isColliderTriggerEnemy; });
 
   for (std::vector<EnemyData>* list : {&enemiesData, &caveEnemiesData}) {
     for (EnemyData& data : *list) {

@@ -1,5 +1,6 @@
 #include "game/creatures/enemy_offline_controller.h"
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "game/creatures/enemy.h"
 #include "game/creatures/enemy_actions.h"

@@ -83,6 +83,10 @@ void EnemyGenerator::Init() {
 }
 
 void EnemyGenerator::SetEnemyPlacementInterval(float time) {
+  if (!(time > 0.f)) {
+    engine::Log::Error("EnemyGenerator", "the placement interval must be above zero; unchanged");
+    return;
+  }
   CancelInvoke("PlaceRegularEnemies");
   InvokeRepeating("PlaceRegularEnemies", time, time, [this] { PlaceRegularEnemies(); });
 }

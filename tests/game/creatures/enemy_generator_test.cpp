@@ -21,6 +21,7 @@
 #include "engine/ui/button.h"
 #include "game/core/game_controller.h"
 #include "game/core/ui_controller.h"
+#include "game/core/vel_prefs.h"
 #include "game/creatures/enemy.h"
 #include "game/creatures/enemy_creator_place.h"
 #include "game/family/family_member.h"
@@ -149,6 +150,20 @@ TEST_F(EnemyGeneratorTest, CavesDrawOnlyTheCaveListAndAnExhaustedKindIsNoLongerP
   EXPECT_EQ(generator->TotalEnemies(), 3);
   generator->PlaceRegularEnemies();  // at the budget: nothing
   EXPECT_EQ(generator->TotalEnemies(), 3);
+}
+
+TEST_F(EnemyGeneratorTest, AllowedRandomBossesJoinBothListsAndTheBudget) {
+  game::VelPrefs::SetInt("canAddRandomBosses", 1);
+  StartSinglePlayer();
+  generator = session->enemyGenerator.Get();
+  generator->enemiesData = {Kind(world::kRabbitTemplate, 2)};
+  generator->caveEnemiesData = {Kind(world::kWolfTemplate, 1)};
+  generator->bossEnemyData = {Kind(world::kBearTemplate, 1)};
+  generator->Init();
+  EXPECT_EQ(generator->maxEnemies, 5);
+  EXPECT_EQ(Pooled(), 5);
+  ASSERT_EQ(generator->caveEnemiesData.size(), 2u);
+  EXPECT_EQ(generator->caveEnemiesData.back().type, Constants::kEnemyBear);
 }
 
 TEST_F(EnemyGeneratorTest, AFailedDropLeavesNoBodyAndIsNotCounted) {

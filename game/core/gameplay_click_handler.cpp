@@ -11,6 +11,7 @@
 #include "game/core/game_mode_type.h"
 #include "game/core/sound_manager.h"
 #include "game/core/ui_controller.h"
+#include "game/creatures/enemy_generator.h"
 #include "game/player/vel_player.h"
 
 namespace game {
@@ -56,6 +57,9 @@ void OnPlayer(void (VelPlayer::*op)()) {
 void GameplayClickHandler::OnOfflineGamePressed() {
   Controller::gameModeType = GameModeType::kOffline;
   OnSession(&GameController::InitializePlayer);
+  if (GameController* gc = Session()) {
+    if (auto* generator = gc->enemyGenerator.Get()) generator->Init();
+  }
 }
 
 void GameplayClickHandler::OnOnlineGamePressed() {

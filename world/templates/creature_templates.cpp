@@ -20,6 +20,7 @@
 #include "game/creatures/physical_idle_movement.h"
 #include "world/scenes/game_play_scene.h"
 #include "world/scenes/scene_contract.h"
+#include "world/templates/spawn_lists.h"
 
 namespace world {
 namespace {
@@ -225,6 +226,7 @@ void BuildCreatures(engine::Scene& scene) {
   RegisterCreatureTemplates();
   if (auto* generator = scene.FindObjectOfType<game::EnemyGenerator>(true)) {
     generator->enemyPlacementLayer = (1 << layers::kTerrain) | (1 << layers::kWater);
+    FillSpawnLists(*generator);
   }
   engine::GameObject& group = scene.CreateObject("HandPlacedCreatures");
   for (const Placement& place : kPlacements) {

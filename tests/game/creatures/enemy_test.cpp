@@ -218,7 +218,7 @@ TEST_F(CreatureTest, AStoppedCreatureFreezesOnceAndNoLongerReProvokesItself) {
   EXPECT_EQ(e.myRigidbody->constraints(), engine::RigidbodyConstraints::kFreezeRotation);
 }
 
-TEST_F(CreatureTest, ACompanionLeavesTheSpawnerWholeAndOtherBehavioursOnlyCountDown) {
+TEST_F(CreatureTest, ACompanionLeavesTheSpawnerWholeAndUnplacedCreaturesNeverCountDown) {
   engine::GameObject& spawner = harness.scene().CreateObject("Spawner");
   auto& generator = spawner.AddComponent<game::EnemyGenerator>();
   game::Enemy& mate = Creature(world::kFawnTemplate);
@@ -228,15 +228,14 @@ TEST_F(CreatureTest, ACompanionLeavesTheSpawnerWholeAndOtherBehavioursOnlyCountD
   generator.AddEnemy(mate);
   generator.AddEnemy(plain);
   ASSERT_EQ(generator.enemyList.size(), 2u);
-  generator.totalEnemies = 3;
   engine::Ref<engine::GameObject> mateObject = &mate.gameObject();
 
-  generator.ReduceEnemies(generator);  // not a creature: counted, nothing destroyed
+  generator.ReduceEnemies(generator);  // not a creature: nothing happens
   generator.ReduceEnemies(plain);      // no companion: stays listed
   generator.ReduceEnemies(mate);
   harness.Step();
-  EXPECT_EQ(generator.totalEnemies, 0);
-  EXPECT_FALSE(mateObject);  // carcass and all
+  EXPECT_EQ(generator.TotalEnemies(), 0);  // none was placed, so none counts off
+  EXPECT_FALSE(mateObject);                // carcass and all
   ASSERT_EQ(generator.enemyList.size(), 1u);
   EXPECT_EQ(generator.enemyList[0].Get(), &plain);
 

@@ -36,6 +36,7 @@
 #include "game/player/smooth_follow.h"
 #include "game/quests/mushroom.h"
 #include "game/quests/water.h"
+#include "world/audio/sound_bank.h"
 #include "world/scenes/hud_controls.h"
 #include "world/scenes/menu_layer.h"
 #include "world/scenes/scene_contract.h"
@@ -390,6 +391,55 @@ void BuildGamePlayScene(engine::Scene& scene) {
 
   engine::GameObject& soundObject = scene.CreateObject("SoundManager");
   auto& sounds = soundObject.AddComponent<game::SoundManager>();
+  sounds.dayBackgroundClips = {SoundBankClip("Music_Day1"), SoundBankClip("Music_Day2"),
+                               SoundBankClip("Music_Day3")};
+  sounds.nightBackgroundClip = SoundBankClip("Music_Night");
+  sounds.menuBackgroundClip = SoundBankClip("Music_Day1");
+  sounds.caveClip = SoundBankClip("Cave_Ambience");
+  sounds.battleStartClip = SoundBankClip("Battle_Start");
+  sounds.gameOverClip = SoundBankClip("Game_Over");
+  sounds.bossClip = SoundBankClip("Boss_Appear");
+  sounds.levelUpClip = SoundBankClip("Level_Up");
+  sounds.bossDefeatClip = SoundBankClip("Boss_Defeat");
+  sounds.clanBossDefeatClip = SoundBankClip("Clan_Boss_Defeat");
+  sounds.allBossesDefeatClip = SoundBankClip("All_Bosses_Defeat");
+  sounds.allSuperBossesDefeatClip = SoundBankClip("All_Super_Bosses_Defeat");
+  sounds.gameWonClip = SoundBankClip("Game_Won");
+  sounds.partCompleteClip = SoundBankClip("Part_Complete");
+  sounds.invasionClip = SoundBankClip("Invasion");
+  sounds.storyPart1CompleteClip = SoundBankClip("Story_Part_Complete");
+  sounds.cubBornClip = SoundBankClip("Cub_Born");
+  sounds.ambushClip = SoundBankClip("Ambush");
+  sounds.cubPlayClip = SoundBankClip("Cub_Play");
+  sounds.otherMagicItemClip = SoundBankClip("Magic_Item");
+  sounds.bookClip = SoundBankClip("Book");
+  sounds.potionClip = SoundBankClip("Potion");
+  sounds.chestClip = SoundBankClip("Chest");
+  sounds.nymphClip = SoundBankClip("Nymph");
+  sounds.craftButtonClip = SoundBankClip("Craft");
+  sounds.gemFoundClip = SoundBankClip("Gem_Found");
+  sounds.wizardClip = SoundBankClip("Wizard");
+  sounds.multiplayerWinClip = SoundBankClip("Multiplayer_Win");
+  sounds.multiplayerLoseClip = SoundBankClip("Multiplayer_Lose");
+  sounds.upgradeClip = SoundBankClip("Upgrade");
+  sounds.touchQuestionMarkClip = SoundBankClip("Question_Mark");
+  sounds.eatClip = SoundBankClip("Eat");
+  sounds.lowEnergyClip = SoundBankClip("Low_Energy");
+  sounds.taskClip = SoundBankClip("Task");
+  sounds.logTouchClip = SoundBankClip("Log_Touch");
+  sounds.drinkClip = SoundBankClip("Drink");
+  sounds.bossAttackClip = SoundBankClip("Boss_Attack");
+  sounds.mushroomClip = SoundBankClip("Mushroom");
+  sounds.invincibilityClip = SoundBankClip("Invincibility");
+  sounds.healthRechargeClip = SoundBankClip("Health_Recharge");
+  sounds.callClips = {SoundBankClip("Call_Roar"), SoundBankClip("Call_Howl"),
+                      SoundBankClip("Call_Growl"), SoundBankClip("Call_Chuff")};
+  sounds.clanFoundClip = SoundBankClip("Clan_Found");
+  sounds.buttonClip = SoundBankClip("Button");
+  sounds.questClip = SoundBankClip("Quest");
+  sounds.foodEatenClip = SoundBankClip("Food_Eaten");
+  sounds.newQuestClip = SoundBankClip("New_Quest");
+  sounds.newItemPurchaseClip = SoundBankClip("Item_Purchase");
 
   engine::GameObject& sessionObject = scene.CreateObject("GameController");
   auto& session = sessionObject.AddComponent<game::GameController>();

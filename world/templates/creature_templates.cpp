@@ -18,6 +18,7 @@
 #include "game/creatures/enemy_eat_transform.h"
 #include "game/creatures/enemy_generator.h"
 #include "game/creatures/physical_idle_movement.h"
+#include "world/audio/sound_bank.h"
 #include "world/scenes/game_play_scene.h"
 #include "world/scenes/scene_contract.h"
 #include "world/templates/spawn_lists.h"
@@ -42,6 +43,10 @@ struct Kind {
   float mass;
   engine::Vector3 size;  // body box
   float patrol;          // idle walk distance; 0 for none
+  // Sound bank clips; empty for none (prey never attacks).
+  std::string_view attackBeginClip;
+  std::string_view attackClip;
+  std::string_view deathClip;
 };
 
 constexpr Kind kKinds[] = {
@@ -57,7 +62,10 @@ constexpr Kind kKinds[] = {
      30,
      4.f,
      {0.5f, 0.5f, 0.8f},
-     12.f},
+     12.f,
+     "",
+     "",
+     "Rabbit_Squeal"},
     {kFawnTemplate,
      "Fawn",
      Constants::kEnemyFawn,
@@ -70,7 +78,10 @@ constexpr Kind kKinds[] = {
      60,
      30.f,
      {0.7f, 1.2f, 1.4f},
-     15.f},
+     15.f,
+     "",
+     "",
+     "Fawn_Bleat"},
     {kWolfTemplate,
      "Wolf",
      Constants::kEnemyWolf,
@@ -83,7 +94,10 @@ constexpr Kind kKinds[] = {
      100,
      40.f,
      {0.7f, 1.f, 1.6f},
-     15.f},
+     15.f,
+     "Wolf_Snarl",
+     "Wolf_Bite",
+     "Wolf_Yelp"},
     {kBearTemplate,
      "Bear",
      Constants::kEnemyBear,
@@ -96,7 +110,10 @@ constexpr Kind kKinds[] = {
      200,
      250.f,
      {1.4f, 1.8f, 2.6f},
-     0.f},
+     0.f,
+     "Bear_Roar",
+     "Bear_Swipe",
+     "Bear_Groan"},
     {kFishTemplate,
      "Fish",
      Constants::kEnemyFish,
@@ -109,7 +126,10 @@ constexpr Kind kKinds[] = {
      20,
      2.f,
      {0.3f, 0.3f, 0.8f},
-     0.f},
+     0.f,
+     "",
+     "",
+     "Fish_Splash"},
 };
 
 const Kind* FindKind(std::string_view path) {
@@ -158,6 +178,9 @@ engine::GameObject& Build(engine::Scene& scene, const Kind& kind) {
   enemy.speed = kind.speed;
   enemy.rewardValue = kind.reward;
   enemy.icon = kind.canAttack ? "MapIcon_Foe" : "MapIcon_Prey";
+  if (!kind.attackBeginClip.empty()) enemy.attackBeginClip = SoundBankClip(kind.attackBeginClip);
+  if (!kind.attackClip.empty()) enemy.attackClip = SoundBankClip(kind.attackClip);
+  if (!kind.deathClip.empty()) enemy.deathClip = SoundBankClip(kind.deathClip);
 
   auto& handle = root.AddComponent<game::EnemyEatTransform>();
   handle.eatPosition = {0.f, -kind.size.y / 2.f, kind.size.z / 2.f};

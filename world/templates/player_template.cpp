@@ -20,6 +20,7 @@
 #include "game/player/player_model.h"
 #include "game/player/player_model_switcher.h"
 #include "game/player/vel_player.h"
+#include "world/audio/sound_bank.h"
 #include "world/scenes/game_play_scene.h"
 #include "world/scenes/scene_contract.h"
 
@@ -110,6 +111,18 @@ engine::GameObject& BuildPlayer(engine::Scene& scene) {
       Coat("Coat_Tiger", {0.93f, 0.55f, 0.18f}), Coat("Coat_Snow", {0.92f, 0.92f, 0.95f}),
       Coat("Coat_Golden", {0.95f, 0.78f, 0.35f}), Coat("Coat_Black", {0.12f, 0.11f, 0.12f})};
   player.tatooTextures = {"Tattoo_None", "Tattoo_Stripes", "Tattoo_Flame", "Tattoo_Moon"};
+  player.startingClip = {SoundBankClip("Player_Roar1"), SoundBankClip("Player_Roar2"),
+                         SoundBankClip("Player_Roar3")};
+  player.attackingClip = {SoundBankClip("Player_Attack1"), SoundBankClip("Player_Attack2"),
+                          SoundBankClip("Player_Attack3")};
+  player.randomSoundClip = {SoundBankClip("Player_Chuff"), SoundBankClip("Player_Growl")};
+  player.runningClip = SoundBankClip("Player_Run");
+  player.swimmingClip = SoundBankClip("Player_Swim");
+  player.deathClip = SoundBankClip("Player_Death");
+  player.jumpClip = SoundBankClip("Player_Jump");
+  player.eatingClip = SoundBankClip("Player_Eating");
+  player.foodPickUpClip = SoundBankClip("Food_PickUp");
+  player.foodDropClip = SoundBankClip("Food_Drop");
   root.AddComponent<game::PlayerActions>();
   root.AddComponent<game::OfflinePlayerController>();
 

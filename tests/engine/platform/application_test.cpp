@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 
 namespace engine {
@@ -112,7 +113,12 @@ TEST_F(ApplicationTest, OpenURLHandsOnlyWebAddressesToTheOpener) {
       {" https://stripeveld.example", false},
       {"", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(Application::OpenURL(c.url), c.accepted) << c.url;
+  for (const Case& c : cases) {
+    Log::ResetCounts();
+    EXPECT_EQ(Application::OpenURL(c.url), c.accepted) << c.url;
+    // A refused address is always said so, never dropped quietly.
+    EXPECT_EQ(Log::WarningCount(), c.accepted ? 0 : 1) << c.url;
+  }
 
   std::vector<std::string> expected;
   for (const Case& c : cases) {

@@ -56,7 +56,10 @@ TEST_F(LocalRemoteSettingsTest, DefaultsWithoutAFile) {
   const std::string privacy = settings.GetString(RemoteSettings::kPrivacyPolicyUrlKey, "");
   EXPECT_TRUE(privacy.starts_with("https://")) << privacy;
   EXPECT_NE(privacy.find(".example/"), std::string::npos) << privacy;
-  EXPECT_FALSE(AdNetworksFromSettings(settings).empty());
+  const std::vector<AdNetwork> networks = AdNetworksFromSettings(settings);
+  ASSERT_EQ(networks.size(), 2u);
+  EXPECT_LT(networks[0].priority, networks[1].priority);
+  EXPECT_NE(networks[0].id, networks[1].id);
   EXPECT_EQ(settings.GetInt("unknownKey", 17), 17);
   EXPECT_TRUE(warnings.empty());
 }

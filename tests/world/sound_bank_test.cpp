@@ -1,0 +1,335 @@
+#include "world/audio/sound_bank.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/templates.h"
+#include "game/core/sound_manager.h"
+#include "game/creatures/enemy.h"
+#include "game/player/vel_player.h"
+#include "tests/support/harness.h"
+#include "world/scenes/game_play_scene.h"
+#include "world/templates/creature_templates.h"
+#include "world/templates/player_template.h"
+
+namespace {
+
+using Clip = std::shared_ptr<const engine::AudioClip>;
+
+class SoundBankTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { world::RegisterSoundBank(); }
+
+  static Clip Get(std::string_view name) { return engine::AudioClips::Find(name); }
+};
+
+double Rms(const std::vector<float>& s, size_t from, size_t to) {
+  double sum = 0.0;
+  for (size_t i = from; i < to; ++i) sum += double(s[i]) * s[i];
+  return to > from ? std::sqrt(sum / double(to - from)) : 0.0;
+}
+
+/// Zero-lag correlation of the two clips' first `window` samples, each taken relative to its own
+/// mean: 1 for the same sound, near 0 for unrelated ones.
+double Correlation(const std::vector<float>& a, const std::vector<float>& b, size_t window) {
+  const size_t n = std::min({a.size(), b.size(), window});
+  double ab = 0.0, aa = 0.0, bb = 0.0;
+  for (size_t i = 0; i < n; ++i) {
+    ab += double(a[i]) * b[i];
+    aa += double(a[i]) * a[i];
+    bb += double(b[i]) * b[i];
+  }
+  return aa > 0.0 && bb > 0.0 ? ab / std::sqrt(aa * bb) : 0.0;
+}
+
+/// The share of neighbouring samples that change sign: a rough measure of brightness.
+double ZeroCrossingRate(const std::vector<float>& s) {
+  int crossings = 0;
+  for (size_t i = 1; i < s.size(); ++i) crossings += (s[i - 1] < 0.f) != (s[i] < 0.f);
+  return s.size() > 1 ? double(crossings) / double(s.size() - 1) : 0.0;
+}
+
+TEST_F(SoundBankTest, EveryClipIsRegisteredAudibleAndInRange) {
+  const auto& entries = world::SoundBankEntries();
+  ASSERT_GE(entries.size(), 60u);
+  std::set<std::string_view> names;
+  for (const auto& entry : entries) {
+    SCOPED_TRACE(std::string(entry.name));
+    EXPECT_TRUE(names.insert(entry.name).second) << "name used twice";
+    Clip clip = Get(entry.name);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->name(), entry.name);
+    EXPECT_EQ(clip->frequency(), world::kSoundBankSampleRate);
+    const auto& s = clip->samples();
+    ASSERT_GT(s.size(), 400u);  // at least a couple of hundredths of a second
+    float peak = 0.f;
+    for (float v : s) {
+      ASSERT_TRUE(std::isfinite(v));
+      peak = std::max(peak, std::fabs(v));
+    }
+    EXPECT_LE(peak, 1.f);
+    EXPECT_GT(Rms(s, 0, s.size()), 0.02);
+    if (entry.kind == world::SoundKind::kMusic) {
+      EXPECT_GE(clip->length(), 8.f);
+      EXPECT_LE(clip->length(), 40.f);
+      // No stretch of a music track falls silent.
+      const size_t second = size_t(world::kSoundBankSampleRate);
+      for (size_t at = 0; at + second <= s.size(); at += second) {
+        EXPECT_GT(Rms(s, at, at + second), 0.01) << "silent second at " << at / second;
+      }
+    } else {
+      EXPECT_LE(clip->length(), 6.f);
+    }
+  }
+}
+
+TEST_F(SoundBankTest, DayAndNightMusicLastTwentyToFortySeconds) {
+  for (const char* name : {"Music_Day1", "Music_Day2", "Music_Day3", "Music_Night"}) {
+    SCOPED_TRACE(name);
+    Clip clip = Get(name);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_GE(clip->length(), 20.f);
+    EXPECT_LE(clip->length(), 40.f);
+  }
+}
+
+TEST_F(SoundBankTest, ClipsDifferFromEachOther) {
+  const auto& entries = world::SoundBankEntries();
+  const size_t window = size_t(world::kSoundBankSampleRate) * 2;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const Clip a = Get(entries[i].name);
+    ASSERT_NE(a, nullptr);
+    for (size_t j = i + 1; j < entries.size(); ++j) {
+      const Clip b = Get(entries[j].name);
+      ASSERT_NE(b, nullptr);
+      const double c = Correlation(a->samples(), b->samples(), window);
+      // Same-looking waveforms of the same length would be one sound under two names.
+      const bool sameShape = c > 0.9 && a->sampleCount() == b->sampleCount();
+      EXPECT_FALSE(sameShape) << entries[i].name << " and " << entries[j].name << " correlate at "
+                              << c;
+      EXPECT_LT(c, 0.95) << entries[i].name << " and " << entries[j].name;
+    }
+  }
+}
+
+TEST_F(SoundBankTest, KindsOfSoundHaveTheirCharacter) {
+  // Low voices cross zero far less often than chimes and interface sounds.
+  const double roar = ZeroCrossingRate(Get("Player_Roar1")->samples());
+  const double growl = ZeroCrossingRate(Get("Player_Growl")->samples());
+  const double chime = ZeroCrossingRate(Get("Gem_Found")->samples());
+  const double click = ZeroCrossingRate(Get("Button")->samples());
+  EXPECT_LT(growl, chime);
+  EXPECT_LT(roar, chime);
+  EXPECT_LT(roar, click);
+  // A bite is over quickly and carries most of its energy in a burst.
+  const auto& bite = Get("Player_Attack1")->samples();
+  EXPECT_LT(Get("Player_Attack1")->length(), 1.f);
+  const double whole = Rms(bite, 0, bite.size());
+  double loudest = 0.0;
+  const size_t slice = bite.size() / 10;
+  for (size_t at = 0; at + slice <= bite.size(); at += slice) {
+    loudest = std::max(loudest, Rms(bite, at, at + slice));
+  }
+  EXPECT_GT(loudest, whole * 1.5);
+  // The low-energy warning is several separate beeps: stretches of silence between them.
+  const auto& beeps = Get("Low_Energy")->samples();
+  int quietRuns = 0;
+  bool wasQuiet = false;
+  const size_t ms10 = size_t(world::kSoundBankSampleRate) / 100;
+  for (size_t at = 0; at + ms10 <= beeps.size(); at += ms10) {
+    const bool quiet = Rms(beeps, at, at + ms10) < 0.01;
+    quietRuns += quiet && !wasQuiet;
+    wasQuiet = quiet;
+  }
+  EXPECT_GE(quietRuns, 3);
+}
+
+TEST_F(SoundBankTest, LoopsJoinWithoutAClick) {
+  int loops = 0;
+  for (const auto& entry : world::SoundBankEntries()) {
+    if (entry.kind == world::SoundKind::kEffect) continue;
+    ++loops;
+    SCOPED_TRACE(std::string(entry.name));
+    const auto& s = Get(entry.name)->samples();
+    // The step from the last sample to the first, and its change of slope, must look like any
+    // other of the clip: a click is a jump far outside what the sound does elsewhere.
+    auto percentile99 = [](std::vector<float> v) {
+      const auto at = v.begin() + static_cast<long>(v.size() * 99 / 100);
+      std::nth_element(v.begin(), at, v.end());
+      return *at;
+    };
+    std::vector<float> steps;
+    std::vector<float> bends;
+    for (size_t i = 1; i < s.size(); ++i) steps.push_back(std::fabs(s[i] - s[i - 1]));
+    for (size_t i = 2; i < s.size(); ++i)
+      bends.push_back(std::fabs(s[i] - 2 * s[i - 1] + s[i - 2]));
+    const size_t n = s.size();
+    const float seam = std::fabs(s[0] - s[n - 1]);
+    const float bend = std::fabs(s[0] - 2 * s[n - 1] + s[n - 2]);
+    EXPECT_LE(seam, std::max(percentile99(steps), 1e-3f)) << "seam " << seam;
+    EXPECT_LE(bend, std::max(percentile99(bends), 1e-3f)) << "bend " << bend;
+    EXPECT_LT(seam, 0.05f);
+  }
+  EXPECT_GE(loops, 10);
+}
+
+TEST_F(SoundBankTest, SameSoundsOnEveryBuild) {
+  // A second bank made from scratch matches the first sample for sample.
+  std::vector<std::vector<float>> first;
+  for (const auto& entry : world::SoundBankEntries()) first.push_back(Get(entry.name)->samples());
+  engine::AudioClips::Clear();
+  world::RegisterSoundBank();
+  size_t i = 0;
+  for (const auto& entry : world::SoundBankEntries()) {
+    EXPECT_EQ(Get(entry.name)->samples(), first[i++]) << entry.name;
+  }
+}
+
+TEST_F(SoundBankTest, UnknownNameIsRefusedWithALogLine) {
+  engine::Log::ResetCounts();
+  EXPECT_EQ(world::SoundBankClip("No_Such_Sound"), nullptr);
+  EXPECT_EQ(engine::Log::ErrorCount(), 1);
+  EXPECT_EQ(world::SoundBankClip("Music_Night"), Get("Music_Night"));
+}
+
+TEST_F(SoundBankTest, LookupBuildsTheBankWhenItIsMissing) {
+  engine::AudioClips::Clear();
+  Clip clip = world::SoundBankClip("Bear_Roar");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_NE(Get("Music_Day2"), nullptr);
+}
+
+/// Every clip field of the sound manager, by name.
+std::vector<std::pair<const char*, Clip>> SoundManagerClips(const game::SoundManager& s) {
+  return {{"nightBackgroundClip", s.nightBackgroundClip},
+          {"menuBackgroundClip", s.menuBackgroundClip},
+          {"caveClip", s.caveClip},
+          {"battleStartClip", s.battleStartClip},
+          {"gameOverClip", s.gameOverClip},
+          {"bossClip", s.bossClip},
+          {"levelUpClip", s.levelUpClip},
+          {"bossDefeatClip", s.bossDefeatClip},
+          {"clanBossDefeatClip", s.clanBossDefeatClip},
+          {"allBossesDefeatClip", s.allBossesDefeatClip},
+          {"allSuperBossesDefeatClip", s.allSuperBossesDefeatClip},
+          {"gameWonClip", s.gameWonClip},
+          {"partCompleteClip", s.partCompleteClip},
+          {"invasionClip", s.invasionClip},
+          {"storyPart1CompleteClip", s.storyPart1CompleteClip},
+          {"cubBornClip", s.cubBornClip},
+          {"ambushClip", s.ambushClip},
+          {"cubPlayClip", s.cubPlayClip},
+          {"otherMagicItemClip", s.otherMagicItemClip},
+          {"bookClip", s.bookClip},
+          {"potionClip", s.potionClip},
+          {"chestClip", s.chestClip},
+          {"nymphClip", s.nymphClip},
+          {"craftButtonClip", s.craftButtonClip},
+          {"gemFoundClip", s.gemFoundClip},
+          {"wizardClip", s.wizardClip},
+          {"multiplayerWinClip", s.multiplayerWinClip},
+          {"multiplayerLoseClip", s.multiplayerLoseClip},
+          {"upgradeClip", s.upgradeClip},
+          {"touchQuestionMarkClip", s.touchQuestionMarkClip},
+          {"eatClip", s.eatClip},
+          {"lowEnergyClip", s.lowEnergyClip},
+          {"taskClip", s.taskClip},
+          {"logTouchClip", s.logTouchClip},
+          {"drinkClip", s.drinkClip},
+          {"bossAttackClip", s.bossAttackClip},
+          {"mushroomClip", s.mushroomClip},
+          {"invincibilityClip", s.invincibilityClip},
+          {"healthRechargeClip", s.healthRechargeClip},
+          {"clanFoundClip", s.clanFoundClip},
+          {"buttonClip", s.buttonClip},
+          {"questClip", s.questClip},
+          {"foodEatenClip", s.foodEatenClip},
+          {"newQuestClip", s.newQuestClip},
+          {"newItemPurchaseClip", s.newItemPurchaseClip}};
+}
+
+class SoundWiringTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world::RegisterGamePlayScene(harness.runtime().scenes());
+    ASSERT_TRUE(harness.LoadScene(world::kGamePlayScene));
+  }
+  void TearDown() override { engine::Templates::Clear(); }
+
+  testing_support::Harness harness;
+};
+
+TEST_F(SoundWiringTest, GameSceneSoundManagerHasEveryClip) {
+  auto* sounds = harness.scene().FindObjectOfType<game::SoundManager>(true);
+  ASSERT_NE(sounds, nullptr);
+  for (const auto& [field, clip] : SoundManagerClips(*sounds)) {
+    EXPECT_NE(clip, nullptr) << field;
+  }
+  ASSERT_EQ(sounds->dayBackgroundClips.size(), 3u);
+  for (const Clip& day : sounds->dayBackgroundClips) ASSERT_NE(day, nullptr);
+  EXPECT_THAT(sounds->callClips, ::testing::SizeIs(4));
+  for (const Clip& call : sounds->callClips) EXPECT_NE(call, nullptr);
+  // The three day tracks and the night one are four different pieces.
+  std::set<Clip> music(sounds->dayBackgroundClips.begin(), sounds->dayBackgroundClips.end());
+  music.insert(sounds->nightBackgroundClip);
+  EXPECT_EQ(music.size(), 4u);
+  // Persistent sources loop what must loop.
+  EXPECT_EQ(sounds->drinkClip->name(), "Drink");
+}
+
+TEST_F(SoundWiringTest, PlayerTemplateCarriesItsVoice) {
+  engine::GameObject* root = engine::Instantiate({std::string(world::kPlayerTemplate)});
+  ASSERT_NE(root, nullptr);
+  auto* player = root->GetComponent<game::VelPlayer>();
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->startingClip.size(), 3u);
+  EXPECT_EQ(player->attackingClip.size(), 3u);
+  EXPECT_EQ(player->randomSoundClip.size(), 2u);
+  for (const auto* list :
+       {&player->startingClip, &player->attackingClip, &player->randomSoundClip}) {
+    for (const Clip& clip : *list) EXPECT_NE(clip, nullptr);
+  }
+  for (const Clip& clip :
+       {player->runningClip, player->swimmingClip, player->deathClip, player->jumpClip,
+        player->eatingClip, player->foodPickUpClip, player->foodDropClip}) {
+    EXPECT_NE(clip, nullptr);
+  }
+  EXPECT_NE(player->runningClip, player->swimmingClip);
+}
+
+TEST_F(SoundWiringTest, CreaturesSoundLikeTheirKind) {
+  struct Case {
+    std::string_view path;
+    bool attacks;
+  };
+  const Case cases[] = {{world::kRabbitTemplate, false},
+                        {world::kFawnTemplate, false},
+                        {world::kWolfTemplate, true},
+                        {world::kBearTemplate, true},
+                        {world::kFishTemplate, false}};
+  std::set<Clip> deaths;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path));
+    engine::GameObject* creature =
+        world::BuildCreature(harness.scene(), c.path, {0.f, 50.f, 0.f}, false);
+    ASSERT_NE(creature, nullptr);
+    auto* enemy = creature->GetComponent<game::Enemy>();
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_NE(enemy->deathClip, nullptr);
+    deaths.insert(enemy->deathClip);
+    EXPECT_EQ(enemy->attackClip != nullptr, c.attacks);
+    EXPECT_EQ(enemy->attackBeginClip != nullptr, c.attacks);
+  }
+  EXPECT_EQ(deaths.size(), std::size(cases));
+}
+
+}  // namespace

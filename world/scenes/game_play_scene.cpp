@@ -26,6 +26,7 @@
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_factory.h"
 #include "game/core/game_controller.h"
+#include "game/core/gameplay_click_handler.h"
 #include "game/core/player_spawn_point.h"
 #include "game/core/sound_manager.h"
 #include "game/core/ui_controller.h"
@@ -308,45 +309,26 @@ Hud BuildHud(engine::Scene& scene) {
   return hud;
 }
 
-// Buttons call the HUD and the session controller as the scene's click handler would.
-void WireButtons(const Hud& hud, game::GameController& session) {
+// The context, magic and menu buttons of the HUD go through the scene's click handler.
+void WireButtons(const Hud& hud) {
+  using H = game::GameplayClickHandler;
   game::UIController& ui = *hud.ui;
-  engine::Ref<game::UIController> uiRef = &ui;
-  engine::Ref<game::GameController> sessionRef = &session;
-  auto onHud = [uiRef](void (game::UIController::*op)()) {
-    return [uiRef, op] {
-      if (auto* u = uiRef.Get()) (u->*op)();
-    };
-  };
-  auto onSession = [sessionRef](void (game::GameController::*op)()) {
-    return [sessionRef, op] {
-      if (auto* s = sessionRef.Get()) (s->*op)();
-    };
-  };
-  // Magic works only while the session runs.
-  auto magic = [uiRef, sessionRef](void (game::UIController::*op)()) {
-    return [uiRef, sessionRef, op] {
-      auto* s = sessionRef.Get();
-      auto* u = uiRef.Get();
-      if (s && u && s->CanInteract()) (u->*op)();
-    };
-  };
-  ui.drinkButton->onPress.Add(onHud(&game::UIController::DrinkButtonPressed));
-  ui.drinkButton->onRelease.Add(onHud(&game::UIController::DrinkButtonReleased));
-  ui.eatButton->onPress.Add(onHud(&game::UIController::EnemyEatPressed));
-  ui.eatButton->onRelease.Add(onHud(&game::UIController::EnemyEatReleased));
-  ui.pickUpButton->onClick.Add(onHud(&game::UIController::PickUpPressed));
-  ui.dropButton->onClick.Add(onHud(&game::UIController::DropDownPressed));
-  ui.chatButton->onClick.Add(onHud(&game::UIController::OnChatPressed));
-  ui.callButton->onClick.Add(onSession(&game::GameController::AskForHelp));
-  ui.invincibilityButton->onClick.Add(magic(&game::UIController::InvincibilityPressed));
-  ui.iceBallButton->onClick.Add(magic(&game::UIController::IceBallPressed));
-  ui.fireballButton->onClick.Add(magic(&game::UIController::FireballPressed));
-  ui.lighteningButton->onClick.Add(magic(&game::UIController::LighteningPressed));
-  hud.menuButtons[0]->onClick.Add(onSession(&game::GameController::MenuPressed));
-  hud.menuButtons[1]->onClick.Add(onSession(&game::GameController::MapPressed));
+  ui.drinkButton->onPress.Add(ToClickHandler(&H::DrinkButtonPressed));
+  ui.drinkButton->onRelease.Add(ToClickHandler(&H::DrinkButtonReleased));
+  ui.eatButton->onPress.Add(ToClickHandler(&H::EnemyEatPressed));
+  ui.eatButton->onRelease.Add(ToClickHandler(&H::EnemyEatReleased));
+  ui.pickUpButton->onClick.Add(ToClickHandler(&H::PickUpPressed));
+  ui.dropButton->onClick.Add(ToClickHandler(&H::DropDownPressed));
+  ui.chatButton->onClick.Add(ToClickHandler(&H::OnChatPressed));
+  ui.callButton->onClick.Add(ToClickHandler(&H::CallClicked));
+  ui.invincibilityButton->onClick.Add(ToClickHandler(&H::InvincibilityPressed));
+  ui.iceBallButton->onClick.Add(ToClickHandler(&H::IceBallPressed));
+  ui.fireballButton->onClick.Add(ToClickHandler(&H::FireballPressed));
+  ui.lighteningButton->onClick.Add(ToClickHandler(&H::LighteningPressed));
+  hud.menuButtons[0]->onClick.Add(ToClickHandler(&H::MenuPressed));
+  hud.menuButtons[1]->onClick.Add(ToClickHandler(&H::OnMapPressed));
   hud.restartButton->gameObject().GetComponent<engine::Button>()->onClick.Add(
-      onSession(&game::GameController::RestartPressed));
+      ToClickHandler([](H& h) { h.RestartClicked("gameOver"); }));
 }
 
 void BuildGamePlayScene(engine::Scene& scene) {
@@ -459,7 +441,7 @@ void BuildGamePlayScene(engine::Scene& scene) {
   session.restartButtonRectTransform = hud.restartButton;
   session.moreGamesButtonRectTransform = hud.moreGamesButton;
   session.resetBossesRectTransform = hud.resetBossesButton;
-  WireButtons(hud, session);
+  WireButtons(hud);
   AddHudControls(*hud.gameUI, session);
   BuildMenuLayer(*hud.menuUI, *hud.ui, session);
   BuildCreatures(scene);

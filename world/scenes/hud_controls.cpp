@@ -4,14 +4,17 @@
 #include <utility>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/ref.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
 #include "engine/kits/joystick.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_factory.h"
 #include "game/core/game_controller.h"
-#include "game/player/vel_player.h"
+#include "game/core/gameplay_click_handler.h"
 
 namespace world {
 namespace {
@@ -28,48 +31,49 @@ engine::Button& ActionButton(std::string name, engine::Transform& parent, engine
   return object.AddComponent<engine::Button>();
 }
 
-using PlayerOp = void (game::VelPlayer::*)();
-using SessionOp = void (game::GameController::*)();
-
-/// Calls `op` on the session's current player; `whileRunning` limits it to a running session.
-auto OnPlayer(engine::Ref<game::GameController> session, PlayerOp op, bool whileRunning) {
-  return [session, op, whileRunning] {
-    game::GameController* s = session.Get();
-    if (!s || (whileRunning && !s->CanInteract())) return;
-    if (game::VelPlayer* p = s->player.Get()) (p->*op)();
-  };
-}
-
-auto OnSession(engine::Ref<game::GameController> session, SessionOp op, bool whileRunning) {
-  return [session, op, whileRunning] {
-    game::GameController* s = session.Get();
-    if (!s || (whileRunning && !s->CanInteract())) return;
-    (s->*op)();
+/// Holds back a press unless the session runs; the handler itself lets these through at any
+/// time, but a press on a paused or finished session must not start a sprint, a flight or a call.
+std::function<void()> WhileRunning(engine::Ref<game::GameController> session, ClickAction action) {
+  return [session, forward = ToClickHandler(std::move(action))] {
+    if (game::GameController* s = session.Get(); s && s->CanInteract()) forward();
   };
 }
 
 }  // namespace
 
+std::function<void()> ToClickHandler(ClickAction action) {
+  return [action = std::move(action)] {
+    auto* handler = engine::Runtime::Get().scene().FindObjectOfType<game::GameplayClickHandler>();
+    if (!handler) {
+      engine::Log::Error("HudControls", "no click handler in the scene; the press is dropped");
+      return;
+    }
+    action(*handler);
+  };
+}
+
 void AddHudControls(engine::GameObject& gameUI, game::GameController& session) {
   engine::Transform& parent = gameUI.transform();
   const engine::Ref<game::GameController> ref = &session;
 
+  using H = game::GameplayClickHandler;
+
   engine::Button& attack = ActionButton("attackButton", parent, {-120.f, 160.f}, 180.f);
-  attack.onClick.Add(OnPlayer(ref, &game::VelPlayer::Attack, true));
+  attack.onClick.Add(ToClickHandler(&H::AttackClicked));
 
   engine::Button& jump = ActionButton("jumpButton", parent, {-320.f, 160.f}, 160.f);
-  jump.onPress.Add(OnPlayer(ref, &game::VelPlayer::Jump, true));
+  jump.onPress.Add(ToClickHandler(&H::JumpPressed));
 
   engine::Button& sprint = ActionButton("sprintButton", parent, {-100.f, 440.f}, 140.f);
-  sprint.onPress.Add(OnPlayer(ref, &game::VelPlayer::StartDoubleRun, true));
-  sprint.onRelease.Add(OnPlayer(ref, &game::VelPlayer::EndDoubleRun, false));
+  sprint.onPress.Add(WhileRunning(ref, &H::DoubleRunPressed));
+  sprint.onRelease.Add(ToClickHandler(&H::DoubleRunReleased));
 
   engine::Button& fly = ActionButton("flyButton", parent, {-580.f, 160.f}, 140.f);
-  fly.onPress.Add(OnSession(ref, &game::GameController::StartFly, true));
-  fly.onRelease.Add(OnSession(ref, &game::GameController::EndFly, false));
+  fly.onPress.Add(WhileRunning(ref, &H::FlyPressed));
+  fly.onRelease.Add(ToClickHandler(&H::FlyReleased));
 
   engine::Button& groupAttack = ActionButton("groupAttackButton", parent, {-740.f, 320.f}, 140.f);
-  groupAttack.onClick.Add(OnSession(ref, &game::GameController::AskForHelp, true));
+  groupAttack.onClick.Add(WhileRunning(ref, &H::GroupAttackPressed));
 
   if (engine::Joystick* stick = session.joystick.Get()) {
     stick->deadZone = kJoystickDeadZone;

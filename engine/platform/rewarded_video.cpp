@@ -27,6 +27,9 @@ std::vector<std::string> SplitList(std::string_view text) {
   return items;
 }
 
+// Without an advertising network the game shows a short sponsor card in the video's place.
+constexpr float kDefaultSponsorCardSeconds = 5.f;
+
 std::shared_ptr<RewardedVideoService>& ActiveService() {
   static std::shared_ptr<RewardedVideoService> service;
   return service;
@@ -64,7 +67,11 @@ std::vector<AdNetwork> AdNetworksFromSettings(const RemoteSettings& settings) {
 
 RewardedVideoService& ActiveRewardedVideo() {
   auto& service = ActiveService();
-  if (!service) service = std::make_shared<LocalRewardedVideo>();
+  if (!service) {
+    auto local = std::make_shared<LocalRewardedVideo>();
+    local->UseSponsorCard(kDefaultSponsorCardSeconds);
+    service = std::move(local);
+  }
   return *service;
 }
 

@@ -35,7 +35,8 @@ class RewardedVideoService {
 /// order). A network without a readable priority goes last, with a log line.
 std::vector<AdNetwork> AdNetworksFromSettings(const RemoteSettings& settings);
 
-/// The service the running game uses; a `LocalRewardedVideo` unless set.
+/// The service the running game uses; unless set, a `LocalRewardedVideo` showing a 5 s sponsor
+/// card.
 RewardedVideoService& ActiveRewardedVideo();
 /// Replaces the active service; nullptr brings back a fresh default on next use.
 void SetActiveRewardedVideo(std::shared_ptr<RewardedVideoService> service);

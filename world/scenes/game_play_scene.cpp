@@ -41,6 +41,7 @@
 #include "world/scenes/hud_controls.h"
 #include "world/scenes/menu_layer.h"
 #include "world/scenes/scene_contract.h"
+#include "world/scenes/sponsor_card.h"
 #include "world/templates/creature_templates.h"
 #include "world/templates/player_template.h"
 
@@ -444,6 +445,7 @@ void BuildGamePlayScene(engine::Scene& scene) {
   WireButtons(hud);
   AddHudControls(*hud.gameUI, session);
   BuildMenuLayer(*hud.menuUI, *hud.ui, session);
+  BuildSponsorCard();
   BuildCreatures(scene);
 }
 

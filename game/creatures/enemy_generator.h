@@ -74,6 +74,8 @@ class EnemyGenerator : public engine::Behaviour {
   void CanPlaceEnemies(bool can) { canPlaceEnemies_ = can; }
   /// New placements draw from the cave list while true.
   void IsInCave(bool inCave) { isInCave_ = inCave; }
+  bool canPlaceEnemies() const { return canPlaceEnemies_; }
+  bool isInCave() const { return isInCave_; }
 
   /// A hand-placed creature joins the list (once).
   void AddEnemy(Enemy& enemy);

@@ -30,6 +30,7 @@
 #include "game/core/ui_controller.h"
 #include "game/creatures/enemy.h"
 #include "game/creatures/enemy_eat_transform.h"
+#include "game/creatures/enemy_generator.h"
 #include "game/family/family_member.h"
 #include "game/family/food.h"
 #include "game/player/player_model.h"
@@ -727,7 +728,11 @@ Enemy* CarcassOf(engine::Collider& other) {
 }  // namespace
 
 void VelPlayer::OnTriggerEnter(engine::Collider& other) {
-  if (Enemy* carcass = CarcassOf(other)) PrepareEatEnemy(*carcass);
+  if (Enemy* carcass = CarcassOf(other)) {
+    PrepareEatEnemy(*carcass);
+  } else {
+    TellSpawnerAboutArea(other, true);
+  }
 }
 
 void VelPlayer::OnTriggerStay(engine::Collider& other) {
@@ -737,12 +742,38 @@ void VelPlayer::OnTriggerStay(engine::Collider& other) {
 
 void VelPlayer::OnTriggerExit(engine::Collider& other) {
   Enemy* carcass = CarcassOf(other);
-  if (!carcass || !IsOwnedHere()) return;
+  if (!carcass) {
+    TellSpawnerAboutArea(other, false);
+    return;
+  }
+  if (!IsOwnedHere()) return;
   EatComplete(false, nullptr, nullptr);
   if (eatingEnemy && !isPickingUpFood && eatingEnemy == carcass) {
     ReleaseEatingEnemy();
     HideFoodButtons(false);
   }
+}
+
+bool VelPlayer::TellSpawnerAboutArea(engine::Collider& other, bool entering) {
+  GameController* session = GameController::SharedController();
+  EnemyGenerator* spawner = session ? session->enemyGenerator.Get() : nullptr;
+  if (!spawner) return false;
+  const engine::GameObject& area = other.gameObject();
+  if (area.CompareTag("CaveEnter")) {
+    // Only crossing the mouth inwards or outwards switches the list; leaving either volume
+    // sideways says nothing about where the cat is.
+    if (entering) spawner->IsInCave(true);
+    return true;
+  }
+  if (area.CompareTag("CaveExit")) {
+    if (entering) spawner->IsInCave(false);
+    return true;
+  }
+  if (area.CompareTag("EnemyArea") && canLimitEnemyArea && !isCub) {
+    spawner->CanPlaceEnemies(entering);
+    return true;
+  }
+  return false;
 }
 
 // [SECTION] Feeding

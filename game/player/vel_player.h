@@ -288,6 +288,9 @@ class VelPlayer : public engine::Behaviour {
   void Trigger(const char* name);
   /// Drops the pending meal: unsubscribes from it and clears it.
   void ReleaseEatingEnemy();
+  /// Cave mouths and creature areas steer the session's spawner. False when `other` is none of
+  /// them (or there is no spawner).
+  bool TellSpawnerAboutArea(engine::Collider& other, bool entering);
   /// The pending meal left without telling us (destroyed): tidy up as if it had.
   void CheckLostMeal();
   float RunningVolume() const;

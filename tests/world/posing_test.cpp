@@ -101,7 +101,8 @@ TEST(PosingTest, LoopingStatesEndWhereTheyStart) {
   const Case cases[] = {{world::mesh_ids::kBigCat, "Idle"}, {world::mesh_ids::kBigCat, "Walk"},
                         {world::mesh_ids::kBigCat, "Run"},  {world::mesh_ids::kBigCat, "InAir"},
                         {world::mesh_ids::kBigCat, "Eat"},  {world::mesh_ids::kWolf, "Swim"},
-                        {world::mesh_ids::kFish, "Swim"},   {world::mesh_ids::kFish, "Run"}};
+                        {world::mesh_ids::kFish, "Swim"},   {world::mesh_ids::kFish, "Run"},
+                        {world::mesh_ids::kEagle, "Run"},   {world::mesh_ids::kEagle, "Idle"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.model) + " " + c.state);
     const PosedModel& model = *PosedModels::Find(c.model);
@@ -157,6 +158,54 @@ TEST(PosingTest, DeadLiesOnItsSideAndStaysThere) {
   const PosedModel& fish = *PosedModels::Find(world::mesh_ids::kFish);
   const Vector3 fishUp = PoseModel(fish, "Dead", 1.f)[0].rotation * Vector3::up;
   EXPECT_LT(fishUp.y, -0.95f);
+}
+
+// The outermost resting vertex of a wing, where the pose puts it.
+Vector3 WingTip(const PosedModel& model, PartRole wing, const std::vector<PartPose>& poses) {
+  const int i = model.Find(wing);
+  const world::PosedPart& part = model.parts[static_cast<size_t>(i)];
+  const Vector3 tip = *std::max_element(
+      part.mesh.positions.begin(), part.mesh.positions.end(),
+      [](const Vector3& a, const Vector3& b) { return std::abs(a.x) < std::abs(b.x); });
+  return poses[static_cast<size_t>(i)].Apply(part.pivot, tip);
+}
+
+TEST(PosingTest, TheEagleFoldsItsWingsPerchedAndBeatsThemInFlight) {
+  const PosedModel& eagle = *PosedModels::Find(world::mesh_ids::kEagle);
+  ASSERT_EQ(eagle.rig, world::Rig::kBird);
+  for (PartRole wing : {PartRole::kWingLeft, PartRole::kWingRight}) {
+    SCOPED_TRACE(static_cast<int>(wing));
+    const float shoulder = eagle.parts[static_cast<size_t>(eagle.Find(wing))].pivot.y;
+    // Perched: the tip hangs down by the flank, close to the body.
+    const Vector3 folded = WingTip(eagle, wing, PoseModel(eagle, "Idle", 0.3f));
+    EXPECT_LT(folded.y, shoulder - 0.3f);
+    EXPECT_LT(std::abs(folded.x), 0.3f);
+    // Flying: over one pass the tip goes well above and well below the shoulder.
+    float high = -1e9f;
+    float low = 1e9f;
+    for (int i = 0; i < 32; ++i) {
+      const float y = WingTip(eagle, wing, PoseModel(eagle, "Run", i / 32.f)).y;
+      high = std::max(high, y);
+      low = std::min(low, y);
+    }
+    EXPECT_GT(high, shoulder + 0.25f);
+    EXPECT_LT(low, shoulder - 0.25f);
+  }
+  // Both wings beat together: the tips mirror each other.
+  const std::vector<PartPose> beat = PoseModel(eagle, "Run", 0.1f);
+  const Vector3 left = WingTip(eagle, PartRole::kWingLeft, beat);
+  const Vector3 right = WingTip(eagle, PartRole::kWingRight, beat);
+  EXPECT_NEAR(left.y, right.y, 1e-4f);
+  EXPECT_NEAR(left.x, -right.x, 1e-4f);
+  // A dead bird lies on the ground, not in the air where it was shot.
+  const std::vector<PartPose> dead = PoseModel(eagle, "Dead", 1.f);
+  float lowest = 1e9f;
+  for (size_t i = 0; i < eagle.parts.size(); ++i) {
+    for (const Vector3& p : eagle.parts[i].mesh.positions) {
+      lowest = std::min(lowest, dead[i].Apply(eagle.parts[i].pivot, p).y);
+    }
+  }
+  EXPECT_NEAR(lowest, 0.f, 0.05f);
 }
 
 TEST(PosingTest, HeadGoesDownToEatUpToHowlAndForwardToAttack) {

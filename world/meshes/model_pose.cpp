@@ -221,6 +221,54 @@ void PoseFish(const PosedModel& m, Clip clip, float t, Pose& pose) {
   }
 }
 
+void Wings(const PosedModel& m, Pose& pose, float lift) {
+  // Positive lift raises both tips above the shoulders.
+  pose.Part(m, PartRole::kWingLeft).euler.z -= lift;
+  pose.Part(m, PartRole::kWingRight).euler.z += lift;
+}
+
+void PoseBird(const PosedModel& m, Clip clip, float t, Pose& pose) {
+  Local& head = pose.Part(m, PartRole::kHead);
+  Local& tail = pose.Part(m, PartRole::kTail);
+  constexpr float kFolded = -80.f;  // tips down along the flanks
+  pose.root.centre = {0.f, m.bodyHeight, 0.f};
+  switch (clip) {
+    case Clip::kRun:
+    case Clip::kSwim:
+    case Clip::kWalk:
+    case Clip::kInAir:
+      // In flight: two full beats a pass, the body rising on each downstroke.
+      Wings(m, pose, 40.f * Wave(t, 2.f));
+      pose.root.offset.y += 0.05f * m.length * Wave(t, 2.f, 0.25f);
+      tail.euler.x += 6.f * Wave(t, 2.f, 0.1f);
+      break;
+    case Clip::kAttack:
+    case Clip::kAttack2: {
+      // A stoop: wings swept back, talons forward, then a quick beat away.
+      const float dive = Swell(Ease(0.f, 0.6f, t));
+      Wings(m, pose, -50.f * dive + 35.f * Wave(t, 3.f) * (1.f - dive));
+      pose.root.euler.x += 25.f * dive;
+      pose.root.offset.z += 0.35f * m.length * dive;
+      head.euler.x -= 15.f * dive;
+      break;
+    }
+    case Clip::kDead: {
+      // Drops onto its belly with the wings spread flat.
+      const float fall = Ease(0.f, 0.45f, t);
+      pose.root.offset.y -= (m.bodyHeight - m.bodyRadius) * fall;
+      Wings(m, pose, -3.f * fall);
+      head.euler.x += 20.f * fall;
+      break;
+    }
+    default:
+      // Perched: wings folded, the head looking about.
+      Wings(m, pose, kFolded);
+      head.euler.y += 25.f * Wave(t);
+      tail.euler.x += 3.f * Wave(t, 2.f);
+      break;
+  }
+}
+
 }  // namespace
 
 std::vector<PartPose> PoseModel(const PosedModel& model, std::string_view state,
@@ -236,6 +284,8 @@ std::vector<PartPose> PoseModel(const PosedModel& model, std::string_view state,
   pose.parts.resize(model.parts.size());
   if (model.rig == Rig::kFish) {
     PoseFish(model, clip->clip, t, pose);
+  } else if (model.rig == Rig::kBird) {
+    PoseBird(model, clip->clip, t, pose);
   } else {
     PoseQuadruped(model, clip->clip, t, pose);
   }

@@ -138,6 +138,46 @@ PosedModel Fish() {
   return model;
 }
 
+/// Resting with its wings spread level; the poses fold them for perching.
+PosedModel Bird() {
+  PosedModel model;
+  model.rig = Rig::kBird;
+  const Color plumage{0.3f, 0.2f, 0.12f};
+  const Color feather{0.24f, 0.16f, 0.1f};
+  const Color white{0.92f, 0.9f, 0.86f};
+  const Color beak{0.9f, 0.72f, 0.2f};
+  const float y = 0.16f;
+  PosedPart body{PartRole::kBody, {}, {0.f, y, 0.f}};
+  body.mesh = Placed(Scaled(ProceduralMeshes::Sphere(0.5f, 16, 10, plumage), {0.3f, 0.3f, 0.7f}),
+                     {0.f, y, 0.f}, Quaternion::identity);
+  const Vector3 headCentre{0.f, y + 0.12f, 0.3f};
+  PosedPart head{PartRole::kHead, {}, {0.f, y + 0.08f, 0.22f}};
+  ProceduralMeshes::Append(head.mesh, ProceduralMeshes::Sphere(0.1f, 12, 8, white), headCentre,
+                           Quaternion::identity);
+  ProceduralMeshes::Append(head.mesh, ProceduralMeshes::Cone(0.035f, 0.11f, 8, beak),
+                           headCentre + Vector3{0.f, -0.02f, 0.13f},
+                           Quaternion::Euler(90.f, 0.f, 0.f));
+  PosedPart tail{PartRole::kTail, {}, {0.f, y + 0.02f, -0.3f}};
+  tail.mesh = Placed(ProceduralMeshes::Box({0.2f, 0.03f, 0.24f}, white), {0.f, y + 0.02f, -0.42f},
+                     Quaternion::identity);
+  model.parts.push_back(std::move(body));
+  model.parts.push_back(std::move(head));
+  model.parts.push_back(std::move(tail));
+  const float shoulder = 0.1f;
+  const float span = 0.6f;
+  for (float side : {-1.f, 1.f}) {
+    const Vector3 pivot{side * shoulder, y + 0.06f, 0.04f};
+    PosedPart wing{side < 0.f ? PartRole::kWingLeft : PartRole::kWingRight, {}, pivot};
+    wing.mesh = Placed(ProceduralMeshes::Box({span, 0.025f, 0.3f}, feather),
+                       pivot + Vector3{side * span * 0.5f, 0.f, 0.f}, Quaternion::identity);
+    model.parts.push_back(std::move(wing));
+  }
+  model.bodyHeight = y;
+  model.bodyRadius = 0.15f;
+  model.length = 0.8f;
+  return model;
+}
+
 std::map<std::string, PosedModel, std::less<>> BuildAll() {
   std::map<std::string, PosedModel, std::less<>> models;
   models.emplace(mesh_ids::kBigCat, PosedModels::BigCat(1.f));
@@ -196,6 +236,52 @@ std::map<std::string, PosedModel, std::less<>> BuildAll() {
                                              false},
                                             1.f));
   models.emplace(mesh_ids::kFish, Fish());
+  // Antlers stand in for ears on the stag, horns on the goat and the buffalo.
+  models.emplace(mesh_ids::kStag, Quadruped({0.85f,
+                                             0.06f,
+                                             0.3f,
+                                             1.35f,
+                                             0.2f,
+                                             0.12f,
+                                             0.05f,
+                                             30.f,
+                                             0.45f,
+                                             0.05f,
+                                             {0.55f, 0.38f, 0.22f},
+                                             false},
+                                            1.f));
+  // A plain tawny cat, smaller than the player's.
+  QuadrupedShape cougar = CatShape();
+  cougar.fur = {0.72f, 0.56f, 0.36f};
+  cougar.striped = false;
+  models.emplace(mesh_ids::kCougar, Quadruped(cougar, 0.7f));
+  models.emplace(mesh_ids::kGoat, Quadruped({0.42f,
+                                             0.05f,
+                                             0.22f,
+                                             0.85f,
+                                             0.14f,
+                                             0.08f,
+                                             0.04f,
+                                             20.f,
+                                             0.2f,
+                                             0.04f,
+                                             {0.85f, 0.82f, 0.75f},
+                                             false},
+                                            1.f));
+  models.emplace(mesh_ids::kBuffalo, Quadruped({0.75f,
+                                                0.16f,
+                                                0.62f,
+                                                2.2f,
+                                                0.4f,
+                                                0.5f,
+                                                0.05f,
+                                                160.f,
+                                                0.25f,
+                                                0.1f,
+                                                {0.18f, 0.14f, 0.12f},
+                                                false},
+                                               1.f));
+  models.emplace(mesh_ids::kEagle, Bird());
   return models;
 }
 

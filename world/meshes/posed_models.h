@@ -12,9 +12,10 @@
 namespace world {
 
 /// How a posed model moves: which pose set the posing functions apply to its parts.
-enum class Rig { kQuadruped, kFish };
+enum class Rig { kQuadruped, kFish, kBird };
 
-/// What a part is to the pose set. A quadruped has all seven; a fish has a body and a tail.
+/// What a part is to the pose set. A quadruped has the first seven but wings; a fish has a body
+/// and a tail; a bird has a body, a head, a tail and both wings.
 enum class PartRole {
   kBody,
   kHead,
@@ -22,7 +23,9 @@ enum class PartRole {
   kLegFrontRight,
   kLegBackLeft,
   kLegBackRight,
-  kTail
+  kTail,
+  kWingLeft,
+  kWingRight
 };
 
 /// One rigid piece of a posed model. Its mesh sits where it rests, in the model's own space, and
@@ -55,6 +58,11 @@ inline constexpr std::string_view kFawn = "Fawn";
 inline constexpr std::string_view kWolf = "Wolf";
 inline constexpr std::string_view kBear = "Bear";
 inline constexpr std::string_view kFish = "Fish";
+inline constexpr std::string_view kStag = "Stag";
+inline constexpr std::string_view kCougar = "Cougar";
+inline constexpr std::string_view kGoat = "Goat";
+inline constexpr std::string_view kBuffalo = "Buffalo";
+inline constexpr std::string_view kEagle = "Eagle";
 }  // namespace mesh_ids
 
 class PosedModels {

@@ -28,6 +28,17 @@ namespace {
 
 using game::Constants;
 
+/// Where a flyer's model rides above its body: on the ground, in flight, and as a carcass.
+struct Flight {
+  bool canFly;
+  bool attackInAir;
+  float groundY;
+  float flyingY;
+  float deathY;
+};
+
+constexpr Flight kWalks{false, false, 0.f, 1.f, 0.f};
+
 /// What tells one kind of creature from another.
 struct Kind {
   std::string_view path;
@@ -47,6 +58,7 @@ struct Kind {
   std::string_view attackBeginClip;
   std::string_view attackClip;
   std::string_view deathClip;
+  Flight flight;
 };
 
 constexpr Kind kKinds[] = {
@@ -65,7 +77,8 @@ constexpr Kind kKinds[] = {
      12.f,
      "",
      "",
-     "Rabbit_Squeal"},
+     "Rabbit_Squeal",
+     kWalks},
     {kFawnTemplate,
      "Fawn",
      Constants::kEnemyFawn,
@@ -81,7 +94,8 @@ constexpr Kind kKinds[] = {
      15.f,
      "",
      "",
-     "Fawn_Bleat"},
+     "Fawn_Bleat",
+     kWalks},
     {kWolfTemplate,
      "Wolf",
      Constants::kEnemyWolf,
@@ -97,7 +111,8 @@ constexpr Kind kKinds[] = {
      15.f,
      "Wolf_Snarl",
      "Wolf_Bite",
-     "Wolf_Yelp"},
+     "Wolf_Yelp",
+     kWalks},
     {kBearTemplate,
      "Bear",
      Constants::kEnemyBear,
@@ -113,7 +128,8 @@ constexpr Kind kKinds[] = {
      0.f,
      "Bear_Roar",
      "Bear_Swipe",
-     "Bear_Groan"},
+     "Bear_Groan",
+     kWalks},
     {kFishTemplate,
      "Fish",
      Constants::kEnemyFish,
@@ -129,7 +145,100 @@ constexpr Kind kKinds[] = {
      0.f,
      "",
      "",
-     "Fish_Splash"},
+     "Fish_Splash",
+     kWalks},
+
+    // A stag outruns the cat on open ground and is worth the chase.
+    {kStagTemplate,
+     "Stag",
+     Constants::kEnemyStag,
+     false,
+     false,
+     false,
+     90,
+     0,
+     500,
+     120,
+     90.f,
+     {0.8f, 1.7f, 1.9f},
+     20.f,
+     "",
+     "",
+     "Fawn_Bleat",
+     kWalks},
+    // A rival cat: quick, hits hard for its size, and guards its patch.
+    {kCougarTemplate,
+     "Cougar",
+     Constants::kEnemyCougar,
+     true,
+     false,
+     false,
+     100,
+     30,
+     420,
+     130,
+     55.f,
+     {0.6f, 0.9f, 1.8f},
+     18.f,
+     "Wolf_Snarl",
+     "Wolf_Bite",
+     "Wolf_Yelp",
+     kWalks},
+    // Sure-footed and slow to tire, but slower than the stag and easier meat.
+    {kGoatTemplate,
+     "Goat",
+     Constants::kEnemyGoat,
+     false,
+     false,
+     false,
+     50,
+     0,
+     360,
+     50,
+     25.f,
+     {0.55f, 0.9f, 1.1f},
+     10.f,
+     "",
+     "",
+     "Fawn_Bleat",
+     kWalks},
+    // Grazes peacefully until the cat picks a fight, then tramples it: the most meat around.
+    {kBuffaloTemplate,
+     "Buffalo",
+     Constants::kEnemyBuffalo,
+     true,
+     false,
+     false,
+     260,
+     45,
+     280,
+     260,
+     400.f,
+     {1.5f, 1.9f, 2.8f},
+     8.f,
+     "Bear_Roar",
+     "Bear_Swipe",
+     "Bear_Groan",
+     kWalks},
+    // Perches on the ground, takes off when it moves and strikes from the air: little to eat,
+    // hard to pin down.
+    {kEagleTemplate,
+     "Eagle",
+     Constants::kEnemyEagle,
+     true,
+     true,
+     false,
+     30,
+     15,
+     460,
+     70,
+     5.f,
+     {0.6f, 0.6f, 0.8f},
+     25.f,
+     "Rabbit_Squeal",
+     "Wolf_Bite",
+     "Rabbit_Squeal",
+     {true, true, 0.f, 3.5f, 0.f}},
 };
 
 const Kind* FindKind(std::string_view path) {
@@ -181,6 +290,11 @@ engine::GameObject& Build(engine::Scene& scene, const Kind& kind) {
   if (!kind.attackBeginClip.empty()) enemy.attackBeginClip = SoundBankClip(kind.attackBeginClip);
   if (!kind.attackClip.empty()) enemy.attackClip = SoundBankClip(kind.attackClip);
   if (!kind.deathClip.empty()) enemy.deathClip = SoundBankClip(kind.deathClip);
+  enemy.canFly = kind.flight.canFly;
+  enemy.attackInAir = kind.flight.attackInAir;
+  enemy.normalModelYPos = kind.flight.groundY;
+  enemy.flyingModelYPos = kind.flight.flyingY;
+  enemy.deathModelYPos = kind.flight.deathY;
 
   auto& handle = root.AddComponent<game::EnemyEatTransform>();
   handle.eatPosition = {0.f, -kind.size.y / 2.f, kind.size.z / 2.f};
@@ -218,6 +332,12 @@ engine::AnimatorController CreatureAnimatorController() {
   }
   c.defaultState = "Idle";
   return c;
+}
+
+std::vector<std::string_view> CreatureTemplatePaths() {
+  std::vector<std::string_view> paths;
+  for (const Kind& kind : kKinds) paths.push_back(kind.path);
+  return paths;
 }
 
 void RegisterCreatureTemplates() {

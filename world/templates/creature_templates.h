@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "engine/anim/animator_controller.h"
 #include "engine/math/vector3.h"
@@ -22,6 +23,14 @@ inline constexpr std::string_view kFawnTemplate = "NormalEnemies/Enemy_Fawn";
 inline constexpr std::string_view kWolfTemplate = "NormalEnemies/Enemy_Wolf";
 inline constexpr std::string_view kBearTemplate = "NormalEnemies/Enemy_Bear";
 inline constexpr std::string_view kFishTemplate = "NormalEnemies/Enemy_Fish";
+inline constexpr std::string_view kStagTemplate = "NormalEnemies/Enemy_Stag";
+inline constexpr std::string_view kCougarTemplate = "NormalEnemies/Enemy_Cougar";
+inline constexpr std::string_view kGoatTemplate = "NormalEnemies/Enemy_Goat";
+inline constexpr std::string_view kBuffaloTemplate = "NormalEnemies/Enemy_Buffalo";
+inline constexpr std::string_view kEagleTemplate = "NormalEnemies/Enemy_Eagle";
+
+/// Every creature template path, in registration order.
+std::vector<std::string_view> CreatureTemplatePaths();
 
 /// The creatures' animation states: idle, run, swim, attack and dead, each by a trigger.
 engine::AnimatorController CreatureAnimatorController();

@@ -18,11 +18,16 @@ game::EnemyData Kind(std::string_view path, int maxCount) {
 }  // namespace
 
 void FillSpawnLists(game::EnemyGenerator& generator) {
-  // Mostly prey in the open, so a young cat finds food before it meets a bear; the lake's fish
-  // are rare because a drop away from the water finds no surface for them.
-  generator.enemiesData = {Kind(kRabbitTemplate, 6), Kind(kFawnTemplate, 5), Kind(kWolfTemplate, 4),
-                           Kind(kBearTemplate, 1), Kind(kFishTemplate, 1)};
-  generator.caveEnemiesData = {Kind(kWolfTemplate, 3), Kind(kBearTemplate, 1)};
+  // Mostly prey in the open, so a young cat finds food before it meets a bear or a buffalo herd;
+  // the lake's fish are rare because a drop away from the water finds no surface for them.
+  generator.enemiesData = {Kind(kRabbitTemplate, 6), Kind(kFawnTemplate, 5),
+                           Kind(kGoatTemplate, 4),   Kind(kStagTemplate, 3),
+                           Kind(kWolfTemplate, 4),   Kind(kCougarTemplate, 2),
+                           Kind(kEagleTemplate, 2),  Kind(kBuffaloTemplate, 2),
+                           Kind(kBearTemplate, 1),   Kind(kFishTemplate, 1)};
+  // Caves are for hunters: nothing in there runs from the cat.
+  generator.caveEnemiesData = {Kind(kWolfTemplate, 3), Kind(kCougarTemplate, 2),
+                               Kind(kBearTemplate, 1)};
   generator.bossEnemyData.clear();  // no boss templates in this world yet
   generator.placementDifference = 10.f;
 }

@@ -1,0 +1,144 @@
+#include "world/templates/creature_templates.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/templates.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/core/constants.h"
+#include "game/creatures/enemy.h"
+#include "game/creatures/enemy_generator.h"
+#include "tests/support/harness.h"
+#include "world/meshes/posed_models.h"
+#include "world/meshes/procedural_meshes.h"
+#include "world/templates/spawn_lists.h"
+
+namespace {
+
+using game::Constants;
+
+struct Case {
+  std::string_view path;
+  Constants::EnemyType type;
+  bool attacks;
+  bool flies;
+};
+
+constexpr Case kCases[] = {
+    {world::kRabbitTemplate, Constants::kEnemyRabbit, false, false},
+    {world::kFawnTemplate, Constants::kEnemyFawn, false, false},
+    {world::kWolfTemplate, Constants::kEnemyWolf, true, false},
+    {world::kBearTemplate, Constants::kEnemyBear, true, false},
+    {world::kFishTemplate, Constants::kEnemyFish, false, false},
+    {world::kStagTemplate, Constants::kEnemyStag, false, false},
+    {world::kCougarTemplate, Constants::kEnemyCougar, true, false},
+    {world::kGoatTemplate, Constants::kEnemyGoat, false, false},
+    {world::kBuffaloTemplate, Constants::kEnemyBuffalo, true, false},
+    {world::kEagleTemplate, Constants::kEnemyEagle, true, true},
+};
+
+class CreatureTemplatesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { world::RegisterCreatureTemplates(); }
+  void TearDown() override { engine::Templates::Clear(); }
+
+  testing_support::Harness harness;
+};
+
+TEST_F(CreatureTemplatesTest, EveryKindIsCoveredOnceAndEveryTypeIsItsOwn) {
+  std::vector<std::string_view> registered = world::CreatureTemplatePaths();
+  std::vector<std::string_view> covered;
+  std::vector<Constants::EnemyType> types;
+  for (const Case& c : kCases) {
+    covered.push_back(c.path);
+    types.push_back(c.type);
+  }
+  std::sort(registered.begin(), registered.end());
+  std::sort(covered.begin(), covered.end());
+  EXPECT_EQ(registered, covered);
+  std::sort(types.begin(), types.end());
+  EXPECT_EQ(std::adjacent_find(types.begin(), types.end()), types.end());
+}
+
+TEST_F(CreatureTemplatesTest, EveryTemplateBuildsAFightableCreatureWithADrawableModel) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.path));
+    engine::GameObject* root = engine::Instantiate({std::string(c.path)});
+    ASSERT_NE(root, nullptr);
+    auto* enemy = root->GetComponent<game::Enemy>();
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_EQ(enemy->type, c.type);
+    EXPECT_GT(enemy->maxHealth, 0);
+    EXPECT_GT(enemy->speed, 0);
+    EXPECT_EQ(enemy->canAttack, c.attacks);
+    EXPECT_EQ(enemy->damageValue > 0, c.attacks);
+    EXPECT_EQ(enemy->canFly, c.flies);
+    if (c.flies) {
+      EXPECT_GT(enemy->flyingModelYPos, enemy->normalModelYPos);
+    }
+
+    ASSERT_TRUE(enemy->model);
+    auto* renderer = enemy->model->GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    // Drawn part by part when animated, and as one mesh otherwise.
+    const world::PosedModel* posed = world::PosedModels::Find(renderer->meshId());
+    ASSERT_NE(posed, nullptr) << renderer->meshId();
+    EXPECT_EQ(posed->rig == world::Rig::kBird, c.flies);
+    EXPECT_NE(world::ProceduralMeshes::Find(renderer->meshId()), nullptr);
+  }
+}
+
+TEST_F(CreatureTemplatesTest, TheBigKindsOutweighAndOutlastTheSmallOnes) {
+  auto build = [&](std::string_view path) {
+    return engine::Instantiate({std::string(path)})->GetComponent<game::Enemy>();
+  };
+  game::Enemy* buffalo = build(world::kBuffaloTemplate);
+  game::Enemy* stag = build(world::kStagTemplate);
+  game::Enemy* goat = build(world::kGoatTemplate);
+  game::Enemy* eagle = build(world::kEagleTemplate);
+  EXPECT_GT(buffalo->maxHealth, stag->maxHealth);
+  EXPECT_GT(stag->maxHealth, goat->maxHealth);
+  EXPECT_GT(goat->maxHealth, eagle->maxHealth);
+  // The stag is the one prey that outruns the others.
+  EXPECT_GT(stag->speed, goat->speed);
+  EXPECT_GT(stag->speed, buffalo->speed);
+}
+
+TEST_F(CreatureTemplatesTest, SpawnListsDrawEveryKindFromKnownTemplates) {
+  auto& generator = harness.scene().CreateObject("Spawner").AddComponent<game::EnemyGenerator>();
+  world::FillSpawnLists(generator);
+  const std::vector<std::string_view> known = world::CreatureTemplatePaths();
+  auto check = [&](const std::vector<game::EnemyData>& list) {
+    for (const game::EnemyData& data : list) {
+      SCOPED_TRACE(data.enemyTemplate.path);
+      EXPECT_NE(std::find(known.begin(), known.end(), data.enemyTemplate.path), known.end());
+      EXPECT_GT(data.maxCount, 0);
+    }
+  };
+  check(generator.enemiesData);
+  check(generator.caveEnemiesData);
+  // Every kind turns up in the open; the cave holds only hunters.
+  for (const Case& c : kCases) {
+    EXPECT_TRUE(
+        std::any_of(generator.enemiesData.begin(), generator.enemiesData.end(),
+                    [&](const game::EnemyData& d) { return d.enemyTemplate.path == c.path; }))
+        << c.path;
+  }
+  for (const game::EnemyData& data : generator.caveEnemiesData) {
+    const auto it = std::find_if(std::begin(kCases), std::end(kCases),
+                                 [&](const Case& c) { return c.path == data.enemyTemplate.path; });
+    ASSERT_NE(it, std::end(kCases));
+    EXPECT_TRUE(it->attacks) << data.enemyTemplate.path;
+  }
+}
+
+TEST_F(CreatureTemplatesTest, UnknownPathBuildsNothing) {
+  EXPECT_EQ(world::BuildCreature(harness.scene(), "NormalEnemies/Enemy_Unicorn", {}, false),
+            nullptr);
+}
+
+}  // namespace

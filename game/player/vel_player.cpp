@@ -14,6 +14,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/math/random.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/physics.h"
@@ -759,6 +760,16 @@ bool VelPlayer::TellSpawnerAboutArea(engine::Collider& other, bool entering) {
   EnemyGenerator* spawner = session ? session->enemyGenerator.Get() : nullptr;
   if (!spawner) return false;
   const engine::GameObject& area = other.gameObject();
+  if (!area.CompareTag("CaveEnter") && !area.CompareTag("CaveExit") &&
+      !area.CompareTag("EnemyArea")) {
+    return false;
+  }
+  // The cat's sensing spheres reach well past its body and report their crossings too; only the
+  // body's own crossing says where the cat is.
+  const auto* body = GetComponent<engine::CapsuleCollider>();
+  const bool bodyInside = body ? body->bounds().Intersects(other.bounds())
+                               : other.bounds().Contains(transform().position());
+  if (bodyInside != entering) return true;
   if (area.CompareTag("CaveEnter")) {
     // Only crossing the mouth inwards or outwards switches the list; leaving either volume
     // sideways says nothing about where the cat is.

@@ -12,7 +12,9 @@
 #include "engine/kits/bar_widget.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/layer_mask.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/creatures/enemy.h"
 #include "game/creatures/enemy_eat_transform.h"
@@ -316,6 +318,88 @@ constexpr Placement kPlacements[] = {
     {kBearTemplate, -140.f, 120.f}, {kFishTemplate, -65.f, 55.f},
 };
 
+// The rock shelter east of the first spawn point, its mouth facing north (+z) and its inside
+// running south.
+constexpr float kCaveX = 100.f;
+constexpr float kCaveZ = -40.f;
+constexpr float kCaveWidth = 8.f;
+constexpr float kCaveDepth = 14.f;
+constexpr float kCaveHeight = 5.f;
+constexpr float kCaveWall = 1.f;
+// Walls reach this far below the mouth's ground so the slope never opens a gap under them.
+constexpr float kCaveFooting = 3.f;
+// Each volume is this deep, one just inside the mouth and one just outside it: whichever the
+// cat crosses last says where it is.
+constexpr float kCaveThreshold = 2.f;
+
+// The open grassland west of the lake, where the herds graze.
+constexpr float kHerdX = -160.f;
+constexpr float kHerdZ = -20.f;
+constexpr engine::Vector3 kHerdAreaSize{90.f, 40.f, 90.f};
+
+void Trigger(engine::Scene& scene, engine::Transform& parent, const char* name,
+             std::string_view tag, engine::Vector3 localCentre, engine::Vector3 size) {
+  engine::GameObject& volume = scene.CreateObject(name, &parent);
+  volume.tag = std::string(tag);
+  // Out of every ground and sight ray; only bodies passing through notice it.
+  volume.layer = engine::Physics::kIgnoreRaycastLayer;
+  volume.transform().SetLocalPosition(localCentre);
+  auto& box = volume.AddComponent<engine::BoxCollider>();
+  box.SetSize(size);
+  box.SetIsTrigger(true);
+}
+
+engine::GameObject& Rock(engine::Scene& scene, engine::Transform& parent, const char* name,
+                         engine::Vector3 localCentre, engine::Vector3 size,
+                         const std::shared_ptr<engine::Material>& stone) {
+  engine::GameObject& rock = scene.CreateObject(name, &parent);
+  rock.layer = layers::kProps;
+  rock.transform().SetLocalPosition(localCentre);
+  rock.transform().SetLocalScale(size);
+  rock.AddComponent<engine::BoxCollider>();
+  auto& renderer = rock.AddComponent<engine::MeshRenderer>();
+  renderer.SetMesh("Box", engine::Bounds(engine::Vector3::zero, engine::Vector3::one));
+  renderer.SetSharedMaterial(stone);
+  return rock;
+}
+
+void BuildCave(engine::Scene& scene) {
+  engine::GameObject& cave = scene.CreateObject("Cave");
+  cave.transform().SetPosition({kCaveX, TerrainHeight(kCaveX, kCaveZ), kCaveZ});
+  engine::Transform& root = cave.transform();
+  auto stone = std::make_shared<engine::Material>();
+  stone->name = "CaveStone";
+  stone->color = {0.42f, 0.4f, 0.38f};
+
+  const float wallHeight = kCaveHeight + kCaveFooting;
+  const float wallY = (kCaveHeight - kCaveFooting) / 2.f;
+  const float sideX = (kCaveWidth + kCaveWall) / 2.f;
+  const float outer = kCaveWidth + 2.f * kCaveWall;
+  Rock(scene, root, "WallLeft", {-sideX, wallY, -kCaveDepth / 2.f},
+       {kCaveWall, wallHeight, kCaveDepth}, stone);
+  Rock(scene, root, "WallRight", {sideX, wallY, -kCaveDepth / 2.f},
+       {kCaveWall, wallHeight, kCaveDepth}, stone);
+  Rock(scene, root, "WallBack", {0.f, wallY, -kCaveDepth - kCaveWall / 2.f},
+       {outer, wallHeight, kCaveWall}, stone);
+  // Tagged so a high leap inside stops under it.
+  Rock(scene, root, "Roof", {0.f, kCaveHeight + kCaveWall / 2.f, -kCaveDepth / 2.f},
+       {outer, kCaveWall, kCaveDepth + kCaveWall}, stone)
+      .tag = std::string(tags::kRoof);
+
+  const engine::Vector3 threshold{kCaveWidth, kCaveHeight, kCaveThreshold};
+  Trigger(scene, root, "CaveEnter", kCaveEnterTag, {0.f, kCaveHeight / 2.f, -kCaveThreshold / 2.f},
+          threshold);
+  Trigger(scene, root, "CaveExit", kCaveExitTag, {0.f, kCaveHeight / 2.f, kCaveThreshold / 2.f},
+          threshold);
+}
+
+void BuildHerdArea(engine::Scene& scene) {
+  engine::GameObject& area = scene.CreateObject("HerdArea");
+  area.transform().SetPosition({kHerdX, TerrainHeight(kHerdX, kHerdZ), kHerdZ});
+  Trigger(scene, area.transform(), "EnemyArea", kEnemyAreaTag, {0.f, kHerdAreaSize.y / 4.f, 0.f},
+          kHerdAreaSize);
+}
+
 }  // namespace
 
 engine::AnimatorController CreatureAnimatorController() {
@@ -371,6 +455,8 @@ void BuildCreatures(engine::Scene& scene) {
     generator->enemyPlacementLayer = (1 << layers::kTerrain) | (1 << layers::kWater);
     FillSpawnLists(*generator);
   }
+  BuildCave(scene);
+  BuildHerdArea(scene);
   engine::GameObject& group = scene.CreateObject("HandPlacedCreatures");
   for (const Placement& place : kPlacements) {
     // Dropped from a little above the ground; placement stands each on the surface below.

@@ -32,6 +32,11 @@ inline constexpr std::string_view kEagleTemplate = "NormalEnemies/Enemy_Eagle";
 /// Every creature template path, in registration order.
 std::vector<std::string_view> CreatureTemplatePaths();
 
+// Trigger volumes the cat's crossings tell the spawner about.
+inline constexpr std::string_view kCaveEnterTag = "CaveEnter";
+inline constexpr std::string_view kCaveExitTag = "CaveExit";
+inline constexpr std::string_view kEnemyAreaTag = "EnemyArea";
+
 /// The creatures' animation states: idle, run, swim, attack and dead, each by a trigger.
 engine::AnimatorController CreatureAnimatorController();
 
@@ -44,7 +49,8 @@ engine::GameObject* BuildCreature(engine::Scene& scene, std::string_view path,
                                   engine::Vector3 position, bool handPlaced);
 
 /// The game scene's creatures: registers the templates, points the spawner's placement at the
-/// ground and places the hand-placed creatures of the world.
+/// ground, builds the cave (its mouth's volumes switch the spawner to the cave list) and the
+/// herd area, and places the hand-placed creatures of the world.
 void BuildCreatures(engine::Scene& scene);
 
 }  // namespace world

@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/sphere_collider.h"
 #include "game/creatures/enemy_generator.h"
 #include "tests/game/player/player_fixture.h"
 
@@ -99,6 +100,22 @@ TEST_F(VelPlayerAreaTest, CaveExitUndoesCaveEnter) {
   area->tag = "CaveExit";
   Cover(true);
   EXPECT_FALSE(spawner->isInCave());
+}
+
+TEST_F(VelPlayerAreaTest, TheCatsSensesReachingAVolumeDoNotCountAsTheCatInIt) {
+  BuildWithSpawner(AreaCase{"CaveEnter", false, false, true, true, true, true});
+  // A wide sensing sphere on the cat, as its follow and attack checks have.
+  engine::GameObject& sense = harness.scene().CreateObject("Sense", &player->transform());
+  sense.layer = world::layers::kPlayer;
+  auto& sphere = sense.AddComponent<engine::SphereCollider>();
+  sphere.SetRadius(8.f);
+  sphere.SetIsTrigger(true);
+  BuildArea("CaveEnter");
+  area->transform().SetPosition({7.f, 1.f, 0.f});  // inside the sphere, clear of the body
+  harness.Step(3);
+  EXPECT_FALSE(spawner->isInCave());
+  Cover(true);
+  EXPECT_TRUE(spawner->isInCave());
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // A hunt in the real game scene: a wolf placed by hand in front of the cat attacks, is bitten to
-// death and eaten.
+// death and eaten. The runtime's random draws (the wolf's steering, the cat's idle sounds, the
+// spawner) must not decide the outcome, so it runs on several seeds.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -22,8 +24,11 @@ namespace {
 
 using game::Constants;
 
-class CreatureHuntTest : public game_test::SessionTest {
+class CreatureHuntTest : public game_test::SessionTest,
+                         public ::testing::WithParamInterface<uint64_t> {
  protected:
+  CreatureHuntTest() : SessionTest(testing_support::Harness::Options{GetParam()}) {}
+
   void Enter() {
     StartSinglePlayer();
     harness.Advance(10.0);
@@ -42,7 +47,7 @@ class CreatureHuntTest : public game_test::SessionTest {
   std::string Read(const engine::Ref<engine::Text>& text) { return text ? text->text : ""; }
 };
 
-TEST_F(CreatureHuntTest, AWolfAttacksIsBittenToDeathAndEatenForPointsHungerAndHealth) {
+TEST_P(CreatureHuntTest, AWolfAttacksIsBittenToDeathAndEatenForPointsHungerAndHealth) {
   // Just short of the second level, so the kill's reward brings a level-up.
   game::Controller::UpdateCurrency(game::Controller::kLevelIncrementScore - 50);
   Enter();
@@ -96,5 +101,7 @@ TEST_F(CreatureHuntTest, AWolfAttacksIsBittenToDeathAndEatenForPointsHungerAndHe
   EXPECT_EQ(player->eatingEnemy.Get(), nullptr);
   EXPECT_EQ(game::Controller::GetCurrency(), points + wolf.rewardValue);  // paid once
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, CreatureHuntTest, ::testing::Values(12345u, 7u, 90210u));
 
 }  // namespace

@@ -18,6 +18,10 @@ namespace game_test {
 /// The real game scene and "Player" template, loaded headless; the player's deaths are counted.
 class SessionTest : public ::testing::Test {
  protected:
+  SessionTest() = default;
+  /// The same session on a runtime seeded as `options` say.
+  explicit SessionTest(testing_support::Harness::Options options) : harness(options) {}
+
   void SetUp() override {
     world::RegisterGamePlayScene(harness.runtime().scenes());
     ASSERT_TRUE(harness.LoadScene(world::kGamePlayScene));

@@ -198,25 +198,25 @@ WorldImpl::~WorldImpl() {
 
 // [SECTION] Registration
 
-int WorldImpl::AllocColliderSlot() {
-  if (!freeColliderSlots_.empty()) {
-    const int slot = freeColliderSlots_.back();
-    freeColliderSlots_.pop_back();
+namespace {
+
+/// A freed slot when there is one, else a new record at the end.
+template <class Records>
+int AllocSlot(Records& records, std::vector<int>& freeSlots) {
+  if (!freeSlots.empty()) {
+    const int slot = freeSlots.back();
+    freeSlots.pop_back();
     return slot;
   }
-  colliders_.emplace_back();
-  return static_cast<int>(colliders_.size()) - 1;
+  records.emplace_back();
+  return static_cast<int>(records.size()) - 1;
 }
 
-int WorldImpl::AllocBodySlot() {
-  if (!freeBodySlots_.empty()) {
-    const int slot = freeBodySlots_.back();
-    freeBodySlots_.pop_back();
-    return slot;
-  }
-  bodies_.emplace_back();
-  return static_cast<int>(bodies_.size()) - 1;
-}
+}  // namespace
+
+int WorldImpl::AllocColliderSlot() { return AllocSlot(colliders_, freeColliderSlots_); }
+
+int WorldImpl::AllocBodySlot() { return AllocSlot(bodies_, freeBodySlots_); }
 
 int WorldImpl::ResolveBody(Collider& collider) const {
   for (Transform* t = &collider.transform(); t; t = t->parent()) {

@@ -7,6 +7,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 #include "engine/core/transform.h"
 #include "engine/kits/bar_widget.h"
 #include "engine/kits/map_item.h"
@@ -260,6 +261,16 @@ bool Enemy::CanProvoke() const {
          (!isColliderTriggerEnemy || canColliderTriggerEnemyBeAttacked);
 }
 
+engine::Event<Enemy&>& Enemy::AnyDeath() {
+  static engine::Event<Enemy&> deaths;
+  static const bool registered = [] {
+    engine::ProcessState::Register([] { deaths.RemoveAll(); });
+    return true;
+  }();
+  (void)registered;
+  return deaths;
+}
+
 bool Enemy::Remove(bool isEatenNow) {
   const bool dead = state_ == Constants::kEnemyDead;
   onRemove.Invoke(isEatenNow);
@@ -332,6 +343,8 @@ void Enemy::Die(bool shouldPlaySound) {
       if (!self) return;
     }
     onDeath.Invoke(*this);
+    if (!self) return;
+    AnyDeath().Invoke(*this);
     if (!self) return;
   }
 

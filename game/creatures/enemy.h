@@ -53,6 +53,9 @@ class Enemy : public engine::Behaviour {
   engine::Event<Enemy&> onRemoveFromScene;
   /// Died at the player's hands (or as a hand-placed carcass).
   engine::Event<Enemy&> onDeath;
+  /// Every creature's onDeath, for observers that watch the whole world (session statistics)
+  /// rather than one creature. Cleared with the process state.
+  static engine::Event<Enemy&>& AnyDeath();
 
   // Authored on the template.
   engine::Ref<engine::GameObject> model;  // falls back to this object

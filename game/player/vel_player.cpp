@@ -846,6 +846,7 @@ void VelPlayer::EatComplete(bool isComplete, Enemy* /*enemy*/, Mushroom* mushroo
     }
     if (UIController* hud = Hud()) hud->RefillHunger();
     if (SoundManager* sounds = Sounds()) sounds->PlayFoodEatenSound();
+    onMealEaten.Invoke();
   }
   if (!mushroom || eatingMushroom == mushroom) eatingMushroom.Reset();
 }

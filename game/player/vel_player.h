@@ -53,6 +53,8 @@ class VelPlayer : public engine::Behaviour {
   engine::Event<> onAttack;
   engine::Event<bool> onStartDrink;  // whether to play the eating sound
   engine::Event<> onEndDrink;
+  /// A meal finished: a carcass or a mushroom eaten to the end.
+  engine::Event<> onMealEaten;
   engine::Event<> onMagicInvincible;
   engine::Event<> onMagicFireball;
   engine::Event<> onMagicLightening;

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "autopilot/input_driver.h"
+#include "autopilot/session_stats.h"
+#include "engine/core/event.h"
+
+namespace engine {
+class Runtime;
+}
+
+namespace autopilot {
+
+class SessionRunner;
+
+/// Whatever plays the session: the bot, an input script, a replay. Asked once before every
+/// frame for that frame's actions, which it hands to the driver.
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  virtual void BeforeFrame(SessionRunner& runner) = 0;
+  /// True once it has nothing more to do (a script's last line has run).
+  virtual bool finished() const { return false; }
+};
+
+/// Runs a session frame by frame at a fixed frame time (1 / fps of real time a frame), so a
+/// headless run, a test and a replay see the same frames. Run time is frames / fps: it advances
+/// while the game clock is stopped too (the start menu), which is what input scripts count in.
+class SessionRunner {
+ public:
+  struct Options {
+    int fps = 60;
+  };
+
+  SessionRunner(engine::Runtime& runtime, Options options);
+  ~SessionRunner();
+
+  /// Replaces what plays; null leaves the session to nobody (or to a person's own input).
+  void SetInputSource(std::unique_ptr<InputSource> source);
+  InputSource* inputSource() const { return source_.get(); }
+
+  /// One frame: the driver's actions in progress, the source's new ones, the runtime's frame,
+  /// the statistics, then onAfterFrame.
+  void Frame();
+
+  engine::Runtime& runtime() { return runtime_; }
+  InputDriver& driver() { return driver_; }
+  const SessionStats& stats() const { return stats_; }
+  int fps() const { return options_.fps; }
+  double frameSeconds() const { return 1.0 / options_.fps; }
+  int64_t frames() const { return frames_; }
+  /// Seconds of run time: frames / fps.
+  double runTime() const { return static_cast<double>(frames_) / options_.fps; }
+
+  engine::Event<> onAfterFrame;
+
+ private:
+  engine::Runtime& runtime_;
+  Options options_;
+  InputDriver driver_;
+  SessionStats stats_;
+  std::unique_ptr<InputSource> source_;
+  int64_t frames_ = 0;
+};
+
+}  // namespace autopilot

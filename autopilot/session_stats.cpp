@@ -1,0 +1,97 @@
+#include "autopilot/session_stats.h"
+
+#include <limits>
+
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/time/time.h"
+#include "game/core/game_controller.h"
+#include "game/core/ui_controller.h"
+#include "game/core/vel_slider.h"
+#include "game/creatures/enemy.h"
+#include "game/player/vel_player.h"
+
+namespace autopilot {
+namespace {
+
+// A creature this close and attacking when the cat's health runs out is what killed it.
+constexpr float kKillerReach = 8.f;
+// A drink counts when it raised the water meter at least this much (a sip cut short at once
+// does not).
+constexpr float kDrinkMinimum = 0.01f;
+
+float Fill(const engine::Ref<game::VelSlider>& meter) { return meter ? meter->fill() : 1.f; }
+
+}  // namespace
+
+SessionStats::SessionStats() {
+  killSubscription_ = game::Enemy::AnyDeath().Add([this](game::Enemy& enemy) {
+    // A creature dropped where it cannot stand dies unseen; only kills in play count.
+    if (enemy.Type() != game::Constants::kEnemyNone) ++kills_[enemy.Type()];
+  });
+}
+
+SessionStats::~SessionStats() {
+  game::Enemy::AnyDeath().Remove(killSubscription_);
+  if (game::VelPlayer* player = followed_.Get()) {
+    player->onMealEaten.Remove(mealSubscription_);
+    player->onDeath.Remove(deathSubscription_);
+  }
+}
+
+int SessionStats::kills() const {
+  int total = 0;
+  for (const auto& [kind, count] : kills_) total += count;
+  return total;
+}
+
+void SessionStats::Follow(game::VelPlayer& player) {
+  followed_ = &player;
+  wasDrinking_ = false;
+  // Owned by the player: a replaced or destroyed cat drops them by itself.
+  mealSubscription_ = player.onMealEaten.Add([this] { ++meals_; }, &player);
+  deathSubscription_ = player.onDeath.Add([this, &player](int32_t) { OnDeath(player); }, &player);
+}
+
+void SessionStats::OnDeath(game::VelPlayer& player) {
+  ++deaths_;
+  lastDeathTime_ = engine::Time::time();
+  const game::GameController* session = game::GameController::SharedController();
+  const game::UIController* hud = session ? session->uiController.Get() : nullptr;
+  if (hud && Fill(hud->waterSlider) <= 0.f) {
+    causeOfDeath_ = "thirst";
+    return;
+  }
+  if (hud && Fill(hud->hungerSlider) <= 0.f) {
+    causeOfDeath_ = "hunger";
+    return;
+  }
+  causeOfDeath_ = "wounds";
+  const engine::Vector3 at = player.transform().position();
+  float nearest = kKillerReach * kKillerReach;
+  for (game::Enemy* enemy : engine::Runtime::Get().scene().FindObjectsOfType<game::Enemy>()) {
+    if (enemy->State() != game::Constants::kEnemyAttacking) continue;
+    const float d = (enemy->transform().position() - at).sqrMagnitude();
+    if (d > nearest) continue;
+    nearest = d;
+    causeOfDeath_ = "wounds from " + std::string(game::Constants::EnemyTypeName(enemy->Type()));
+  }
+}
+
+void SessionStats::AfterFrame() {
+  game::GameController* session = game::GameController::SharedController();
+  game::VelPlayer* player = session ? session->player.Get() : nullptr;
+  if (!player) return;
+  if (player != followed_.Get()) Follow(*player);
+  const game::UIController* hud = session->uiController.Get();
+  const float water = hud ? Fill(hud->waterSlider) : 0.f;
+  if (player->isDrinking && !wasDrinking_) waterAtDrinkStart_ = water;
+  if (!player->isDrinking && wasDrinking_ && water >= waterAtDrinkStart_ + kDrinkMinimum) {
+    ++drinks_;
+  }
+  wasDrinking_ = player->isDrinking;
+}
+
+}  // namespace autopilot

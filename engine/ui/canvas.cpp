@@ -6,31 +6,23 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/render/screen.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
-namespace {
-
-constexpr Vector2 kDefaultScreen{1920.f, 1080.f};
-
-Vector2& Screen() {
-  static Vector2 size = [] {
-    ProcessState::Register([] { Screen() = kDefaultScreen; });
-    return kDefaultScreen;
-  }();
-  return size;
-}
-
-}  // namespace
-
+// One screen size for the UI and the cameras: a world-space bar or minimap marker is placed
+// by a camera projection and hit by UI routing, and the two must agree.
 void Canvas::SetScreenSize(Vector2 pixels) {
-  ENGINE_FAIL_COND_MSG(!(pixels.x > 0.f && pixels.y > 0.f), "Canvas",
-                       "screen size must be positive; ignored");
-  Screen() = pixels;
+  ENGINE_FAIL_COND_MSG(!(pixels.x >= 1.f && pixels.y >= 1.f), "Canvas",
+                       "screen size must be at least one pixel; ignored");
+  Screen::SetResolution(static_cast<int>(std::lround(pixels.x)),
+                        static_cast<int>(std::lround(pixels.y)));
 }
 
-Vector2 Canvas::screenSize() { return Screen(); }
+Vector2 Canvas::screenSize() {
+  return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
 
 float Canvas::scaleFactor() const {
   const Vector2 screen = screenSize();

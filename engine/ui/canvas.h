@@ -31,8 +31,8 @@ class Canvas : public Behaviour {
   /// True when no Canvas sits above this one.
   bool isRootCanvas() const;
 
-  /// The screen (or window) size in pixels; set by the front end, and by tests. 1920x1080 until
-  /// set.
+  /// The screen (or window) size in pixels: engine::Screen's, which cameras use too; set by
+  /// the front end, and by tests. 1280x720 until set.
   static void SetScreenSize(Vector2 pixels);
   static Vector2 screenSize();
 

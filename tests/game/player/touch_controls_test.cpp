@@ -18,6 +18,7 @@
 #include "engine/render/camera.h"
 #include "engine/time/time.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_factory.h"
@@ -216,6 +217,8 @@ TEST_F(TouchSessionTest, SprintAndFlyLastWhileHeldAndEndEvenWhenPausedMeanwhile)
 class TouchJoystickTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Canvas units are pixels on a screen of the reference size.
+    engine::Canvas::SetScreenSize({1920.f, 1080.f});
     engine::GameObject& canvas = engine::CreateCanvas("Canvas");
     canvasTransform = &canvas.transform();
     engine::GameObject& base = engine::CreateUiObject("Base", canvas.transform(), {200.f, 200.f});

@@ -42,6 +42,10 @@ void OfflinePlayerController::Start() {
   p->onAttack.Add([this] { Attack(); }, this);
   p->onStartDrink.Add([this](bool playEatSound) { StartDrink(playEatSound); }, this);
   p->onEndDrink.Add([this] { EndDrink(); }, this);
+  p->onMagicInvincible.Add([this] { MagicInvincible(); }, this);
+  p->onMagicLightening.Add([this] { MagicLightening(); }, this);
+  p->onMagicFireball.Add([this] { MagicFireBall(); }, this);
+  p->onMagicFrostBall.Add([this] { MagicFrostBall(); }, this);
   if (auto* session = GameController::SharedController()) {
     session->onMove.Add([this](engine::Vector2 v) { Move(v.x, v.y); }, this);
   }
@@ -121,6 +125,38 @@ void OfflinePlayerController::PlayerDeath(int32_t /*killingId*/) {
   if (auto* p = player.Get()) p->onDeath.Remove(deathSubscription_);
   deathSubscription_ = {};
   if (auto* actions = playerActions.Get()) actions->PlayerDeath();
+}
+
+void OfflinePlayerController::MagicInvincible() {
+  if (auto* actions = playerActions.Get()) {
+    actions->MagicInvincible(
+        static_cast<int32_t>(static_cast<float>(Controller::GetStaminaPoints()) * 0.5f + 4.f));
+  }
+}
+
+void OfflinePlayerController::MagicLightening() {
+  PlayerActions* actions = playerActions.Get();
+  VelPlayer* p = player.Get();
+  if (!actions || !p) return;
+  const int32_t product = p->DamageValue() * Controller::GetStaminaPoints();
+  actions->MagicLightening(static_cast<int32_t>(static_cast<float>(product) * 0.25f));
+  actions->onApplyThunderEffect = &OfflinePlayerController::DamageCreatures;
+}
+
+void OfflinePlayerController::MagicFireBall() {
+  PlayerActions* actions = playerActions.Get();
+  VelPlayer* p = player.Get();
+  if (!actions || !p) return;
+  actions->MagicFireBall(p->DamageValue());
+  actions->onApplyFireBallEffect = &OfflinePlayerController::DamageCreatures;
+}
+
+void OfflinePlayerController::MagicFrostBall() {
+  PlayerActions* actions = playerActions.Get();
+  VelPlayer* p = player.Get();
+  if (!actions || !p) return;
+  actions->MagicFrostBall(p->DamageValue());
+  actions->onApplyFrostBallEffect = &OfflinePlayerController::DamageCreatures;
 }
 
 }  // namespace game

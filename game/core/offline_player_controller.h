@@ -32,6 +32,11 @@ class OfflinePlayerController : public engine::Behaviour {
   void CameraRotationComplete();
   void Attack();
   void PlayerDeath(int32_t killingId);
+  // The casts: the value each gets grows with the stamina points.
+  void MagicInvincible();
+  void MagicLightening();
+  void MagicFireBall();
+  void MagicFrostBall();
 
   void Start() override;
   void OnDestroy() override;

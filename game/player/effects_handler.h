@@ -3,19 +3,29 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "engine/core/templates.h"
 
 namespace game {
+
+class VelPlayer;
 
 /// Holds the scene's magic effects; each is hidden until a cast shows it.
 class EffectsHandler : public engine::Behaviour {
  public:
+  /// How long the heart and floor effects show.
+  static constexpr float kEffectSeconds = 4.f;
+
   engine::Ref<engine::GameObject> thunderboltEffect;
   engine::Ref<engine::GameObject> heartEffect;
   engine::Ref<engine::GameObject> floorEffect;
+  /// A Propeller template: the bolt a lightning cast sends out.
+  engine::Template electricityPropellerTemplate;
 
-  void ShowHeartEffect() { SetShown(heartEffect, true); }
+  /// Sends a bolt out from the player's face the way the player faces.
+  void ShowThunderEffect(VelPlayer& player);
+  void ShowHeartEffect();
+  void ShowFloorEffect();
   void HideHeartEffect() { SetShown(heartEffect, false); }
-  void ShowFloorEffect() { SetShown(floorEffect, true); }
   void HideFloorEffect() { SetShown(floorEffect, false); }
   void HideThunderBoltEffect() { SetShown(thunderboltEffect, false); }
 
@@ -29,6 +39,8 @@ class EffectsHandler : public engine::Behaviour {
   static void SetShown(const engine::Ref<engine::GameObject>& effect, bool shown) {
     if (auto* e = effect.Get()) e->SetActive(shown);
   }
+  /// Shows `effect` afresh (hidden first when it is showing) and hides it kEffectSeconds later.
+  void ShowForAWhile(const engine::Ref<engine::GameObject>& effect, const char* hideName);
 };
 
 }  // namespace game

@@ -2,10 +2,18 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/renderer.h"
+#include "game/core/game_controller.h"
+#include "game/core/sound_manager.h"
+#include "game/player/effects_handler.h"
+#include "game/player/magic_ball.h"
+#include "game/player/player_model.h"
 #include "game/player/vel_player.h"
 #include "game/quests/water.h"
 
@@ -14,6 +22,9 @@ namespace {
 
 constexpr float kJumpImpulse = 150.f;  // upward, impulse mode
 constexpr float kSendBackDelay = 1.f;  // seconds after death before the family goes home
+constexpr float kThrowForce = 1000.f;
+constexpr float kCastIdleDelay = 0.001f;  // seconds: back to idle right after the release
+constexpr float kMagicReach = 3.f;        // attack radii a lightning strike reaches
 
 void StopMovingAnimation(engine::Animator* animator) {
   if (!animator) return;
@@ -136,6 +147,140 @@ void PlayerActions::EndDrink() {
     }
   }
   if (auto* w = p->water.Get()) w->EndDrink();
+}
+
+// [SECTION] Magic
+
+void PlayerActions::MagicInvincible(int32_t invincibleTime) {
+  VelPlayer* p = player.Get();
+  if (!p) return;
+  p->isInvincible = true;
+  engine::Ref<VelPlayer> caster = p;
+  p->CancelInvoke("TurnOffInvincibility");
+  p->Invoke("TurnOffInvincibility", static_cast<float>(invincibleTime), [caster] {
+    if (auto* c = caster.Get()) c->TurnOffInvincibility();
+  });
+  if (!p->myRenderer.empty()) {
+    if (engine::Renderer* coat = p->myRenderer.front().Get()) {
+      std::vector<std::shared_ptr<engine::Material>> slots = coat->sharedMaterials();
+      if (slots.empty()) slots.resize(1);
+      // A second cast while shining keeps the real coat to go back to.
+      if (slots[0] != p->invincibilityMat) p->normalMat = slots[0];
+      slots[0] = p->invincibilityMat;
+      coat->SetSharedMaterials(std::move(slots));
+    }
+  }
+  if (auto* session = GameController::SharedController()) {
+    if (auto* sounds = session->soundManager.Get()) sounds->PlayInvincibilitySound();
+  }
+}
+
+bool PlayerActions::BeginCast() {
+  VelPlayer* p = player.Get();
+  if (!p || p->state == Constants::kPlayerDead) return false;
+  p->SetState(Constants::kPlayerAttacking, false);
+  engine::Animator* animator = p->animator();
+  StopMovingAnimation(animator);
+  if (animator) animator->SetTrigger("Attack");
+  p->StopRunningSound();
+  p->SetAttackingPos();
+  if (auto* b = body()) b->SetVelocity(b->velocity() * 0.5f);
+  return true;
+}
+
+void PlayerActions::ListenForThrow(Throw which, void (PlayerActions::*handler)()) {
+  VelPlayer* p = player.Get();
+  PlayerModel* model = p ? p->playerModel() : nullptr;
+  if (!model) {
+    engine::Log::Warning("PlayerActions", "the player has no model to throw with; cast lost");
+    return;
+  }
+  engine::Subscription& subscription = throwSubscriptions_[static_cast<int>(which)];
+  if (subscription) return;  // already waiting for this throw
+  subscription = model->onThrow.Add([this, handler] { (this->*handler)(); }, this);
+}
+
+void PlayerActions::StopListening(Throw which) {
+  engine::Subscription& subscription = throwSubscriptions_[static_cast<int>(which)];
+  VelPlayer* p = player.Get();
+  if (PlayerModel* model = p ? p->playerModel() : nullptr) model->onThrow.Remove(subscription);
+  subscription = {};
+}
+
+void PlayerActions::MagicLightening(int32_t damageValue) {
+  lighteningDamageValue = damageValue;
+  if (!BeginCast()) return;
+  ListenForThrow(Throw::kThunder, &PlayerActions::ApplyThunderEffect);
+}
+
+void PlayerActions::ApplyThunderEffect() {
+  StopListening(Throw::kThunder);
+  VelPlayer* p = player.Get();
+  if (!p) return;
+  if (auto* session = GameController::SharedController()) {
+    if (auto* effects = session->effectsHandler.Get()) effects->ShowThunderEffect(*p);
+  }
+  std::vector<engine::Collider*> hits;
+  if (auto* own = GetComponent<engine::Collider>()) {
+    hits = engine::Physics::OverlapSphere(own->bounds().center, p->attackRadius * kMagicReach,
+                                          p->onlineEnemyLayer);
+  }
+  if (onApplyThunderEffect) onApplyThunderEffect(hits, lighteningDamageValue);
+  p->GoToIdle(kCastIdleDelay, true);
+}
+
+void PlayerActions::MagicFireBall(int32_t damageValue) {
+  fireBallDamageValue = damageValue;
+  if (!BeginCast()) return;
+  ListenForThrow(Throw::kFireBall, &PlayerActions::ReleaseBall);
+}
+
+void PlayerActions::MagicFrostBall(int32_t damageValue) {
+  frostBallDamageValue = damageValue;
+  if (!BeginCast()) return;
+  ListenForThrow(Throw::kIceBall, &PlayerActions::ReleaseIceBall);
+}
+
+void PlayerActions::ReleaseBall() {
+  StopListening(Throw::kFireBall);
+  if (VelPlayer* p = player.Get()) {
+    ReleaseMagicBall(p->fireballTemplate, fireBallDamageValue,
+                     &PlayerActions::onApplyFireBallEffect);
+  }
+}
+
+void PlayerActions::ReleaseIceBall() {
+  StopListening(Throw::kIceBall);
+  if (VelPlayer* p = player.Get()) {
+    ReleaseMagicBall(p->iceballTemplate, frostBallDamageValue,
+                     &PlayerActions::onApplyFrostBallEffect);
+  }
+}
+
+void PlayerActions::ReleaseMagicBall(const engine::Template& ballTemplate, int32_t damage,
+                                     HitHandler PlayerActions::*report) {
+  VelPlayer* p = player.Get();
+  if (!p) return;
+  engine::Transform* hand = p->throwHandTransform.Get();
+  engine::GameObject* made =
+      hand ? engine::Instantiate(ballTemplate, hand->position(), hand->rotation(), hand)
+           : engine::Instantiate(ballTemplate);
+  MagicBall* ball = made ? made->GetComponent<MagicBall>() : nullptr;
+  if (made && !ball) {
+    engine::Log::Error("PlayerActions", "the magic ball template has no MagicBall");
+  }
+  if (ball) {
+    if (hand) made->transform().SetLocalPosition(engine::Vector3::zero);
+    // The handler as it is when the ball lands, not as it was at the throw.
+    engine::Ref<PlayerActions> self = this;
+    ball->onApplyDamage = [self, report](const std::vector<engine::Collider*>& hits,
+                                         int32_t hitDamage) {
+      PlayerActions* actions = self.Get();
+      if (actions && actions->*report) (actions->*report)(hits, hitDamage);
+    };
+    ball->Throw(p->transform(), damage, kThrowForce);
+  }
+  p->GoToIdle(kCastIdleDelay, true);
 }
 
 }  // namespace game

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/event.h"
 #include "engine/core/ref.h"
+#include "engine/core/templates.h"
 
 namespace engine {
 class Collider;
@@ -41,10 +43,34 @@ class PlayerActions : public engine::Behaviour {
   void StartDrink(bool playEatSound);
   void EndDrink();
 
+  // Magic casts. Each plays its animation and, at the model's throw moment, releases the
+  // effect and reports what it hit, with the damage, to its hit handler.
+  /// Invincible for `invincibleTime` seconds: no health lost, the shining coat on.
+  void MagicInvincible(int32_t invincibleTime);
+  /// A bolt and a strike on everything within three attack radii.
+  void MagicLightening(int32_t damageValue);
+  void MagicFireBall(int32_t damageValue);
+  void MagicFrostBall(int32_t damageValue);
+  // The throw-moment handlers.
+  void ApplyThunderEffect();
+  void ReleaseBall();
+  void ReleaseIceBall();
+
   void Awake() override;
 
  private:
+  enum class Throw { kThunder, kFireBall, kIceBall };
+
   engine::Rigidbody* body() const;
+  /// The attack pose every cast but invincibility begins with; false when the player is dead.
+  bool BeginCast();
+  /// Waits for the model's throw moment to call `handler` (once).
+  void ListenForThrow(Throw which, void (PlayerActions::*handler)());
+  void StopListening(Throw which);
+  void ReleaseMagicBall(const engine::Template& ballTemplate, int32_t damage,
+                        HitHandler PlayerActions::*report);
+
+  engine::Subscription throwSubscriptions_[3];
 };
 
 }  // namespace game

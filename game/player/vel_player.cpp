@@ -1058,4 +1058,15 @@ void VelPlayer::UpdateTatoo(int32_t index) {
   }
 }
 
+void VelPlayer::TurnOffInvincibility() {
+  isInvincible = false;
+  if (myRenderer.empty()) return;
+  engine::Renderer* coat = myRenderer.front().Get();
+  if (!coat || !normalMat) return;
+  std::vector<std::shared_ptr<engine::Material>> slots = coat->sharedMaterials();
+  if (slots.empty()) slots.resize(1);
+  slots[0] = normalMat;
+  coat->SetSharedMaterials(std::move(slots));
+}
+
 }  // namespace game

@@ -254,6 +254,8 @@ class VelPlayer : public engine::Behaviour {
   void ThrowFireball() { onMagicFireball.Invoke(); }
   void ThrowIceBall() { onMagicFrostBall.Invoke(); }
   void ApplyThunderbolt() { onMagicLightening.Invoke(); }
+  /// The invincibility cast ends: hurtable again, the real coat back on.
+  void TurnOffInvincibility();
 
   // Appearance.
   void UpdateMaterial(int32_t index);

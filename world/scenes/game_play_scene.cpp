@@ -43,6 +43,7 @@
 #include "world/scenes/scene_contract.h"
 #include "world/scenes/sponsor_card.h"
 #include "world/templates/creature_templates.h"
+#include "world/templates/magic_templates.h"
 #include "world/templates/player_template.h"
 
 namespace world {
@@ -367,7 +368,7 @@ void BuildGamePlayScene(engine::Scene& scene) {
   BuildMushrooms(scene);
 
   engine::GameObject& effects = scene.CreateObject("EffectsHandler");
-  effects.AddComponent<game::EffectsHandler>();
+  BuildMagicEffects(effects.AddComponent<game::EffectsHandler>());
 
   engine::GameObject& spawner = scene.CreateObject("EnemyGenerator");
   auto& generator = spawner.AddComponent<game::EnemyGenerator>();

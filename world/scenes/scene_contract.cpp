@@ -1,6 +1,7 @@
 #include "world/scenes/scene_contract.h"
 
 #include "engine/physics/layer_mask.h"
+#include "engine/physics/physics.h"
 
 namespace world {
 
@@ -17,11 +18,16 @@ void RegisterLayers() {
       {layers::kOnlineEnemy, "OnlineEnemy"},
       {layers::kProps, "Props"},
       {layers::kEnemyDead, "EnemyDead"},
+      {layers::kMagic, "Magic"},
   };
   for (const Named& named : kLayers) {
     if (engine::LayerMask::LayerToName(named.layer) != named.name) {
       engine::LayerMask::SetLayerName(named.layer, named.name);
     }
+  }
+  // A ball leaves the paw inside the cat's own body.
+  for (int layer : {layers::kPlayer, layers::kFamily, layers::kMagic}) {
+    engine::Physics::IgnoreLayerCollision(layers::kMagic, layer);
   }
 }
 

@@ -30,9 +30,11 @@ inline constexpr int kFamily = 11;
 inline constexpr int kOnlineEnemy = 12;
 inline constexpr int kProps = 13;
 inline constexpr int kEnemyDead = 14;  // carcasses: out of the creatures' and the bite's way
+inline constexpr int kMagic = 15;      // thrown balls: pass through their thrower and family
 }  // namespace layers
 
-/// Names the game's layers in the engine's table; safe to call more than once.
+/// Names the game's layers in the engine's table and sets which of them never collide; safe to
+/// call more than once.
 void RegisterLayers();
 
 }  // namespace world

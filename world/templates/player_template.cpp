@@ -23,6 +23,7 @@
 #include "world/audio/sound_bank.h"
 #include "world/scenes/game_play_scene.h"
 #include "world/scenes/scene_contract.h"
+#include "world/templates/magic_templates.h"
 
 namespace world {
 namespace {
@@ -123,6 +124,10 @@ engine::GameObject& BuildPlayer(engine::Scene& scene) {
   player.eatingClip = SoundBankClip("Player_Eating");
   player.foodPickUpClip = SoundBankClip("Food_PickUp");
   player.foodDropClip = SoundBankClip("Food_Drop");
+  player.fireballTemplate = engine::Template{std::string(kFireballTemplate)};
+  player.iceballTemplate = engine::Template{std::string(kIceballTemplate)};
+  // The invincible cat shines pale gold over its stripes.
+  player.invincibilityMat = Coat("Coat_Invincible", {1.f, 0.92f, 0.55f});
   root.AddComponent<game::PlayerActions>();
   root.AddComponent<game::OfflinePlayerController>();
 
@@ -170,14 +175,19 @@ engine::AnimatorController BigCatAnimatorController() {
   for (const char* once : {"Jump", "Attack", "Attack2", "GotHit", "Howl", "JumpAndPlay"}) {
     c.transitions.push_back({once, "Idle", {}, true, 1.f});
   }
-  c.events = {{"Attack", 0.95f, "AttackComplete"}, {"Attack2", 0.95f, "AttackComplete"},
-              {"Attack2", 0.5f, "Throw"},          {"Jump", 0.95f, "JumpComplete"},
-              {"Eat", 0.95f, "EatComplete"},       {"Howl", 0.95f, "HowlComplete"}};
+  c.events = {{"Attack", 0.5f, "Throw"},
+              {"Attack", 0.95f, "AttackComplete"},
+              {"Attack2", 0.95f, "AttackComplete"},
+              {"Attack2", 0.5f, "Throw"},
+              {"Jump", 0.95f, "JumpComplete"},
+              {"Eat", 0.95f, "EatComplete"},
+              {"Howl", 0.95f, "HowlComplete"}};
   c.defaultState = "Idle";
   return c;
 }
 
 void RegisterPlayerTemplate() {
+  RegisterMagicTemplates();
   engine::Templates::Register(std::string(kPlayerTemplate), BuildPlayer);
 }
 

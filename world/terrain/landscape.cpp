@@ -110,8 +110,6 @@ Landscape Landscape::Generate(const WorldLayout& layout) {
   }
 
   land.heights_.resize(count);
-  land.minHeight_ = std::numeric_limits<float>::max();
-  land.maxHeight_ = std::numeric_limits<float>::lowest();
   for (int row = 0; row < land.samples_; ++row) {
     for (int column = 0; column < land.samples_; ++column) {
       const size_t index = static_cast<size_t>(row * land.samples_ + column);
@@ -127,12 +125,22 @@ Landscape Landscape::Generate(const WorldLayout& layout) {
       const float shore = d >= 0.f
                               ? kWaterLevel + settings.beachSlope * d
                               : std::max(kWaterLevel + settings.bankSlope * d, settings.bedHeight);
-      h = std::min(h, shore);
-      land.heights_[index] = h;
-      land.minHeight_ = std::min(land.minHeight_, h);
-      land.maxHeight_ = std::max(land.maxHeight_, h);
+      land.heights_[index] = std::min(h, shore);
     }
   }
+  // The highest raw point may have been cut by the water or levelled by a pad: stretch the
+  // land above the plains again so the hills still reach the peak.
+  const float top = *std::max_element(land.heights_.begin(), land.heights_.end());
+  if (top > settings.plainHeight + 1e-3f) {
+    const float stretch =
+        (settings.peakHeight - settings.plainHeight) / (top - settings.plainHeight);
+    for (float& h : land.heights_) {
+      if (h > settings.plainHeight) h = settings.plainHeight + (h - settings.plainHeight) * stretch;
+    }
+  }
+  const auto [low, high] = std::minmax_element(land.heights_.begin(), land.heights_.end());
+  land.minHeight_ = *low;
+  land.maxHeight_ = *high;
   land.BuildWaterVolumes();
   return land;
 }

@@ -82,6 +82,35 @@ void AddWater(const engine::GameObject& object, FramePlan& plan) {
   plan.water.push_back({top, size.x, size.z, engine::Color::white});
 }
 
+// Marks the sides where one surface meets another edge to edge at the same height.
+void JoinWater(std::vector<FramePlan::WaterSurface>& water) {
+  constexpr float kTouch = 0.05f;  // world units
+  auto overlaps = [](float a0, float a1, float b0, float b1) {
+    return std::min(a1, b1) - std::max(a0, b0) > kTouch;
+  };
+  for (FramePlan::WaterSurface& a : water) {
+    const float ax0 = a.center.x - a.width * 0.5f;
+    const float ax1 = a.center.x + a.width * 0.5f;
+    const float az0 = a.center.z - a.depth * 0.5f;
+    const float az1 = a.center.z + a.depth * 0.5f;
+    for (const FramePlan::WaterSurface& b : water) {
+      if (&a == &b || std::abs(a.center.y - b.center.y) > kTouch) continue;
+      const float bx0 = b.center.x - b.width * 0.5f;
+      const float bx1 = b.center.x + b.width * 0.5f;
+      const float bz0 = b.center.z - b.depth * 0.5f;
+      const float bz1 = b.center.z + b.depth * 0.5f;
+      if (overlaps(az0, az1, bz0, bz1)) {
+        if (std::abs(ax0 - bx1) < kTouch) a.softEdges[0] = false;
+        if (std::abs(ax1 - bx0) < kTouch) a.softEdges[1] = false;
+      }
+      if (overlaps(ax0, ax1, bx0, bx1)) {
+        if (std::abs(az0 - bz1) < kTouch) a.softEdges[2] = false;
+        if (std::abs(az1 - bz0) < kTouch) a.softEdges[3] = false;
+      }
+    }
+  }
+}
+
 void AddParticles(const engine::Camera& camera, FramePlan& plan) {
   auto* simulation = engine::Runtime::Get().GetSystem<engine::ParticleSimulation>();
   if (!simulation) return;
@@ -235,6 +264,7 @@ void FramePlanner::Build(const DaySky& sky, FramePlan& plan) {
   for (engine::GameObject* lake : scene.FindGameObjectsWithTag(world::tags::kWater)) {
     if (seen(*lake)) AddWater(*lake, plan);
   }
+  JoinWater(plan.water);
 
   AddParticles(*camera, plan);
   AddBars(scene, *camera, plan);

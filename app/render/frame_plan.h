@@ -35,6 +35,9 @@ struct FramePlan {
     float width = 0.f;       ///< along X
     float depth = 0.f;       ///< along Z
     engine::Color tint;
+    /// Whether each side (-X, +X, -Z, +Z) fades out towards its edge. A side that meets another
+    /// surface at the same height stays solid, so a river of several boxes shows no seams.
+    bool softEdges[4] = {true, true, true, true};
   };
   /// A camera-facing quad: particles (round) and world-space bars (square).
   struct Billboard {

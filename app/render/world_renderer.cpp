@@ -421,6 +421,8 @@ struct WorldRenderer::Impl {
       glUniform2f(water.Uniform("uSize"), surface.width, surface.depth);
       glUniform4f(water.Uniform("uTint"), surface.tint.r, surface.tint.g, surface.tint.b,
                   surface.tint.a);
+      auto soft = [&](int side) { return surface.softEdges[side] ? 1.f : 0.f; };
+      glUniform4f(water.Uniform("uSoftEdges"), soft(0), soft(1), soft(2), soft(3));
       glDrawElements(GL_TRIANGLES, waterIndexCount, GL_UNSIGNED_INT, nullptr);
       ++drawCalls;
     }

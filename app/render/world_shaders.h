@@ -166,6 +166,7 @@ uniform vec3 uLightColor;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec4 uTint;
+uniform vec4 uSoftEdges;  // -X, +X, -Z, +Z: 1 fades towards that edge, 0 meets more water
 out vec4 fragColor;
 vec2 Slope(vec2 p, vec2 dir, float freq, float speed, float amp) {
   float phase = dot(p, dir) * freq + uTime * speed;
@@ -190,8 +191,9 @@ void main() {
   float spec = pow(max(dot(r, uLightDir), 0.0), 180.0);
   color += uLightColor * spec * 1.5;
   // Softened towards the volume's edges so the surface meets the shore, not a hard square.
-  vec2 edge = 0.5 - abs(vGrid);
-  float border = smoothstep(0.0, 0.06, min(edge.x, edge.y));
+  vec4 edge = vec4(vGrid.x + 0.5, 0.5 - vGrid.x, vGrid.y + 0.5, 0.5 - vGrid.y);
+  vec4 fade = mix(vec4(1.0), smoothstep(vec4(0.0), vec4(0.06), edge), uSoftEdges);
+  float border = fade.x * fade.y * fade.z * fade.w;
   float alpha = mix(0.62, 0.92, fresnel) * border * uTint.a;
   fragColor = vec4(ApplyFog(color * uTint.rgb, vWorldPos), alpha + spec * border);
 }

@@ -154,6 +154,36 @@ TEST_F(FramePlanTest, TerrainAndWaterComeFromTheirTaggedColliders) {
   EXPECT_EQ(Plan().terrain, nullptr);
 }
 
+// A river of boxes: where two surfaces meet edge to edge at one height neither fades, so no seam
+// shows; sides that meet land, a partial gap or water at another height still fade.
+TEST_F(FramePlanTest, WaterSurfacesThatMeetEdgeToEdgeDoNotFadeWhereTheyMeet) {
+  auto water = [](const char* name, Vector3 centre, Vector3 size) {
+    GameObject& object = GameObject::Create(name);
+    object.tag = "Water";
+    object.transform().SetPosition(centre);
+    object.AddComponent<engine::BoxCollider>().SetSize(size);
+  };
+  water("Lake", {0.f, -2.f, 30.f}, {20.f, 4.f, 20.f});    // x -10..10, z 20..40
+  water("Inlet", {4.f, -2.f, 48.f}, {8.f, 4.f, 16.f});    // above the lake's +Z side
+  water("Pond", {-20.f, -3.f, 30.f}, {20.f, 4.f, 20.f});  // by the -X side, 1 unit lower
+  water("Far", {30.f, -2.f, 30.f}, {19.f, 4.f, 20.f});    // 0.5 units off the +X side
+  const app::FramePlan& p = Plan();
+  ASSERT_EQ(p.water.size(), 4u);
+  auto soft = [&](float x, float z) {
+    for (const auto& s : p.water) {
+      if (s.center.x == x && s.center.z == z) {
+        return std::string{s.softEdges[0] ? 's' : 'h', s.softEdges[1] ? 's' : 'h',
+                           s.softEdges[2] ? 's' : 'h', s.softEdges[3] ? 's' : 'h'};
+      }
+    }
+    return std::string("missing");
+  };
+  EXPECT_EQ(soft(0.f, 30.f), "sssh");  // only the side the inlet joins
+  EXPECT_EQ(soft(4.f, 48.f), "sshs");
+  EXPECT_EQ(soft(-20.f, 30.f), "ssss");
+  EXPECT_EQ(soft(30.f, 30.f), "ssss");
+}
+
 TEST_F(FramePlanTest, ParticlesAndWorldBarsBecomeBillboards) {
   GameObject& smoke = GameObject::Create("Smoke");
   smoke.transform().SetPosition({0.f, 0.f, 8.f});

@@ -85,6 +85,10 @@ std::map<std::string, MeshData, std::less<>> BuildAll() {
   meshes.emplace(mesh_ids::kBigCat, ProceduralMeshes::BigCat(1.f));
   meshes.emplace(mesh_ids::kBigCatCub, ProceduralMeshes::BigCat(0.6f));
   meshes.emplace(mesh_ids::kMushroom, ProceduralMeshes::Mushroom());
+  meshes.emplace(mesh_ids::kTreeConifer, ProceduralMeshes::ConiferTree());
+  meshes.emplace(mesh_ids::kTreeBroadleaf, ProceduralMeshes::BroadleafTree());
+  meshes.emplace(mesh_ids::kRock, ProceduralMeshes::Rock());
+  meshes.emplace(mesh_ids::kGrassTuft, ProceduralMeshes::GrassTuft());
   // The creatures at rest, for a renderer with no animator to pose them.
   for (std::string_view id : PosedModels::Ids()) {
     if (!meshes.contains(id)) meshes.emplace(id, PosedModels::Find(id)->Merged());
@@ -246,6 +250,76 @@ MeshData ProceduralMeshes::Mushroom() {
   Append(mushroom, Cone(0.32f, 0.28f, 16, {0.78f, 0.16f, 0.12f}), {0.f, 0.36f, 0.f},
          Quaternion::identity);
   return mushroom;
+}
+
+MeshData ProceduralMeshes::ConiferTree() {
+  MeshData tree;
+  const Color bark{0.38f, 0.26f, 0.16f};
+  Append(tree, Cylinder(0.28f, 2.2f, 8, bark), {0.f, 1.1f, 0.f}, Quaternion::identity);
+  // Darker at the bottom, where the lower tiers shade each other.
+  const Color needles[] = {{0.13f, 0.33f, 0.17f}, {0.16f, 0.38f, 0.19f}, {0.2f, 0.44f, 0.22f}};
+  const float radius[] = {2.3f, 1.8f, 1.2f};
+  const float base[] = {1.3f, 2.9f, 4.4f};
+  const float height[] = {3.f, 2.7f, 2.4f};
+  for (int i = 0; i < 3; ++i) {
+    Append(tree, Cone(radius[i], height[i], 10, needles[i]), {0.f, base[i], 0.f},
+           Quaternion::Euler(0.f, 17.f * static_cast<float>(i), 0.f));
+  }
+  return tree;
+}
+
+MeshData ProceduralMeshes::BroadleafTree() {
+  MeshData tree;
+  const Color bark{0.42f, 0.3f, 0.19f};
+  Append(tree, Cylinder(0.32f, 3.6f, 8, bark), {0.f, 1.8f, 0.f}, Quaternion::identity);
+  // A bough to one side keeps the silhouette from reading as a lollipop.
+  Append(tree, Cylinder(0.14f, 1.8f, 6, bark), {0.45f, 3.3f, 0.f},
+         Quaternion::Euler(0.f, 0.f, -40.f));
+  struct Ball {
+    Vector3 at;
+    float radius;
+    Color color;
+  };
+  const Ball crown[] = {{{0.f, 4.9f, 0.f}, 1.9f, {0.27f, 0.5f, 0.2f}},
+                        {{1.2f, 4.3f, 0.5f}, 1.4f, {0.3f, 0.55f, 0.22f}},
+                        {{-1.1f, 4.4f, -0.4f}, 1.5f, {0.25f, 0.47f, 0.19f}},
+                        {{0.2f, 4.2f, -1.2f}, 1.3f, {0.29f, 0.52f, 0.21f}},
+                        {{-0.3f, 6.f, 0.3f}, 1.2f, {0.33f, 0.58f, 0.24f}}};
+  for (const Ball& ball : crown) {
+    Append(tree, Sphere(ball.radius, 10, 7, ball.color), ball.at, Quaternion::identity);
+  }
+  return tree;
+}
+
+MeshData ProceduralMeshes::Rock() {
+  MeshData rock = Sphere(1.f, 12, 8, {0.52f, 0.5f, 0.47f});
+  // Bulges and dents from a smooth function of direction, so the lathe's seam stays closed;
+  // squashed so it sits like a boulder rather than a ball.
+  for (size_t i = 0; i < rock.positions.size(); ++i) {
+    const Vector3 d = rock.positions[i];
+    const float bump = 1.f + 0.16f * std::sin(3.1f * d.x + 1.3f) * std::cos(2.3f * d.z - 0.4f) +
+                       0.09f * std::sin(5.3f * d.y + 2.1f * d.x);
+    rock.positions[i] = Vector3{d.x * bump, d.y * bump * 0.65f, d.z * bump};
+    rock.normals[i] = Vector3{d.x, d.y / 0.65f, d.z}.normalized();
+    // Lichen on top, darker underneath.
+    const float shade = 0.85f + 0.15f * d.y;
+    rock.colors[i] = Color{0.52f * shade, 0.5f * shade + 0.03f * std::max(d.y, 0.f), 0.47f * shade};
+  }
+  return rock;
+}
+
+MeshData ProceduralMeshes::GrassTuft() {
+  MeshData tuft;
+  constexpr int kBlades = 7;
+  for (int i = 0; i < kBlades; ++i) {
+    const float yaw = 360.f * static_cast<float>(i) / kBlades + 23.f * static_cast<float>(i % 3);
+    const float lean = 12.f + 9.f * static_cast<float>(i % 3);
+    const float height = 0.45f + 0.06f * static_cast<float>((i * 5) % 4);
+    const Color color{0.3f + 0.03f * static_cast<float>(i % 3), 0.55f, 0.2f};
+    Append(tuft, Cone(0.045f, height, 3, color), {0.f, 0.f, 0.f},
+           Quaternion::Euler(0.f, yaw, 0.f) * Quaternion::Euler(lean, 0.f, 0.f));
+  }
+  return tuft;
 }
 
 MeshData ProceduralMeshes::BigCat(float scale) {

@@ -43,6 +43,10 @@ inline constexpr std::string_view kCylinder = "Cylinder";
 inline constexpr std::string_view kBigCat = "BigCat";
 inline constexpr std::string_view kBigCatCub = "BigCatCub";
 inline constexpr std::string_view kMushroom = "Mushroom";
+inline constexpr std::string_view kTreeConifer = "Tree_Conifer";
+inline constexpr std::string_view kTreeBroadleaf = "Tree_Broadleaf";
+inline constexpr std::string_view kRock = "Rock";
+inline constexpr std::string_view kGrassTuft = "GrassTuft";
 }  // namespace mesh_ids
 
 /// The world's procedural meshes, built by code on first use and kept for the process.
@@ -78,6 +82,15 @@ class ProceduralMeshes {
   /// The big cat: body, head, ears, legs and tail, striped; `scale` 1 is an adult.
   static MeshData BigCat(float scale);
   static MeshData Mushroom();
+  /// A fir: a trunk under three stacked cones of needles, base at y = 0, about 7 units tall.
+  static MeshData ConiferTree();
+  /// A leafy tree: a trunk and a lumpy crown of overlapping balls, base at y = 0, about 7
+  /// units tall.
+  static MeshData BroadleafTree();
+  /// A weathered boulder about 2 units across and 1.3 high, centred on the origin.
+  static MeshData Rock();
+  /// A tuft of grass blades leaning out from one spot, base at y = 0, about 0.6 units tall.
+  static MeshData GrassTuft();
 
   /// Appends `part` moved by `offset` and turned by `rotation` (normals follow), its
   /// vertices glowing by `glow` when the part has no glow of its own.

@@ -1,20 +1,18 @@
 #include "world/scenes/game_play_scene.h"
 
-#include <algorithm>
-#include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_listener.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/kits/joystick.h"
 #include "engine/kits/mini_map.h"
-#include "engine/math/bounds.h"
-#include "engine/physics/box_collider.h"
 #include "engine/physics/sphere_collider.h"
-#include "engine/physics/terrain_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
@@ -35,13 +33,13 @@
 #include "game/player/camera_movement.h"
 #include "game/player/effects_handler.h"
 #include "game/player/smooth_follow.h"
-#include "game/quests/mushroom.h"
-#include "game/quests/water.h"
 #include "world/audio/sound_bank.h"
+#include "world/scenes/game_world.h"
 #include "world/scenes/hud_controls.h"
 #include "world/scenes/menu_layer.h"
 #include "world/scenes/scene_contract.h"
 #include "world/scenes/sponsor_card.h"
+#include "world/scenes/world_builder.h"
 #include "world/templates/creature_templates.h"
 #include "world/templates/magic_templates.h"
 #include "world/templates/player_template.h"
@@ -49,95 +47,7 @@
 namespace world {
 namespace {
 
-// The terrain: a square grid of samples centred on the origin.
-constexpr int kTerrainSamples = 129;
-constexpr float kTerrainSpacing = 8.f;  // world units between samples
-constexpr float kTerrainHalfSize = (kTerrainSamples - 1) * kTerrainSpacing / 2.f;
-constexpr float kLakeBottom = -14.f;
-constexpr float kLakeSize = 70.f;
 constexpr int kIgnoreRaycastLayer = 2;
-
-struct SpawnPlace {
-  int number;
-  float x;
-  float z;
-};
-constexpr SpawnPlace kSpawnPlaces[] = {
-    {1, 40.f, 30.f}, {2, -120.f, 80.f}, {3, 150.f, -90.f}, {4, -60.f, -160.f}};
-
-void BuildTerrain(engine::Scene& scene) {
-  engine::GameObject& terrain = scene.CreateObject("Terrain");
-  terrain.tag = std::string(tags::kTerrain);
-  terrain.layer = layers::kTerrain;
-  terrain.transform().SetPosition({-kTerrainHalfSize, 0.f, -kTerrainHalfSize});
-  std::vector<float> heights(static_cast<size_t>(kTerrainSamples * kTerrainSamples));
-  float lowest = 0.f;
-  float highest = 0.f;
-  for (int row = 0; row < kTerrainSamples; ++row) {
-    for (int column = 0; column < kTerrainSamples; ++column) {
-      const float h = TerrainHeight(column * kTerrainSpacing - kTerrainHalfSize,
-                                    row * kTerrainSpacing - kTerrainHalfSize);
-      heights[static_cast<size_t>(row * kTerrainSamples + column)] = h;
-      lowest = std::min(lowest, h);
-      highest = std::max(highest, h);
-    }
-  }
-  terrain.AddComponent<engine::TerrainCollider>().SetHeights(
-      kTerrainSamples, kTerrainSamples, std::move(heights), kTerrainSpacing, kTerrainSpacing);
-  const float side = 2.f * kTerrainHalfSize;
-  terrain.AddComponent<engine::MeshRenderer>().SetMesh(
-      "Terrain", engine::Bounds({side / 2.f, (lowest + highest) / 2.f, side / 2.f},
-                                {side, highest - lowest, side}));
-
-  // The lake south-west of the centre: a solid body whose top is the water surface, so the
-  // cat wades and swims on it.
-  engine::GameObject& water = scene.CreateObject("Water");
-  water.tag = std::string(tags::kWater);
-  water.layer = layers::kWater;
-  water.transform().SetPosition({-70.f, (kWaterLevel + kLakeBottom) / 2.f, 60.f});
-  auto& volume = water.AddComponent<engine::BoxCollider>();
-  const engine::Vector3 lake{kLakeSize, kWaterLevel - kLakeBottom, kLakeSize};
-  volume.SetSize(lake);
-  water.AddComponent<game::Water>();
-  water.AddComponent<engine::MeshRenderer>().SetMesh(
-      "Water", engine::Bounds({0.f, 0.f, 0.f}, {60.f, 4.f, 60.f}));
-}
-
-std::vector<engine::Ref<game::PlayerSpawnPoint>> BuildSpawnPoints(engine::Scene& scene) {
-  std::vector<engine::Ref<game::PlayerSpawnPoint>> points;
-  engine::GameObject& group = scene.CreateObject("PlayerSpawnPoints");
-  for (const SpawnPlace& place : kSpawnPlaces) {
-    engine::GameObject& point =
-        scene.CreateObject("PlayerSpawnPoint_" + std::to_string(place.number), &group.transform());
-    point.transform().SetPosition({place.x, TerrainHeight(place.x, place.z), place.z});
-    engine::GameObject& fire = scene.CreateObject("Bonfire", &point.transform());
-    fire.AddComponent<engine::MeshRenderer>().SetMesh(
-        "Bonfire", engine::Bounds({0.f, 0.75f, 0.f}, {1.5f, 1.5f, 1.5f}));
-    auto& spawn = point.AddComponent<game::PlayerSpawnPoint>();
-    spawn.spawnPointNumber = place.number;
-    spawn.fireObj = &fire;
-    points.emplace_back(&spawn);
-  }
-  return points;
-}
-
-void BuildMushrooms(engine::Scene& scene) {
-  constexpr engine::Vector2 kPlaces[] = {{30.f, 45.f}, {-100.f, 95.f}, {140.f, -70.f}};
-  engine::GameObject& group = scene.CreateObject("Mushrooms");
-  int n = 0;
-  for (engine::Vector2 place : kPlaces) {
-    engine::GameObject& mushroom =
-        scene.CreateObject("Mushroom_" + std::to_string(++n), &group.transform());
-    mushroom.layer = layers::kProps;
-    mushroom.transform().SetPosition({place.x, TerrainHeight(place.x, place.y), place.y});
-    auto& reach = mushroom.AddComponent<engine::SphereCollider>();
-    reach.SetRadius(2.5f);
-    reach.SetIsTrigger(true);
-    mushroom.AddComponent<engine::MeshRenderer>().SetMesh(
-        "Mushroom", engine::Bounds({0.f, 0.4f, 0.f}, {0.8f, 0.8f, 0.8f}));
-    mushroom.AddComponent<game::Mushroom>();
-  }
-}
 
 // [SECTION] HUD widgets
 
@@ -333,12 +243,12 @@ void WireButtons(const Hud& hud) {
       ToClickHandler([](H& h) { h.RestartClicked("gameOver"); }));
 }
 
-void BuildGamePlayScene(engine::Scene& scene) {
+void BuildGamePlayScene(engine::Scene& scene, std::shared_ptr<const GameWorld> world) {
   RegisterLayers();
+  GameWorld::SetActive(world);
   Hud hud = BuildHud(scene);
 
-  BuildTerrain(scene);
-  std::vector<engine::Ref<game::PlayerSpawnPoint>> spawnPoints = BuildSpawnPoints(scene);
+  std::vector<engine::Ref<game::PlayerSpawnPoint>> spawnPoints = WorldBuilder::Build(scene, *world);
 
   engine::GameObject& sun = scene.CreateObject("Directional Light");
   sun.transform().SetRotation(engine::Quaternion::Euler(50.f, -30.f, 0.f));
@@ -348,7 +258,7 @@ void BuildGamePlayScene(engine::Scene& scene) {
 
   engine::GameObject& cameraObject = scene.CreateObject("Main Camera");
   cameraObject.tag = std::string(tags::kMainCamera);
-  cameraObject.transform().SetPosition({0.f, TerrainHeight(0.f, -12.f) + 6.f, -12.f});
+  cameraObject.transform().SetPosition({0.f, world->landscape.Height(0.f, -12.f) + 6.f, -12.f});
   cameraObject.AddComponent<engine::Camera>();
   cameraObject.AddComponent<engine::AudioListener>();
   cameraObject.AddComponent<game::CameraMovement>();
@@ -364,8 +274,6 @@ void BuildGamePlayScene(engine::Scene& scene) {
   trail.distance = 0.f;
   trail.height = 0.f;
   trail.fixYPos = true;
-
-  BuildMushrooms(scene);
 
   engine::GameObject& effects = scene.CreateObject("EffectsHandler");
   BuildMagicEffects(effects.AddComponent<game::EffectsHandler>());
@@ -447,25 +355,45 @@ void BuildGamePlayScene(engine::Scene& scene) {
   AddHudControls(*hud.gameUI, session);
   BuildMenuLayer(*hud.menuUI, *hud.ui, session);
   BuildSponsorCard();
-  BuildCreatures(scene);
+  SetUpSpawner(scene);
+  WorldBuilder::PlaceCreatures(scene, *world);
+}
+
+// A broken layout builds nothing at all: the scene comes up empty, with the reason logged, and
+// whoever loaded it finds no session in it.
+engine::SceneManager::Builder FromLayout(std::function<std::shared_ptr<const GameWorld>()> load) {
+  return [load = std::move(load)](engine::Scene& scene) {
+    std::shared_ptr<const GameWorld> world = load();
+    if (!world) {
+      engine::Log::Error("GamePlayScene", "the game world could not be loaded; nothing was built");
+      return;
+    }
+    BuildGamePlayScene(scene, std::move(world));
+  };
 }
 
 }  // namespace
 
 float TerrainHeight(float x, float z) {
-  // Rolling hills from a few long waves, a ridge to the north and a hollow for the lake.
-  const float hills = 6.f * std::sin(x * 0.013f) * std::cos(z * 0.011f) +
-                      3.f * std::sin((x + z) * 0.027f) + 1.5f * std::cos(x * 0.051f - z * 0.043f);
-  const float ridge = 18.f / (1.f + std::pow((z - 380.f) / 90.f, 2.f));
-  const float dx = x + 70.f;
-  const float dz = z - 60.f;
-  const float hollow = -10.f * std::exp(-(dx * dx + dz * dz) / (2.f * 35.f * 35.f));
-  return hills + ridge + hollow;
+  const std::shared_ptr<const GameWorld> world = GameWorld::Active();
+  return world ? world->landscape.Height(x, z) : 0.f;
 }
 
 void RegisterGamePlayScene(engine::SceneManager& scenes) {
   RegisterPlayerTemplate();
-  scenes.Register(std::string(kGamePlayScene), BuildGamePlayScene);
+  scenes.Register(std::string(kGamePlayScene), FromLayout([] { return GameWorld::Default(); }));
+}
+
+void RegisterGamePlayScene(engine::SceneManager& scenes, std::string layoutText,
+                           std::string fileName) {
+  RegisterPlayerTemplate();
+  scenes.Register(std::string(kGamePlayScene),
+                  FromLayout([text = std::move(layoutText), file = std::move(fileName)] {
+                    std::string error;
+                    std::shared_ptr<const GameWorld> world = GameWorld::Load(text, file, error);
+                    if (!world) engine::Log::Error("GamePlayScene", error);
+                    return world;
+                  }));
 }
 
 }  // namespace world

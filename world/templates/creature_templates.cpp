@@ -1,6 +1,5 @@
 #include "world/templates/creature_templates.h"
 
-#include <algorithm>
 #include <string>
 
 #include "engine/anim/animator.h"
@@ -12,7 +11,6 @@
 #include "engine/kits/bar_widget.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/layer_mask.h"
-#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -21,7 +19,6 @@
 #include "game/creatures/enemy_generator.h"
 #include "game/creatures/physical_idle_movement.h"
 #include "world/audio/sound_bank.h"
-#include "world/scenes/game_play_scene.h"
 #include "world/scenes/scene_contract.h"
 #include "world/templates/spawn_lists.h"
 
@@ -306,100 +303,6 @@ engine::GameObject& Build(engine::Scene& scene, const Kind& kind) {
   return root;
 }
 
-struct Placement {
-  std::string_view path;
-  float x;
-  float z;
-};
-
-// Near the first spawn point (40, 30), the lake (-70, 60) and the second (-120, 80).
-constexpr Placement kPlacements[] = {
-    {kRabbitTemplate, 58.f, 48.f},  {kFawnTemplate, 20.f, 62.f},  {kWolfTemplate, 75.f, 5.f},
-    {kBearTemplate, -140.f, 120.f}, {kFishTemplate, -65.f, 55.f},
-};
-
-// The rock shelter east of the first spawn point, its mouth facing north (+z) and its inside
-// running south.
-constexpr float kCaveX = 100.f;
-constexpr float kCaveZ = -40.f;
-constexpr float kCaveWidth = 8.f;
-constexpr float kCaveDepth = 14.f;
-constexpr float kCaveHeight = 5.f;
-constexpr float kCaveWall = 1.f;
-// Walls reach this far below the mouth's ground so the slope never opens a gap under them.
-constexpr float kCaveFooting = 3.f;
-// Each volume is this deep, one just inside the mouth and one just outside it: whichever the
-// cat crosses last says where it is.
-constexpr float kCaveThreshold = 2.f;
-
-// The open grassland west of the lake, where the herds graze.
-constexpr float kHerdX = -160.f;
-constexpr float kHerdZ = -20.f;
-constexpr engine::Vector3 kHerdAreaSize{90.f, 40.f, 90.f};
-
-void Trigger(engine::Scene& scene, engine::Transform& parent, const char* name,
-             std::string_view tag, engine::Vector3 localCentre, engine::Vector3 size) {
-  engine::GameObject& volume = scene.CreateObject(name, &parent);
-  volume.tag = std::string(tag);
-  // Out of every ground and sight ray; only bodies passing through notice it.
-  volume.layer = engine::Physics::kIgnoreRaycastLayer;
-  volume.transform().SetLocalPosition(localCentre);
-  auto& box = volume.AddComponent<engine::BoxCollider>();
-  box.SetSize(size);
-  box.SetIsTrigger(true);
-}
-
-engine::GameObject& Rock(engine::Scene& scene, engine::Transform& parent, const char* name,
-                         engine::Vector3 localCentre, engine::Vector3 size,
-                         const std::shared_ptr<engine::Material>& stone) {
-  engine::GameObject& rock = scene.CreateObject(name, &parent);
-  rock.layer = layers::kProps;
-  rock.transform().SetLocalPosition(localCentre);
-  rock.transform().SetLocalScale(size);
-  rock.AddComponent<engine::BoxCollider>();
-  auto& renderer = rock.AddComponent<engine::MeshRenderer>();
-  renderer.SetMesh("Box", engine::Bounds(engine::Vector3::zero, engine::Vector3::one));
-  renderer.SetSharedMaterial(stone);
-  return rock;
-}
-
-void BuildCave(engine::Scene& scene) {
-  engine::GameObject& cave = scene.CreateObject("Cave");
-  cave.transform().SetPosition({kCaveX, TerrainHeight(kCaveX, kCaveZ), kCaveZ});
-  engine::Transform& root = cave.transform();
-  auto stone = std::make_shared<engine::Material>();
-  stone->name = "CaveStone";
-  stone->color = {0.42f, 0.4f, 0.38f};
-
-  const float wallHeight = kCaveHeight + kCaveFooting;
-  const float wallY = (kCaveHeight - kCaveFooting) / 2.f;
-  const float sideX = (kCaveWidth + kCaveWall) / 2.f;
-  const float outer = kCaveWidth + 2.f * kCaveWall;
-  Rock(scene, root, "WallLeft", {-sideX, wallY, -kCaveDepth / 2.f},
-       {kCaveWall, wallHeight, kCaveDepth}, stone);
-  Rock(scene, root, "WallRight", {sideX, wallY, -kCaveDepth / 2.f},
-       {kCaveWall, wallHeight, kCaveDepth}, stone);
-  Rock(scene, root, "WallBack", {0.f, wallY, -kCaveDepth - kCaveWall / 2.f},
-       {outer, wallHeight, kCaveWall}, stone);
-  // Tagged so a high leap inside stops under it.
-  Rock(scene, root, "Roof", {0.f, kCaveHeight + kCaveWall / 2.f, -kCaveDepth / 2.f},
-       {outer, kCaveWall, kCaveDepth + kCaveWall}, stone)
-      .tag = std::string(tags::kRoof);
-
-  const engine::Vector3 threshold{kCaveWidth, kCaveHeight, kCaveThreshold};
-  Trigger(scene, root, "CaveEnter", kCaveEnterTag, {0.f, kCaveHeight / 2.f, -kCaveThreshold / 2.f},
-          threshold);
-  Trigger(scene, root, "CaveExit", kCaveExitTag, {0.f, kCaveHeight / 2.f, kCaveThreshold / 2.f},
-          threshold);
-}
-
-void BuildHerdArea(engine::Scene& scene) {
-  engine::GameObject& area = scene.CreateObject("HerdArea");
-  area.transform().SetPosition({kHerdX, TerrainHeight(kHerdX, kHerdZ), kHerdZ});
-  Trigger(scene, area.transform(), "EnemyArea", kEnemyAreaTag, {0.f, kHerdAreaSize.y / 4.f, 0.f},
-          kHerdAreaSize);
-}
-
 }  // namespace
 
 engine::AnimatorController CreatureAnimatorController() {
@@ -449,21 +352,11 @@ engine::GameObject* BuildCreature(engine::Scene& scene, std::string_view path,
   return &creature;
 }
 
-void BuildCreatures(engine::Scene& scene) {
+void SetUpSpawner(engine::Scene& scene) {
   RegisterCreatureTemplates();
   if (auto* generator = scene.FindObjectOfType<game::EnemyGenerator>(true)) {
     generator->enemyPlacementLayer = (1 << layers::kTerrain) | (1 << layers::kWater);
     FillSpawnLists(*generator);
-  }
-  BuildCave(scene);
-  BuildHerdArea(scene);
-  engine::GameObject& group = scene.CreateObject("HandPlacedCreatures");
-  for (const Placement& place : kPlacements) {
-    // Dropped from a little above the ground; placement stands each on the surface below.
-    const float ground = std::max(TerrainHeight(place.x, place.z), kWaterLevel);
-    engine::GameObject* creature =
-        BuildCreature(scene, place.path, {place.x, ground + 2.f, place.z}, true);
-    if (creature) creature->transform().SetParent(&group.transform());
   }
 }
 

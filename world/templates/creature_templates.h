@@ -48,9 +48,8 @@ void RegisterCreatureTemplates();
 engine::GameObject* BuildCreature(engine::Scene& scene, std::string_view path,
                                   engine::Vector3 position, bool handPlaced);
 
-/// The game scene's creatures: registers the templates, points the spawner's placement at the
-/// ground, builds the cave (its mouth's volumes switch the spawner to the cave list) and the
-/// herd area, and places the hand-placed creatures of the world.
-void BuildCreatures(engine::Scene& scene);
+/// Registers the templates, points the scene's spawner's placement at the ground and fills its
+/// lists.
+void SetUpSpawner(engine::Scene& scene);
 
 }  // namespace world

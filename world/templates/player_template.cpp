@@ -23,6 +23,7 @@
 #include "world/audio/sound_bank.h"
 #include "world/scenes/game_play_scene.h"
 #include "world/scenes/scene_contract.h"
+#include "world/scenes/world_builder.h"
 #include "world/templates/magic_templates.h"
 
 namespace world {
@@ -136,6 +137,14 @@ engine::GameObject& BuildPlayer(engine::Scene& scene) {
       &BuildModel(scene, root.transform(), "ChildModel", "BigCatCub", {0.7f, 0.8f, 1.5f});
   switcher.adultModel =
       &BuildModel(scene, root.transform(), "AdultModel", "BigCat", {1.f, 1.2f, 2.4f});
+
+  // The world's home marker, hidden until the player shows it on the map.
+  for (const auto& object : scene.objects()) {
+    if (object->name == WorldBuilder::kHomeName && !object->transform().parent()) {
+      player.homeTransform = &object->transform();
+      break;
+    }
+  }
 
   Trigger(scene, root.transform(), tags::kAttackCheckCollider, 2.5f, {0.f, 0.6f, 1.2f});
   Trigger(scene, root.transform(), "WorkerFollowCollider", 8.f, {0.f, 0.6f, 0.f});

@@ -89,12 +89,33 @@ void FilledPie(ImDrawList& list, const Box& b, float amount, int origin, bool cl
   list.PopClipRect();
 }
 
+// What the widget around an image tells its sprite drawing.
+SpriteState StateOf(const engine::Image& image) {
+  SpriteState state;
+  const engine::GameObject& object = image.gameObject();
+  if (const auto* toggle = object.GetComponent<engine::Toggle>()) state.on = toggle->isOn();
+  for (const engine::Transform* child : object.transform().children()) {
+    const engine::GameObject& go = child->gameObject();
+    const auto* label = go.GetComponent<engine::Text>();
+    if (label && label->enabled() && go.activeInHierarchy() && !label->PlainText().empty()) {
+      state.labelled = true;
+      break;
+    }
+  }
+  return state;
+}
+
 void DrawImage(ImDrawList& list, const engine::Image& image, Box box, ImVec4 color) {
   float shrink = 1.f;
   color = StateTint(image, color, shrink);
   box = Shrunk(box, shrink);
   if (image.type == engine::Image::Type::kFilled) {
     const float fill = image.fillAmount();
+    const bool horizontal = image.fillMethod == engine::Image::FillMethod::kHorizontal;
+    if (horizontal && !image.sprite.empty()) {
+      DrawMeter(list, image.sprite, box.min, box.max, fill, image.fillOrigin == 1, color);
+      return;
+    }
     // A track behind a running bar shows how much is missing.
     if (fill > 0.f && fill < 1.f && image.fillMethod != engine::Image::FillMethod::kRadial360) {
       list.AddRectFilled(box.min, box.max, Packed({0.05f, 0.05f, 0.05f, 0.45f * color.w}),
@@ -133,13 +154,13 @@ void DrawImage(ImDrawList& list, const engine::Image& image, Box box, ImVec4 col
   if (image.sprite.empty()) {
     list.AddRectFilled(box.min, box.max, Packed(color));
   } else {
-    DrawSprite(list, image.sprite, box.min, box.max, color);
+    DrawSprite(list, image.sprite, box.min, box.max, color, StateOf(image));
   }
-  const auto* toggle = image.gameObject().GetComponent<engine::Toggle>();
-  if (toggle && !toggle->graphic && toggle->isOn()) {
-    // A toggle without its own check mark shows "on" as a bright outline.
-    list.AddRect(box.min, box.max, Packed({1.f, 0.85f, 0.3f, color.w}), box.height() * 0.2f, 0,
-                 std::max(2.f, box.height() * 0.06f));
+  const engine::GameObject& object = image.gameObject();
+  if (const auto* slider = object.GetComponent<engine::Slider>();
+      slider && !slider->fillRect && !slider->handleRect) {
+    // A slider made of its track alone still shows where its value is.
+    DrawSliderValue(list, box.min, box.max, slider->normalizedValue(), color);
   }
 }
 

@@ -305,18 +305,22 @@ struct Builder {
                          {"magic", "Magic"},
                          {"getPoints", "Points"},
                          {"settings", "Settings"}};
-    float x = -625.f;
+    // Six tabs, the map's last, clear of the resume button at the top right.
+    constexpr float kTabStep = 235.f;
+    float x = -700.f;
     engine::Toggle* settingsTab = nullptr;
+    bool first = true;  // the first page shows when the menu opens
     for (const auto& [name, title] : names) {
       engine::Toggle& toggle = MakeToggle(std::string(name) + "Toggle", tabs.transform(), {x, 0.f});
       TabLabel(toggle, title);
-      toggle.SetIsOnWithoutNotify(x < -600.f);
+      toggle.SetIsOnWithoutNotify(first);
+      first = false;
       toggle.SetGroup(&group);
       engine::GameObject& page =
           Panel(std::string("page_") + name, pagesRoot.transform(), {1700.f, 850.f});
       switcher.pages.emplace_back(&page);
       if (std::string(name) == "settings") settingsTab = &toggle;
-      x += 250.f;
+      x += kTabStep;
     }
     PlayerPage(switcher.pages[0]->transform());
     UpgradesPage(switcher.pages[1]->transform());

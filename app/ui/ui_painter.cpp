@@ -262,7 +262,9 @@ struct UiPainter::Impl {
 UiPainter::UiPainter() = default;
 UiPainter::~UiPainter() = default;
 
-bool UiPainter::Init(const std::string& fontPath) {
+std::string UiPainter::DefaultFontPath() { return STRIPEVELD_UI_FONT; }
+
+bool UiPainter::Init(const std::string& fontPath, bool withGl) {
   impl_ = std::make_unique<Impl>();
   IMGUI_CHECKVERSION();
   impl_->context = ImGui::CreateContext();
@@ -285,6 +287,10 @@ bool UiPainter::Init(const std::string& fontPath) {
     config.SizePixels = kFontPixels;
     impl_->font = io.Fonts->AddFontDefault(&config);
   }
+  if (!withGl) {
+    io.Fonts->Build();  // the GL backend would build the atlas with its texture
+    return true;
+  }
   impl_->backend = ImGui_ImplOpenGL3_Init("#version 330 core");
   if (!impl_->backend) engine::Log::Error("UiPainter", "the ImGui OpenGL backend did not start");
   return impl_->backend;
@@ -296,13 +302,21 @@ void UiPainter::SetOverlay(std::vector<std::string> lines, bool show) {
 }
 
 void UiPainter::Draw(int width, int height, double realtime) {
+  if (!impl_ || !impl_->backend) {
+    drawCalls_ = 0;
+    return;
+  }
+  if (Prepare(width, height, realtime)) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+bool UiPainter::Prepare(int width, int height, double realtime) {
   drawCalls_ = 0;
-  if (!impl_ || !impl_->backend || width <= 0 || height <= 0) return;
+  if (!impl_ || !impl_->context || width <= 0 || height <= 0) return false;
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
   io.DisplayFramebufferScale = ImVec2(1.f, 1.f);
   io.DeltaTime = 1.f / 60.f;
-  ImGui_ImplOpenGL3_NewFrame();
+  if (impl_->backend) ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
   ImFont& font = *impl_->font;
@@ -344,7 +358,7 @@ void UiPainter::Draw(int width, int height, double realtime) {
       if (command.ElemCount > 0 && !command.UserCallback) ++drawCalls_;
     }
   }
-  ImGui_ImplOpenGL3_RenderDrawData(data);
+  return true;
 }
 
 }  // namespace app

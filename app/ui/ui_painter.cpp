@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <numbers>
 #include <string_view>
+#include <utility>
 
 #include "app/ui/sprite_icons.h"
 #include "engine/core/game_object.h"
@@ -224,12 +225,31 @@ void DrawText(ImDrawList& list, ImFont& font, const engine::Text& text, const Bo
   }
 }
 
+// A help line is "keys   what they do": the first run of two or more spaces splits the columns.
+std::pair<std::string_view, std::string_view> Columns(std::string_view line) {
+  const size_t gap = line.find("  ");
+  if (gap == std::string_view::npos) return {line, {}};
+  const size_t rest = line.find_first_not_of(' ', gap);
+  return {line.substr(0, gap), rest == std::string_view::npos ? "" : line.substr(rest)};
+}
+
 void DrawOverlay(ImDrawList& list, ImFont& font, const std::vector<std::string>& lines, float width,
                  float height) {
   const float size = std::clamp(height / 34.f, 14.f, 30.f);
+  auto textWidth = [&](std::string_view text) {
+    return font.CalcTextSizeA(size, FLT_MAX, 0.f, text.data(), text.data() + text.size()).x;
+  };
+  // The text is proportional: the second column starts after the widest first one.
+  float keys = 0.f;
   float widest = 0.f;
   for (const std::string& line : lines) {
-    widest = std::max(widest, font.CalcTextSizeA(size, FLT_MAX, 0.f, line.c_str()).x);
+    const auto [key, what] = Columns(line);
+    if (!what.empty()) keys = std::max(keys, textWidth(key));
+  }
+  const float gap = size * 1.2f;
+  for (const std::string& line : lines) {
+    const auto [key, what] = Columns(line);
+    widest = std::max(widest, what.empty() ? textWidth(key) : keys + gap + textWidth(what));
   }
   const float pad = size;
   const ImVec2 panel{widest + 2.f * pad,
@@ -240,8 +260,16 @@ void DrawOverlay(ImDrawList& list, ImFont& font, const std::vector<std::string>&
   list.AddRect(min, {min.x + panel.x, min.y + panel.y}, Packed({1.f, 0.85f, 0.4f, 0.9f}),
                size * 0.5f, 0, 2.f);
   float y = min.y + pad;
+  const ImU32 keyInk = Packed({1.f, 0.85f, 0.45f, 1.f});
+  const ImU32 ink = Packed({1.f, 1.f, 1.f, 1.f});
   for (const std::string& line : lines) {
-    list.AddText(&font, size, {min.x + pad, y}, Packed({1.f, 1.f, 1.f, 1.f}), line.c_str());
+    const auto [key, what] = Columns(line);
+    const float x = min.x + pad;
+    list.AddText(&font, size, {x, y}, what.empty() ? ink : keyInk, key.data(),
+                 key.data() + key.size());
+    if (!what.empty()) {
+      list.AddText(&font, size, {x + keys + gap, y}, ink, what.data(), what.data() + what.size());
+    }
     y += size * 1.3f;
   }
 }

@@ -185,6 +185,12 @@ int main(int argc, char** argv) {
                  "Render offscreen, write this PNG at --at seconds and end");
   cli.add_option("--at", desktop.screenshotAt, "Seconds into the session for --screenshot")
       ->check(CLI::NonNegativeNumber);
+  cli.add_flag("--stay-in-menu", desktop.stayInMenu,
+               "With --screenshot: leave the start menu up instead of pressing Play");
+  cli.add_option("--debug-game-over-at", desktop.debugGameOverAt,
+                 "Debug: empty the cat's health this many seconds in (the game-over screen "
+                 "follows 2 s later); for looking at it without playing to it")
+      ->check(CLI::NonNegativeNumber);
   CLI11_PARSE(cli, argc, argv);
 
   engine::Application::SetCommandLine(argc, argv);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/audio/sdl_audio_backend.h"
+#include "app/frontend/debug_game_over.h"
 #include "app/frontend/progress_store.h"
 #include "app/frontend/start_menu_press.h"
 #include "app/input/input_map.h"
@@ -208,13 +209,17 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
 
   InputMap inputMap;
   StartMenuPress startMenuPress;  // screenshots only: a window leaves Play to the player
+  DebugGameOver debugGameOver(options.debugGameOverAt);
 
   if (screenshot) {
     const double frame = 1.0 / std::max(options.screenshotFps, 1);
     while (runtime.clock().realtime + 1e-9 < options.screenshotAt &&
            !engine::Application::quitRequested()) {
       runtime.Frame(frame);
-      startMenuPress.AfterFrame();
+      if (!options.stayInMenu) startMenuPress.AfterFrame();
+      if (debugGameOver.AfterFrame(runtime.clock().realtime)) {
+        fmt::print("debug: emptied the cat's health at {:.2f} s\n", runtime.clock().realtime);
+      }
     }
     Render(*painters, width, height, runtime.clock().realtime);
     glFinish();
@@ -254,6 +259,9 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
     const double realDelta = std::clamp(static_cast<double>(now - last) / ticks, 0.0, 0.25);
     last = now;
     runtime.Frame(realDelta);
+    if (debugGameOver.AfterFrame(runtime.clock().realtime)) {
+      fmt::print("debug: emptied the cat's health at {:.2f} s\n", runtime.clock().realtime);
+    }
 
     const engine::UiSystem* ui = engine::UiSystem::Find();
     const bool wantsText = ui && ui->focusedField();

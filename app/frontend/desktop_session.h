@@ -19,6 +19,10 @@ struct DesktopOptions {
   double screenshotAt = 3.0;  ///< real seconds of the session
   /// Frames per second of the fixed frame clock a screenshot run steps with.
   int screenshotFps = 60;
+  /// A screenshot run presses Play on the start menu unless this is set.
+  bool stayInMenu = false;
+  /// Debug: empty the cat's health this many real seconds into the session (negative: never).
+  double debugGameOverAt = -1.0;
   uint64_t seed = 1;
   /// Registers the scenes and loads the first; false ends the session with an error.
   std::function<bool(engine::Runtime&)> loadWorld;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <numbers>
 #include <string_view>
+#include <utility>
 
 #include "app/ui/sprite_icons.h"
 #include "engine/core/game_object.h"
@@ -89,12 +90,33 @@ void FilledPie(ImDrawList& list, const Box& b, float amount, int origin, bool cl
   list.PopClipRect();
 }
 
+// What the widget around an image tells its sprite drawing.
+SpriteState StateOf(const engine::Image& image) {
+  SpriteState state;
+  const engine::GameObject& object = image.gameObject();
+  if (const auto* toggle = object.GetComponent<engine::Toggle>()) state.on = toggle->isOn();
+  for (const engine::Transform* child : object.transform().children()) {
+    const engine::GameObject& go = child->gameObject();
+    const auto* label = go.GetComponent<engine::Text>();
+    if (label && label->enabled() && go.activeInHierarchy() && !label->PlainText().empty()) {
+      state.labelled = true;
+      break;
+    }
+  }
+  return state;
+}
+
 void DrawImage(ImDrawList& list, const engine::Image& image, Box box, ImVec4 color) {
   float shrink = 1.f;
   color = StateTint(image, color, shrink);
   box = Shrunk(box, shrink);
   if (image.type == engine::Image::Type::kFilled) {
     const float fill = image.fillAmount();
+    const bool horizontal = image.fillMethod == engine::Image::FillMethod::kHorizontal;
+    if (horizontal && !image.sprite.empty()) {
+      DrawMeter(list, image.sprite, box.min, box.max, fill, image.fillOrigin == 1, color);
+      return;
+    }
     // A track behind a running bar shows how much is missing.
     if (fill > 0.f && fill < 1.f && image.fillMethod != engine::Image::FillMethod::kRadial360) {
       list.AddRectFilled(box.min, box.max, Packed({0.05f, 0.05f, 0.05f, 0.45f * color.w}),
@@ -133,13 +155,13 @@ void DrawImage(ImDrawList& list, const engine::Image& image, Box box, ImVec4 col
   if (image.sprite.empty()) {
     list.AddRectFilled(box.min, box.max, Packed(color));
   } else {
-    DrawSprite(list, image.sprite, box.min, box.max, color);
+    DrawSprite(list, image.sprite, box.min, box.max, color, StateOf(image));
   }
-  const auto* toggle = image.gameObject().GetComponent<engine::Toggle>();
-  if (toggle && !toggle->graphic && toggle->isOn()) {
-    // A toggle without its own check mark shows "on" as a bright outline.
-    list.AddRect(box.min, box.max, Packed({1.f, 0.85f, 0.3f, color.w}), box.height() * 0.2f, 0,
-                 std::max(2.f, box.height() * 0.06f));
+  const engine::GameObject& object = image.gameObject();
+  if (const auto* slider = object.GetComponent<engine::Slider>();
+      slider && !slider->fillRect && !slider->handleRect) {
+    // A slider made of its track alone still shows where its value is.
+    DrawSliderValue(list, box.min, box.max, slider->normalizedValue(), color);
   }
 }
 
@@ -203,12 +225,31 @@ void DrawText(ImDrawList& list, ImFont& font, const engine::Text& text, const Bo
   }
 }
 
+// A help line is "keys   what they do": the first run of two or more spaces splits the columns.
+std::pair<std::string_view, std::string_view> Columns(std::string_view line) {
+  const size_t gap = line.find("  ");
+  if (gap == std::string_view::npos) return {line, {}};
+  const size_t rest = line.find_first_not_of(' ', gap);
+  return {line.substr(0, gap), rest == std::string_view::npos ? "" : line.substr(rest)};
+}
+
 void DrawOverlay(ImDrawList& list, ImFont& font, const std::vector<std::string>& lines, float width,
                  float height) {
   const float size = std::clamp(height / 34.f, 14.f, 30.f);
+  auto textWidth = [&](std::string_view text) {
+    return font.CalcTextSizeA(size, FLT_MAX, 0.f, text.data(), text.data() + text.size()).x;
+  };
+  // The text is proportional: the second column starts after the widest first one.
+  float keys = 0.f;
   float widest = 0.f;
   for (const std::string& line : lines) {
-    widest = std::max(widest, font.CalcTextSizeA(size, FLT_MAX, 0.f, line.c_str()).x);
+    const auto [key, what] = Columns(line);
+    if (!what.empty()) keys = std::max(keys, textWidth(key));
+  }
+  const float gap = size * 1.2f;
+  for (const std::string& line : lines) {
+    const auto [key, what] = Columns(line);
+    widest = std::max(widest, what.empty() ? textWidth(key) : keys + gap + textWidth(what));
   }
   const float pad = size;
   const ImVec2 panel{widest + 2.f * pad,
@@ -219,8 +260,16 @@ void DrawOverlay(ImDrawList& list, ImFont& font, const std::vector<std::string>&
   list.AddRect(min, {min.x + panel.x, min.y + panel.y}, Packed({1.f, 0.85f, 0.4f, 0.9f}),
                size * 0.5f, 0, 2.f);
   float y = min.y + pad;
+  const ImU32 keyInk = Packed({1.f, 0.85f, 0.45f, 1.f});
+  const ImU32 ink = Packed({1.f, 1.f, 1.f, 1.f});
   for (const std::string& line : lines) {
-    list.AddText(&font, size, {min.x + pad, y}, Packed({1.f, 1.f, 1.f, 1.f}), line.c_str());
+    const auto [key, what] = Columns(line);
+    const float x = min.x + pad;
+    list.AddText(&font, size, {x, y}, what.empty() ? ink : keyInk, key.data(),
+                 key.data() + key.size());
+    if (!what.empty()) {
+      list.AddText(&font, size, {x + keys + gap, y}, ink, what.data(), what.data() + what.size());
+    }
     y += size * 1.3f;
   }
 }
@@ -241,7 +290,9 @@ struct UiPainter::Impl {
 UiPainter::UiPainter() = default;
 UiPainter::~UiPainter() = default;
 
-bool UiPainter::Init(const std::string& fontPath) {
+std::string UiPainter::DefaultFontPath() { return STRIPEVELD_UI_FONT; }
+
+bool UiPainter::Init(const std::string& fontPath, bool withGl) {
   impl_ = std::make_unique<Impl>();
   IMGUI_CHECKVERSION();
   impl_->context = ImGui::CreateContext();
@@ -264,6 +315,10 @@ bool UiPainter::Init(const std::string& fontPath) {
     config.SizePixels = kFontPixels;
     impl_->font = io.Fonts->AddFontDefault(&config);
   }
+  if (!withGl) {
+    io.Fonts->Build();  // the GL backend would build the atlas with its texture
+    return true;
+  }
   impl_->backend = ImGui_ImplOpenGL3_Init("#version 330 core");
   if (!impl_->backend) engine::Log::Error("UiPainter", "the ImGui OpenGL backend did not start");
   return impl_->backend;
@@ -275,13 +330,21 @@ void UiPainter::SetOverlay(std::vector<std::string> lines, bool show) {
 }
 
 void UiPainter::Draw(int width, int height, double realtime) {
+  if (!impl_ || !impl_->backend) {
+    drawCalls_ = 0;
+    return;
+  }
+  if (Prepare(width, height, realtime)) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+bool UiPainter::Prepare(int width, int height, double realtime) {
   drawCalls_ = 0;
-  if (!impl_ || !impl_->backend || width <= 0 || height <= 0) return;
+  if (!impl_ || !impl_->context || width <= 0 || height <= 0) return false;
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
   io.DisplayFramebufferScale = ImVec2(1.f, 1.f);
   io.DeltaTime = 1.f / 60.f;
-  ImGui_ImplOpenGL3_NewFrame();
+  if (impl_->backend) ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
   ImFont& font = *impl_->font;
@@ -323,7 +386,7 @@ void UiPainter::Draw(int width, int height, double realtime) {
       if (command.ElemCount > 0 && !command.UserCallback) ++drawCalls_;
     }
   }
-  ImGui_ImplOpenGL3_RenderDrawData(data);
+  return true;
 }
 
 }  // namespace app

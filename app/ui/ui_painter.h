@@ -19,10 +19,17 @@ class UiPainter {
   UiPainter& operator=(const UiPainter&) = delete;
 
   /// Loads the font (falling back, with a log line, to Dear ImGui's own when the file is
-  /// missing) and the GL backend. False when the backend cannot start.
-  bool Init(const std::string& fontPath);
-  /// Draws over whatever is in the framebuffer: `width` x `height` pixels.
+  /// missing) and, `withGl`, the GL backend. False when the backend cannot start. Without GL the
+  /// painter only prepares draw lists (for measuring them).
+  bool Init(const std::string& fontPath, bool withGl = true);
+  /// Builds this frame's draw lists on the CPU, `width` x `height` pixels; no GL. False when
+  /// there is nothing to draw into (no context, an empty size).
+  bool Prepare(int width, int height, double realtime);
+  /// Prepares and draws over whatever is in the framebuffer.
   void Draw(int width, int height, double realtime);
+
+  /// The UI font the program ships with.
+  static std::string DefaultFontPath();
 
   /// Lines shown in a panel over the game while `show` is on (the controls help).
   void SetOverlay(std::vector<std::string> lines, bool show);
@@ -30,7 +37,7 @@ class UiPainter {
   /// A short line at the bottom of the screen (empty for none), e.g. how to open the help.
   void SetHint(std::string hint) { hint_ = std::move(hint); }
 
-  /// GL draw calls made by the last Draw.
+  /// GL draw calls of the last prepared frame.
   int drawCalls() const { return drawCalls_; }
 
  private:

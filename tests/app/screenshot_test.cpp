@@ -13,6 +13,9 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "game/core/game_controller.h"
+#include "game/core/ui_controller.h"
+#include "game/core/vel_slider.h"
 #include "tests/support/harness.h"
 #include "world/scenes/game_play_scene.h"
 
@@ -90,12 +93,7 @@ struct ScreenBox {
   int bottom;
 };
 
-ScreenBox HudBox(const std::string& name) {
-  testing_support::Harness h;
-  engine::Canvas::SetScreenSize({static_cast<float>(kWidth), static_cast<float>(kHeight)});
-  world::RegisterGamePlayScene(h.runtime().scenes());
-  EXPECT_TRUE(h.LoadScene(world::kGamePlayScene));
-  h.Step();
+ScreenBox BoxOf(testing_support::Harness& h, const std::string& name) {
   engine::GameObject* object = h.FindWidgetObject(name);
   if (!object) return {0, 0, 0, 0};
   const engine::Rect r = engine::RectTransform::Of(*object)->WorldRect();
@@ -103,39 +101,71 @@ ScreenBox HudBox(const std::string& name) {
           static_cast<int>(std::lround(r.xMax())), static_cast<int>(std::lround(kHeight - r.y))};
 }
 
-class ScreenshotTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    dir_ =
-        std::filesystem::temp_directory_path() / ("stripeveld-shot-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    const std::filesystem::path png = dir_ / "game.png";
+/// Where `name` sits once the scene has loaded; with `gameOver`, after Play and a fatal wound,
+/// when the game-over items have come up.
+ScreenBox HudBox(const std::string& name, bool gameOver = false) {
+  testing_support::Harness h;
+  engine::Canvas::SetScreenSize({static_cast<float>(kWidth), static_cast<float>(kHeight)});
+  world::RegisterGamePlayScene(h.runtime().scenes());
+  EXPECT_TRUE(h.LoadScene(world::kGamePlayScene));
+  h.Step();
+  if (gameOver) {
+    EXPECT_TRUE(h.PressWidget("offlineGameButton"));
+    game::UIController* ui = game::GameController::SharedController()->uiController.Get();
+    ui->ReduceHealth(ui->healthSlider->CurrentValue());
+    h.Advance(3.0);
+  }
+  return BoxOf(h, name);
+}
+
+Pixel Centre(const Picture& picture, const ScreenBox& box) {
+  return picture.At((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+}
+
+bool Reddish(Pixel p) { return p.r > 170 && p.g < 110 && p.b < 110; }
+
+/// Runs the program in screenshot mode with `extra` options and loads its picture.
+struct Shot {
+  std::filesystem::path dir;
+  int exitCode = -1;
+  bool loaded = false;
+  Picture picture;
+
+  void Take(const std::string& name, const std::string& extra) {
+    dir = std::filesystem::temp_directory_path() /
+          ("stripeveld-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path png = dir / "shot.png";
     // Mesa's software GL driver leaks a few kilobytes when its context goes (a bare SDL
     // window-and-context program shows the same report), so under the sanitizers the child's
     // leak check is off; its memory-error checks stay on and fail the run.
     const std::string command =
         "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
-        std::string(STRIPEVELD_PROGRAM) + "' --data-dir '" + dir_.string() + "' --screenshot '" +
-        png.string() + "' --at 3 --window " + std::to_string(kWidth) + "x" +
-        std::to_string(kHeight) + " > '" + (dir_ / "log.txt").string() + "' 2>&1";
+        std::string(STRIPEVELD_PROGRAM) + "' --data-dir '" + dir.string() + "' --screenshot '" +
+        png.string() + "' --window " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+        " " + extra + " > '" + (dir / "log.txt").string() + "' 2>&1";
     const int status = std::system(command.c_str());
-    exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    loaded_ = picture_.Load(png.string());
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    loaded = picture.Load(png.string());
   }
-  static void TearDownTestSuite() {
+  void Remove() {
     std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    std::filesystem::remove_all(dir, ignored);
   }
+};
+
+class ScreenshotTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { shot_.Take("play", "--at 3"); }
+  static void TearDownTestSuite() { shot_.Remove(); }
 
   void SetUp() override {
-    ASSERT_EQ(exitCode_, 0) << "the program failed; its output is in " << dir_ / "log.txt";
-    ASSERT_TRUE(loaded_) << "no PNG was written";
+    ASSERT_EQ(shot_.exitCode, 0) << "the program failed; its output is in " << shot_.dir;
+    ASSERT_TRUE(shot_.loaded) << "no PNG was written";
   }
 
-  static inline std::filesystem::path dir_;
-  static inline int exitCode_ = -1;
-  static inline bool loaded_ = false;
-  static inline Picture picture_;
+  static inline Shot shot_;
+  static inline const Picture& picture_ = shot_.picture;
 };
 
 TEST_F(ScreenshotTest, HasTheRequestedSizeAndRealContent) {
@@ -168,19 +198,91 @@ TEST_F(ScreenshotTest, TheHudMetersAreDrawnInTheirColours) {
   const ScreenBox health = HudBox("healthSlider");
   ASSERT_GT(health.right - health.left, 20);
   const int healthY = (health.top + health.bottom) / 2;
-  for (int x : {health.left + 6, (health.left + health.right) / 2, health.right - 6}) {
+  // The meter's icon covers its left end.
+  const int barHeight = health.bottom - health.top;
+  for (int x : {health.left + barHeight, (health.left + health.right) / 2, health.right - 6}) {
     const Pixel p = picture_.At(x, healthY);
     EXPECT_GT(p.r, 170) << "x " << x;
     EXPECT_LT(p.g, 110) << "x " << x;
     EXPECT_LT(p.b, 110) << "x " << x;
   }
   const ScreenBox water = HudBox("waterSlider");
-  const Pixel waterStart = picture_.At(water.left + 6, (water.top + water.bottom) / 2);
+  const Pixel waterStart = picture_.At(water.left + barHeight, (water.top + water.bottom) / 2);
   EXPECT_GT(waterStart.b, 180);
   EXPECT_GT(waterStart.b, waterStart.r + 80);
   // Just outside the meter is the world, not the meter's colour.
   const Pixel beside = picture_.At(health.right + 12, healthY);
-  EXPECT_FALSE(beside.r > 170 && beside.g < 110 && beside.b < 110);
+  EXPECT_FALSE(Reddish(beside));
+}
+
+// The start menu, as a screenshot run that does not press Play sees it.
+class StartMenuScreenshotTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { shot_.Take("menu", "--at 2 --stay-in-menu"); }
+  static void TearDownTestSuite() { shot_.Remove(); }
+
+  void SetUp() override {
+    ASSERT_EQ(shot_.exitCode, 0) << "the program failed; its output is in " << shot_.dir;
+    ASSERT_TRUE(shot_.loaded) << "no PNG was written";
+  }
+
+  static inline Shot shot_;
+};
+
+TEST_F(StartMenuScreenshotTest, TheTitleScreenHidesTheHudAndShowsPlay) {
+  const Picture& picture = shot_.picture;
+  // The HUD stays up under the menu, but nothing of it shows through: where the full, red
+  // health meter is in play, the title screen's painting is.
+  const ScreenBox health = HudBox("healthSlider");
+  for (int x : {(health.left + health.right) / 2, health.right - 6}) {
+    EXPECT_FALSE(Reddish(picture.At(x, (health.top + health.bottom) / 2))) << "x " << x;
+  }
+  // The top is the dusk sky of the painting, not the bright day sky of the world.
+  const Pixel top = picture.At(kWidth / 2, 4);
+  EXPECT_LT(top.r + top.g + top.b, 300);
+  // Play is a green button; its left end is clear of the label.
+  const ScreenBox play = HudBox("offlineGameButton");
+  const Pixel button =
+      picture.At(play.left + (play.bottom - play.top) / 2, (play.top + play.bottom) / 2);
+  EXPECT_GT(button.g, button.r + 40);
+  EXPECT_GT(button.g, button.b + 20);
+  // Its label reads white on it.
+  int bright = 0;
+  for (int x = play.left; x < play.right; ++x) {
+    const Pixel p = picture.At(x, (play.top + play.bottom) / 2);
+    if (p.r > 220 && p.g > 220 && p.b > 220) ++bright;
+  }
+  EXPECT_GT(bright, 3);
+}
+
+// Game over, from the debug option that empties the cat's health.
+class GameOverScreenshotTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { shot_.Take("over", "--at 6 --debug-game-over-at 3"); }
+  static void TearDownTestSuite() { shot_.Remove(); }
+
+  void SetUp() override {
+    ASSERT_EQ(shot_.exitCode, 0) << "the program failed; its output is in " << shot_.dir;
+    ASSERT_TRUE(shot_.loaded) << "no PNG was written";
+  }
+
+  static inline Shot shot_;
+};
+
+TEST_F(GameOverScreenshotTest, TheEmptyMeterAndThePlayAgainButtonShow) {
+  const Picture& picture = shot_.picture;
+  // The health meter is an empty track now.
+  const ScreenBox health = HudBox("healthSlider", true);
+  EXPECT_FALSE(Reddish(Centre(picture, health)));
+  // Play again is a green button over the dimmed world, where the game put it.
+  const ScreenBox again = HudBox("restartButton", true);
+  ASSERT_GT(again.right - again.left, 20);
+  const Pixel button = picture.At(again.right - 8, (again.top + again.bottom) / 2);
+  EXPECT_GT(button.g, button.r + 40);
+  EXPECT_GT(button.g, button.b + 20);
+  // Beside it the world is dimmed: darker than the lit ground of a running session.
+  const Pixel ground = picture.MeanOfRows(kHeight * 4 / 5, kHeight);
+  EXPECT_LT(ground.r + ground.g + ground.b, 260);
 }
 
 }  // namespace

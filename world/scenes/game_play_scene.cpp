@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/audio_listener.h"
@@ -95,9 +96,19 @@ engine::Image& Bar(std::string name, engine::Transform& parent, engine::Vector2 
   return image;
 }
 
+// A bar with a sprite is drawn as a meter: its track always shows, with the meter's icon.
+engine::Image& NamedBar(std::string name, engine::Transform& parent, engine::Vector2 position,
+                        engine::Color color) {
+  engine::Image& bar = Bar(name, parent, position, color);
+  bar.sprite = std::move(name);
+  return bar;
+}
+
 game::VelSlider& Meter(std::string name, engine::Transform& parent, engine::Vector2 position,
                        engine::Color color) {
-  return Bar(std::move(name), parent, position, color).gameObject().AddComponent<game::VelSlider>();
+  return NamedBar(std::move(name), parent, position, color)
+      .gameObject()
+      .AddComponent<game::VelSlider>();
 }
 
 struct Hud {
@@ -146,7 +157,7 @@ Hud BuildHud(engine::Scene& scene) {
   ui.waterSlider = &Meter("waterSlider", game, {220.f, -80.f}, {0.2f, 0.5f, 0.95f});
   ui.hungerSlider = &Meter("hungerSlider", game, {220.f, -120.f}, {0.9f, 0.6f, 0.2f});
   ui.gameMenuStaminaSlider =
-      &Bar("gameMenuStaminaSlider", game, {220.f, -160.f}, {0.3f, 0.85f, 0.3f});
+      &NamedBar("gameMenuStaminaSlider", game, {220.f, -160.f}, {0.3f, 0.85f, 0.3f});
   engine::Image& eatBar = Bar("eatProgressBar", game, {0.f, 0.f}, {0.95f, 0.85f, 0.3f});
   Place(eatBar.gameObject(), centre, {0.f, -200.f});
   eatBar.SetFillAmount(0.f);
@@ -157,7 +168,7 @@ Hud BuildHud(engine::Scene& scene) {
   ui.currencyText = &Label("currencyText", game, topRight, {-200.f, -40.f}, {300.f, 50.f}, 30);
   ui.levelTextsGameplay.emplace_back(
       &Label("levelText", game, topRight, {-400.f, -40.f}, {80.f, 50.f}, 30));
-  engine::Image& levelBar = Bar("levelProgressSlider", game, {0.f, 0.f}, {0.95f, 0.8f, 0.2f});
+  engine::Image& levelBar = NamedBar("levelProgressSlider", game, {0.f, 0.f}, {0.95f, 0.8f, 0.2f});
   Place(levelBar.gameObject(), topRight, {-200.f, -80.f});
   ui.levelProgressSlider = &levelBar;
   ui.scoreText = &Label("scoreText", game, top, {0.f, -40.f}, {400.f, 50.f}, 34);
@@ -182,7 +193,7 @@ Hud BuildHud(engine::Scene& scene) {
 
   engine::GameObject& miniMap =
       engine::CreateUiObject("miniMap", mapUI.transform(), {280.f, 280.f});
-  Place(miniMap, topLeft, {160.f, -360.f});
+  Place(miniMap, topLeft, {160.f, -420.f});  // below the menu and map buttons
   miniMap.AddComponent<engine::Image>().sprite = "miniMap";
   miniMap.AddComponent<engine::MiniMap>();
   miniMap.SetActive(false);  // shown once the world has loaded
@@ -200,6 +211,11 @@ Hud BuildHud(engine::Scene& scene) {
   hud.mapToggle = &toggleObject.AddComponent<engine::Toggle>();
 
   engine::GameObject& gameOver = Layer("gameOverItems", root);
+  // Dims the world and the HUD under the game-over message; pointers pass to the buttons.
+  auto& dim = gameOver.AddComponent<engine::Image>();
+  dim.sprite = gameOver.name;
+  dim.color = {0.05f, 0.02f, 0.02f, 0.6f};
+  dim.raycastTarget = false;
   ui.gameOverItems = &gameOver;
   ui.gameOverMessageText = &Label("gameOverMessageText", gameOver.transform(), centre, {0.f, 200.f},
                                   {1000.f, 120.f}, 64);
@@ -213,6 +229,16 @@ Hud BuildHud(engine::Scene& scene) {
   hud.resetBossesButton = engine::RectTransform::Of(
       MakeButton("resetBossesButton", gameOver.transform(), centre, {340.f, -100.f}, {300.f, 100.f})
           .gameObject());
+  const std::pair<engine::RectTransform*, const char*> titles[] = {
+      {hud.restartButton, "Play again"},
+      {hud.moreGamesButton, "More games"},
+      {hud.resetBossesButton, "Reset bosses"}};
+  for (const auto& [button, title] : titles) {
+    // The icon takes the button's left end.
+    Label(button->gameObject().name + "Text", button->transform(), centre, {34.f, 0.f},
+          {220.f, 80.f}, 32)
+        .text = title;
+  }
   gameOver.SetActive(false);
 
   engine::GameObject& chat = Layer("chatPanel", root);

@@ -261,14 +261,31 @@ struct Builder {
     }
     ui.qualityButton = &quality;
 
-    On(MakeButton("rateButton", page, {-450.f, -200.f}), [](H& h) { h.GoToRate(); });
-    On(MakeButton("shareButton", page, {-150.f, -200.f}), [](H& h) { h.SharePressed(); });
-    On(MakeButton("likeUsButton", page, {150.f, -200.f}), [](H& h) { h.LikeUsPressed(); });
-    On(MakeButton("privacyPolicyButton", page, {450.f, -200.f}),
-       [](H& h) { h.OnPrivacyPolicyPressed(); });
+    struct Link {
+      const char* name;
+      const char* title;
+      float x;
+      void (H::*press)();
+    };
+    const Link links[] = {{"rateButton", "Rate", -450.f, &H::GoToRate},
+                          {"shareButton", "Share", -150.f, &H::SharePressed},
+                          {"likeUsButton", "Like us", 150.f, &H::LikeUsPressed},
+                          {"privacyPolicyButton", "Privacy", 450.f, &H::OnPrivacyPolicyPressed}};
+    for (const Link& link : links) {
+      engine::Button& button = MakeButton(link.name, page, {link.x, -200.f});
+      // The icon takes the button's left end.
+      Label(std::string(link.name) + "Text", button.transform(), {30.f, 0.f}, {180.f, 80.f}, 30,
+            link.title);
+      On(button, [press = link.press](H& h) { (h.*press)(); });
+    }
   }
 
   // [SECTION] Layer
+
+  /// A tab's title, beside the icon drawn at its left end.
+  void TabLabel(engine::Toggle& tab, const char* title) {
+    Label(tab.gameObject().name + "Text", tab.transform(), {28.f, 0.f}, {150.f, 70.f}, 28, title);
+  }
 
   void Pages(engine::Transform& menu) {
     // The tab bar holds the layer's map toggle too, so the session's map button selects the map
@@ -279,18 +296,31 @@ struct Builder {
     switcher.miniFullMap = session.fullMiniMap;
     engine::GameObject& pagesRoot = Panel("menuPages", menu, {1700.f, 850.f}, {0.f, -40.f});
 
-    const char* names[] = {"player", "upgrades", "magic", "getPoints", "settings"};
-    float x = -625.f;
+    struct Tab {
+      const char* name;
+      const char* title;
+    };
+    const Tab names[] = {{"player", "Cat"},
+                         {"upgrades", "Upgrades"},
+                         {"magic", "Magic"},
+                         {"getPoints", "Points"},
+                         {"settings", "Settings"}};
+    // Six tabs, the map's last, clear of the resume button at the top right.
+    constexpr float kTabStep = 235.f;
+    float x = -700.f;
     engine::Toggle* settingsTab = nullptr;
-    for (const char* name : names) {
+    bool first = true;  // the first page shows when the menu opens
+    for (const auto& [name, title] : names) {
       engine::Toggle& toggle = MakeToggle(std::string(name) + "Toggle", tabs.transform(), {x, 0.f});
-      toggle.SetIsOnWithoutNotify(x < -600.f);
+      TabLabel(toggle, title);
+      toggle.SetIsOnWithoutNotify(first);
+      first = false;
       toggle.SetGroup(&group);
       engine::GameObject& page =
           Panel(std::string("page_") + name, pagesRoot.transform(), {1700.f, 850.f});
       switcher.pages.emplace_back(&page);
       if (std::string(name) == "settings") settingsTab = &toggle;
-      x += 250.f;
+      x += kTabStep;
     }
     PlayerPage(switcher.pages[0]->transform());
     UpgradesPage(switcher.pages[1]->transform());
@@ -305,6 +335,7 @@ struct Builder {
       Place(mapToggle->gameObject(), kCentre, {x, 0.f});
       mapToggle->SetIsOnWithoutNotify(false);
       mapToggle->SetGroup(&group);
+      TabLabel(*mapToggle, "Map");
     }
   }
 
@@ -325,11 +356,16 @@ struct Builder {
     };
   }
 
+  /// The title screen: opaque, so the HUD and the in-game menu under it stay hidden until Play.
   void StartPanel(engine::Transform& menu) {
     engine::GameObject& panel = Panel("startPanel", menu, {1920.f, 1080.f});
     engine::RectTransform::Of(panel)->StretchToParent();
-    Backdrop(panel, {0.05f, 0.08f, 0.05f, 0.92f});
-    Label("startTitle", panel.transform(), {0.f, 250.f}, {900.f, 120.f}, 80, "STRIPEVELD");
+    Backdrop(panel, engine::Color::white);
+    engine::Text& title =
+        Label("startTitle", panel.transform(), {0.f, 270.f}, {1000.f, 130.f}, 96, "STRIPEVELD");
+    title.fontStyle = engine::FontStyle::kBold;
+    Label("startSubtitle", panel.transform(), {0.f, 170.f}, {1000.f, 60.f}, 34,
+          "Hunt, drink and survive as the big cat of the veld");
     engine::Ref<engine::GameObject> panelRef = &panel;
     engine::Button& offline =
         MakeButton("offlineGameButton", panel.transform(), {0.f, 0.f}, {420.f, 110.f});
@@ -393,6 +429,8 @@ struct Builder {
 
   void Build() {
     engine::Transform& menu = menuUI.transform();
+    // The menu dims the world behind it; it takes no pointer itself.
+    Backdrop(menuUI, {0.02f, 0.04f, 0.03f, 0.62f}).raycastTarget = false;
     Pages(menu);
     engine::Button& resume =
         MakeButton("resumeButton", menu, {-160.f, -60.f}, {240.f, 90.f}, kTopRight);

@@ -6,10 +6,12 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "app/frontend/desktop_session.h"
 #include "app/frontend/headless_session.h"
+#include "autopilot/autopilot.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
 #include "engine/platform/application.h"
@@ -21,10 +23,21 @@ namespace {
 struct Options {
   std::string dataDir;
   app::HeadlessOptions headless;
+  bool autopilot = false;    // the bot plays in a window too
+  bool noAutopilot = false;  // nobody plays a headless run: Play is pressed and that is all
+  uint64_t autopilotSeed = 0;
+  bool autopilotSeedSet = false;
 };
+
+std::unique_ptr<autopilot::InputSource> MakeAutopilot(const Options& options) {
+  autopilot::Autopilot::Options bot;
+  bot.seed = options.autopilotSeedSet ? options.autopilotSeed : options.headless.seed;
+  return std::make_unique<autopilot::Autopilot>(bot);
+}
 
 int RunHeadless(const Options& options) {
   app::HeadlessSession session(options.headless);
+  if (!options.noAutopilot) session.runner().SetInputSource(MakeAutopilot(options));
   return session.Run();
 }
 
@@ -41,6 +54,12 @@ int main(int argc, char** argv) {
   cli.add_option("--fps", options.headless.fps, "Frames per second of run time in headless runs")
       ->check(CLI::Range(1, 1000));
   cli.add_flag("--headless", headless, "Run without a window");
+  cli.add_flag("--autopilot", options.autopilot,
+               "Let the bot play in the window (headless runs have it by default)");
+  cli.add_flag("--no-autopilot", options.noAutopilot,
+               "Headless: nobody plays; Play is pressed and the cat stands");
+  CLI::Option* botSeed = cli.add_option("--autopilot-seed", options.autopilotSeed,
+                                        "Seed of the bot's choices (default: --seed)");
   app::DesktopOptions desktop;
   std::string windowSize;
   cli.add_option("--window", windowSize, "Window size in points, WxH (default 1280x720)")
@@ -60,6 +79,7 @@ int main(int argc, char** argv) {
   cli.add_option("--at", desktop.screenshotAt, "Seconds into the session for --screenshot")
       ->check(CLI::NonNegativeNumber);
   CLI11_PARSE(cli, argc, argv);
+  options.autopilotSeedSet = botSeed->count() > 0;
 
   engine::Application::SetCommandLine(argc, argv);
   if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
@@ -71,6 +91,9 @@ int main(int argc, char** argv) {
     desktop.window.offscreen = !desktop.screenshotPath.empty();
     desktop.seed = options.headless.seed;
     desktop.screenshotFps = options.headless.fps;
+    if (options.autopilot && desktop.screenshotPath.empty()) {
+      desktop.makeInputSource = [&options] { return MakeAutopilot(options); };
+    }
     desktop.loadWorld = [](engine::Runtime& runtime) {
       world::RegisterSplashScene(runtime.scenes());
       world::RegisterGamePlayScene(runtime.scenes());

@@ -212,8 +212,8 @@ int HeadlessSession::Run() {
              stats.deaths() > 0 ? "; died of " + stats.causeOfDeath() : ", still alive");
   std::string kinds;
   for (const auto& [kind, count] : stats.killsByKind()) {
-    kinds += fmt::format("{}{} {}", kinds.empty() ? "" : ", ", game::Constants::EnemyTypeName(kind),
-                         count);
+    kinds += fmt::format("{}{} {}", kinds.empty() ? "" : ", ",
+                         autopilot::SessionStats::KindName(kind), count);
   }
   fmt::print("  kills {}{}; meals {}; drinks {}\n", stats.kills(),
              kinds.empty() ? "" : " (" + kinds + ")", stats.meals(), stats.drinks());

@@ -1,6 +1,6 @@
 #include "autopilot/session_stats.h"
 
-#include <limits>
+#include <string_view>
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
@@ -28,17 +28,43 @@ float Fill(const engine::Ref<game::VelSlider>& meter) { return meter ? meter->fi
 
 SessionStats::SessionStats() {
   killSubscription_ = game::Enemy::AnyDeath().Add([this](game::Enemy& enemy) {
-    // A creature dropped where it cannot stand dies unseen; only kills in play count.
-    if (enemy.Type() != game::Constants::kEnemyNone) ++kills_[enemy.Type()];
+    // A carcass laid out by the scene dies as it starts, and a creature of no kind is nothing
+    // the world spawns: neither was killed by anyone.
+    if (enemy.isDeadAtStart || enemy.Type() == game::Constants::kEnemyNone) return;
+    ++kills_[enemy.Type()];
   });
 }
 
 SessionStats::~SessionStats() {
   game::Enemy::AnyDeath().Remove(killSubscription_);
+  Unfollow();
+}
+
+std::string SessionStats::KindName(game::Constants::EnemyType kind) {
+  // "kEnemyFireWolf" reads "fire wolf".
+  std::string_view name = game::Constants::EnemyTypeName(kind);
+  constexpr std::string_view kPrefix = "kEnemy";
+  if (name.substr(0, kPrefix.size()) == kPrefix) name.remove_prefix(kPrefix.size());
+  if (name.empty()) return "creature";
+  std::string out;
+  for (char c : name) {
+    if (c >= 'A' && c <= 'Z') {
+      if (!out.empty()) out += ' ';
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+    out += c;
+  }
+  return out;
+}
+
+void SessionStats::Unfollow() {
   if (game::VelPlayer* player = followed_.Get()) {
     player->onMealEaten.Remove(mealSubscription_);
     player->onDeath.Remove(deathSubscription_);
   }
+  followed_.Reset();
+  mealSubscription_ = {};
+  deathSubscription_ = {};
 }
 
 int SessionStats::kills() const {
@@ -48,6 +74,8 @@ int SessionStats::kills() const {
 }
 
 void SessionStats::Follow(game::VelPlayer& player) {
+  // A cat replaced while it still lives must not be counted twice.
+  Unfollow();
   followed_ = &player;
   wasDrinking_ = false;
   // Owned by the player: a replaced or destroyed cat drops them by itself.
@@ -57,7 +85,7 @@ void SessionStats::Follow(game::VelPlayer& player) {
 
 void SessionStats::OnDeath(game::VelPlayer& player) {
   ++deaths_;
-  lastDeathTime_ = engine::Time::time();
+  lastDeathTime_ = engine::Time::timeAsDouble();
   const game::GameController* session = game::GameController::SharedController();
   const game::UIController* hud = session ? session->uiController.Get() : nullptr;
   if (hud && Fill(hud->waterSlider) <= 0.f) {
@@ -76,7 +104,7 @@ void SessionStats::OnDeath(game::VelPlayer& player) {
     const float d = (enemy->transform().position() - at).sqrMagnitude();
     if (d > nearest) continue;
     nearest = d;
-    causeOfDeath_ = "wounds from " + std::string(game::Constants::EnemyTypeName(enemy->Type()));
+    causeOfDeath_ = "wounds from " + KindName(enemy->Type());
   }
 }
 

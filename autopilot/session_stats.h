@@ -38,8 +38,12 @@ class SessionStats {
   /// Game time of the last death, or negative before one.
   double lastDeathTime() const { return lastDeathTime_; }
 
+  /// A creature kind as a reader says it: "wolf", "fire wolf".
+  static std::string KindName(game::Constants::EnemyType kind);
+
  private:
   void Follow(game::VelPlayer& player);
+  void Unfollow();
   void OnDeath(game::VelPlayer& player);
 
   std::map<game::Constants::EnemyType, int> kills_;

@@ -21,6 +21,7 @@
 #include "app/render/gl.h"
 #include "app/render/world_renderer.h"
 #include "app/ui/ui_painter.h"
+#include "autopilot/session_runner.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
@@ -230,6 +231,14 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
     return 0;
   }
 
+  // Whatever plays alongside the person (the bot, with --autopilot) goes through the session
+  // runner, which keeps the one per-frame order: its driver, its source, the runtime's frame.
+  autopilot::SessionRunner runner(runtime, {});
+  runner.driver().keySink = [&inputMap](engine::KeyCode key, bool down) {
+    inputMap.OnKey(key, down);
+  };
+  if (options.makeInputSource) runner.SetInputSource(options.makeInputSource());
+
   EventPump events(inputMap);
   bool typing = false;
   SDL_StopTextInput();
@@ -258,7 +267,7 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
     const uint64_t now = SDL_GetPerformanceCounter();
     const double realDelta = std::clamp(static_cast<double>(now - last) / ticks, 0.0, 0.25);
     last = now;
-    runtime.Frame(realDelta);
+    runner.Frame(realDelta);
     if (debugGameOver.AfterFrame(runtime.clock().realtime)) {
       fmt::print("debug: emptied the cat's health at {:.2f} s\n", runtime.clock().realtime);
     }
@@ -278,6 +287,7 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
     Render(*painters, width, height, runtime.clock().realtime);
     window.Swap();
   }
+  runner.driver().ReleaseAll();
   inputMap.ReleaseAll();
   return 0;
 }

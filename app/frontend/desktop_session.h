@@ -2,9 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/platform/sdl_window.h"
+
+namespace autopilot {
+class InputSource;
+}
 
 namespace engine {
 class Runtime;
@@ -26,6 +31,9 @@ struct DesktopOptions {
   uint64_t seed = 1;
   /// Registers the scenes and loads the first; false ends the session with an error.
   std::function<bool(engine::Runtime&)> loadWorld;
+  /// When set, what plays alongside the person at the window (the bot): asked once the runtime
+  /// exists, then for each frame's actions before the frame.
+  std::function<std::unique_ptr<autopilot::InputSource>()> makeInputSource;
 };
 
 /// The windowed game: the progress store, the runtime and its audio device, then the loop of

@@ -18,9 +18,19 @@ void SessionRunner::SetInputSource(std::unique_ptr<InputSource> source) {
 }
 
 void SessionRunner::Frame() {
+  ++fixedFrames_;
+  RunFrame(frameSeconds());
+}
+
+void SessionRunner::Frame(double realSeconds) {
+  variableSeconds_ += realSeconds;
+  RunFrame(realSeconds);
+}
+
+void SessionRunner::RunFrame(double realSeconds) {
   driver_.BeforeFrame();
   if (source_) source_->BeforeFrame(*this);
-  runtime_.Frame(frameSeconds());
+  runtime_.Frame(realSeconds);
   ++frames_;
   stats_.AfterFrame();
   onAfterFrame.Invoke();

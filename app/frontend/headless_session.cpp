@@ -1,0 +1,239 @@
+#include "app/frontend/headless_session.h"
+
+#include <fmt/core.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "app/frontend/progress_store.h"
+#include "app/frontend/start_menu_press.h"
+#include "autopilot/session_runner.h"
+#include "autopilot/session_stats.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/transform.h"
+#include "engine/platform/application.h"
+#include "engine/prefs/sqlite_store.h"
+#include "engine/time/time.h"
+#include "game/core/constants.h"
+#include "game/core/controller.h"
+#include "game/core/game_controller.h"
+#include "game/core/ui_controller.h"
+#include "game/core/vel_slider.h"
+#include "game/player/vel_player.h"
+#include "world/scenes/game_play_scene.h"
+#include "world/scenes/splash_scene.h"
+
+namespace app {
+namespace {
+
+const char* StateName(game::Constants::GameState state) {
+  switch (state) {
+    case game::Constants::kGameStateNotStarted:
+      return "not started";
+    case game::Constants::kGameStateStarted:
+      return "started";
+    case game::Constants::kGameStatePaused:
+      return "paused";
+    case game::Constants::kGameStateEnded:
+      return "ended";
+    case game::Constants::kGameStateWaiting:
+      return "waiting";
+  }
+  return "unknown";
+}
+
+struct Standing {
+  int32_t level = 0;
+  int32_t points = 0;
+  int32_t totalPoints = 0;
+
+  static Standing Now() {
+    return {game::Controller::GetLevel(), game::Controller::GetCurrency(),
+            game::Controller::GetTotalCurrency()};
+  }
+};
+
+float Percent(const engine::Ref<game::VelSlider>& bar) { return bar ? 100.f * bar->fill() : 0.f; }
+
+}  // namespace
+
+/// Watches the session after each frame and prints a line when something a reader cares about
+/// changes: the scene, the session's state, the cat's entry, the end of the camera's
+/// introduction, a death, the input source running out of things to do.
+class HeadlessSession::Progress {
+ public:
+  explicit Progress(autopilot::SessionRunner& runner) : runner_(runner) {}
+
+  void AfterFrame() {
+    engine::Runtime& runtime = runner_.runtime();
+    const std::string& scene = runtime.scenes().activeSceneName();
+    if (scene != scene_) {
+      scene_ = scene;
+      Line(fmt::format("scene {}", scene));
+    }
+    game::GameController* session = game::GameController::SharedController();
+    if (session != session_) {
+      session_ = session;
+      entered_ = false;
+      unlocked_ = false;
+      framesWithCat_ = 0;
+      if (session) {
+        state_ = session->GameState();
+        Line(fmt::format("session {}, game clock {}", StateName(state_),
+                         engine::Time::timeScale() == 0.f ? "stopped" : "running"));
+      }
+    }
+    if (!session) return;
+    if (const game::VelPlayer* cat = session->player.Get()) {
+      if (startGameTime_ < 0.0) startGameTime_ = runtime.clock().time;
+      const engine::Vector3 at = cat->transform().position();
+      if (!entered_ && ++framesWithCat_ >= 2) {  // the cat takes its place in its first frame
+        entered_ = true;
+        Line(fmt::format("the big cat enters at ({:.1f}, {:.1f}, {:.1f})", at.x, at.y, at.z));
+      }
+      if (!unlocked_ && cat->IsCameraRotationComplete()) {
+        unlocked_ = true;
+        Line("the camera's introduction ends; the cat can move");
+      }
+    }
+    const game::Constants::GameState now = session->GameState();
+    if (now != state_) {
+      state_ = now;
+      Line(fmt::format("session {}", StateName(now)));
+    }
+    const autopilot::SessionStats& stats = runner_.stats();
+    if (stats.deaths() != deaths_) {
+      deaths_ = stats.deaths();
+      Line(fmt::format("the big cat dies ({})", stats.causeOfDeath()));
+    }
+    const autopilot::InputSource* source = runner_.inputSource();
+    if (source && source->finished() && !sourceFinished_) {
+      sourceFinished_ = true;
+      Line("the input source has nothing more to do");
+    }
+  }
+
+  /// Game seconds from the cat's entry (Play was pressed) to the cat's death, or to now while it
+  /// lives.
+  double GameTimeSurvived() const {
+    if (startGameTime_ < 0.0) return 0.0;
+    const autopilot::SessionStats& stats = runner_.stats();
+    const double end = stats.deaths() > 0 ? stats.lastDeathTime() : runner_.runtime().clock().time;
+    return end > startGameTime_ ? end - startGameTime_ : 0.0;
+  }
+
+  void Line(const std::string& text) const {
+    fmt::print("{:8.2f} s  {}\n", runner_.runTime(), text);
+  }
+
+ private:
+  autopilot::SessionRunner& runner_;
+  std::string scene_;
+  const game::GameController* session_ = nullptr;  // identity only
+  game::Constants::GameState state_ = game::Constants::kGameStateNotStarted;
+  bool entered_ = false;
+  bool unlocked_ = false;
+  int framesWithCat_ = 0;
+  int deaths_ = 0;
+  bool sourceFinished_ = false;
+  double startGameTime_ = -1.0;
+};
+
+HeadlessSession::HeadlessSession(const HeadlessOptions& options) : options_(options) {
+  store_ = OpenProgressStore();
+  engine::Runtime::Options runtimeOptions;
+  runtimeOptions.seed = options_.seed;
+  runtimeOptions.prefs = store_.get();
+  runtime_ = std::make_unique<engine::Runtime>(runtimeOptions);
+  game::Controller::Init();
+  runner_ = std::make_unique<autopilot::SessionRunner>(
+      *runtime_, autopilot::SessionRunner::Options{options_.fps});
+}
+
+HeadlessSession::~HeadlessSession() {
+  // The runner's statistics and source watch the runtime's objects: they go first.
+  runner_.reset();
+  runtime_.reset();
+}
+
+int HeadlessSession::Run() {
+  fmt::print(
+      "Stripeveld (headless): {:.0f} s of run time at {} frames a second. The splash hands over\n"
+      "to the game scene, {}; then this reports what the session did.\n",
+      options_.seconds, runner_->fps(),
+      runner_->inputSource() ? "where the input source plays"
+                             : "Play is pressed and nobody steers the cat");
+  fmt::print("progress store: {}{}\n", ProgressStorePath().string(),
+             store_->IsPersistent() ? "" : " (could not be opened: kept in memory this run)");
+  const Standing before = Standing::Now();
+  fmt::print("  level {}, adventure points {} (total {}), strength {}, stamina {}, attack {}\n",
+             before.level, before.points, before.totalPoints, game::Controller::GetStrength(),
+             game::Controller::GetStamina(), game::Controller::GetAttack());
+
+  world::RegisterSplashScene(runtime_->scenes());
+  world::RegisterGamePlayScene(runtime_->scenes());
+  if (!runtime_->scenes().LoadSceneNow(world::kSplashScene)) return 1;
+
+  Progress progress(*runner_);
+  progress.AfterFrame();
+  StartMenuPress startMenuPress;  // only when nothing else plays
+  const auto wallStart = std::chrono::steady_clock::now();
+  while (runner_->runTime() + 1e-9 < options_.seconds && !engine::Application::quitRequested()) {
+    runner_->Frame();
+    progress.AfterFrame();
+    if (!runner_->inputSource() && startMenuPress.AfterFrame()) {
+      progress.Line("pressed Play on the start menu");
+    }
+    const autopilot::InputSource* source = runner_->inputSource();
+    if (source && source->finished()) break;
+  }
+  const double wallSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+  if (runtime_->scenes().activeSceneName() != world::kGamePlayScene) {
+    fmt::print(stderr, "stripeveld: the splash did not hand over to the game scene\n");
+    return 1;
+  }
+  game::GameController* session = game::GameController::SharedController();
+  if (!session || !session->uiController) {
+    fmt::print(stderr, "stripeveld: the game scene has no session controller or HUD\n");
+    return 1;
+  }
+  const game::UIController& hud = *session->uiController;
+  const autopilot::SessionStats& stats = runner_->stats();
+  const Standing after = Standing::Now();
+
+  fmt::print("after {:.2f} s of run time ({} frames, {:.2f} s of game time): session {}\n",
+             runner_->runTime(), runner_->frames(), runtime_->clock().time,
+             StateName(session->GameState()));
+  fmt::print("  survived {:.1f} s of game time{}\n", progress.GameTimeSurvived(),
+             stats.deaths() > 0 ? "; died of " + stats.causeOfDeath() : ", still alive");
+  std::string kinds;
+  for (const auto& [kind, count] : stats.killsByKind()) {
+    kinds += fmt::format("{}{} {}", kinds.empty() ? "" : ", ", game::Constants::EnemyTypeName(kind),
+                         count);
+  }
+  fmt::print("  kills {}{}; meals {}; drinks {}\n", stats.kills(),
+             kinds.empty() ? "" : " (" + kinds + ")", stats.meals(), stats.drinks());
+  fmt::print("  level {} -> {}, adventure points {} -> {} (total {} -> {})\n", before.level,
+             after.level, before.points, after.points, before.totalPoints, after.totalPoints);
+  fmt::print("  water {:.1f} %, hunger {:.1f} %", Percent(hud.waterSlider),
+             Percent(hud.hungerSlider));
+  if (const game::VelPlayer* cat = session->player.Get()) {
+    const engine::Vector3 at = cat->transform().position();
+    fmt::print(", health {:.0f} of {}; the cat at ({:.1f}, {:.1f}, {:.1f})",
+               hud.healthSlider ? hud.healthSlider->CurrentValue() : 0.f,
+               game::Controller::GetStrength(), at.x, at.y, at.z);
+  }
+  fmt::print("\n");
+  if (wallSeconds > 0.0) {
+    fmt::print("  ran at {:.0f} frames and {:.1f} game seconds per wall second ({:.2f} s wall)\n",
+               static_cast<double>(runner_->frames()) / wallSeconds,
+               runtime_->clock().time / wallSeconds, wallSeconds);
+  }
+  return 0;
+}
+
+}  // namespace app

@@ -1,6 +1,7 @@
 // The desktop program: a window with the game when there is a display, otherwise (or with
 // --headless) a headless run that opens the player's progress store, boots the runtime, starts
-// from the splash, plays the game scene for a while and prints what the session did.
+// from the splash, plays the game scene for a while and prints what the session did. Input
+// scripts, replays and state dumps are headless; a recording can be made either way.
 
 #include <fmt/core.h>
 
@@ -10,6 +11,8 @@
 
 #include "app/frontend/desktop_session.h"
 #include "app/frontend/headless_session.h"
+#include "app/frontend/session_files.h"
+#include "autopilot/input_script.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
 #include "engine/platform/application.h"
@@ -21,11 +24,37 @@ namespace {
 struct Options {
   std::string dataDir;
   app::HeadlessOptions headless;
+  app::SessionFileOptions files;
+  bool seedGiven = false;
+  bool fpsGiven = false;
+  bool secondsGiven = false;
 };
 
-int RunHeadless(const Options& options) {
+int RunHeadless(Options options) {
+  app::SessionFiles files;
+  std::string error;
+  if (!files.Load(options.files, error)) {
+    fmt::print(stderr, "stripeveld: {}\n", error);
+    return 1;
+  }
+  // A recording knows how it was made; the command line still has the last word.
+  if (const autopilot::InputScript* loaded = files.loaded();
+      loaded && !options.files.replay.empty()) {
+    if (!options.seedGiven && loaded->seed()) options.headless.seed = *loaded->seed();
+    if (!options.fpsGiven && loaded->fps()) options.headless.fps = *loaded->fps();
+    if (!options.secondsGiven && loaded->seconds()) options.headless.seconds = *loaded->seconds();
+  }
   app::HeadlessSession session(options.headless);
-  return session.Run();
+  if (!files.Attach(session.runner(), options.headless.seed, error)) {
+    fmt::print(stderr, "stripeveld: {}\n", error);
+    return 1;
+  }
+  int code = session.Run();
+  if (!files.Finish(session.runner(), error)) {
+    fmt::print(stderr, "stripeveld: {}\n", error);
+    code = 1;
+  }
+  return code;
 }
 
 }  // namespace
@@ -35,12 +64,28 @@ int main(int argc, char** argv) {
   Options options;
   bool headless = false;
   cli.add_option("--data-dir", options.dataDir, "Folder for progress and settings");
-  cli.add_option("--seconds", options.headless.seconds, "Seconds of run time to play headless")
-      ->check(CLI::PositiveNumber);
-  cli.add_option("--seed", options.headless.seed, "Seed of the world's random source");
-  cli.add_option("--fps", options.headless.fps, "Frames per second of run time in headless runs")
-      ->check(CLI::Range(1, 1000));
+  CLI::Option* seconds =
+      cli.add_option("--seconds", options.headless.seconds, "Seconds of run time to play headless")
+          ->check(CLI::PositiveNumber);
+  CLI::Option* seed =
+      cli.add_option("--seed", options.headless.seed, "Seed of the world's random source");
+  CLI::Option* fps = cli.add_option("--fps", options.headless.fps,
+                                    "Frames per second of run time in headless and recorded runs")
+                         ->check(CLI::Range(1, 1000));
   cli.add_flag("--headless", headless, "Run without a window");
+  CLI::Option* script = cli.add_option("--script", options.files.script,
+                                       "Play this input script headless (one step a line)");
+  cli.add_option("--replay", options.files.replay,
+                 "Play back a recording headless, with its seed, fps and length")
+      ->excludes(script);
+  cli.add_option("--record", options.files.record,
+                 "Write every input of the session to this file as a script");
+  CLI::Option* dump = cli.add_option("--dump-state", options.files.dumpState,
+                                     "Write the session's state as JSON to this file");
+  cli.add_option("--dump-every", options.files.dumpEvery,
+                 "Seconds of run time between dumps: a JSON-lines series")
+      ->check(CLI::PositiveNumber)
+      ->needs(dump);
   app::DesktopOptions desktop;
   std::string windowSize;
   cli.add_option("--window", windowSize, "Window size in points, WxH (default 1280x720)")
@@ -61,6 +106,13 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   CLI11_PARSE(cli, argc, argv);
 
+  options.seedGiven = seed->count() > 0;
+  options.fpsGiven = fps->count() > 0;
+  options.secondsGiven = seconds->count() > 0;
+  // Scripts, replays and dumps are for runs without a window.
+  headless = headless || !options.files.script.empty() || !options.files.replay.empty() ||
+             !options.files.dumpState.empty();
+
   engine::Application::SetCommandLine(argc, argv);
   if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
   if (!headless) {
@@ -71,6 +123,7 @@ int main(int argc, char** argv) {
     desktop.window.offscreen = !desktop.screenshotPath.empty();
     desktop.seed = options.headless.seed;
     desktop.screenshotFps = options.headless.fps;
+    desktop.recordPath = options.files.record;
     desktop.loadWorld = [](engine::Runtime& runtime) {
       world::RegisterSplashScene(runtime.scenes());
       world::RegisterGamePlayScene(runtime.scenes());

@@ -131,8 +131,14 @@ std::string Number(float value) {
   return std::string(buffer, result.ptr);
 }
 
-/// Reads "# seed N" and "# fps N"; other comments are just comments.
-void ReadHeader(std::string_view line, std::optional<uint64_t>& seed, std::optional<int>& fps) {
+struct Header {
+  std::optional<uint64_t>& seed;
+  std::optional<int>& fps;
+  std::optional<double>& seconds;
+};
+
+/// Reads "# seed N", "# fps N" and "# seconds S"; other comments are just comments.
+void ReadHeader(std::string_view line, const Header& header) {
   std::istringstream in{std::string(line)};
   std::string hash;
   std::string key;
@@ -142,11 +148,14 @@ void ReadHeader(std::string_view line, std::optional<uint64_t>& seed, std::optio
   if (key == "seed") {
     uint64_t v = 0;
     const auto r = std::from_chars(value.data(), value.data() + value.size(), v);
-    if (r.ec == std::errc() && r.ptr == value.data() + value.size()) seed = v;
+    if (r.ec == std::errc() && r.ptr == value.data() + value.size()) header.seed = v;
   } else if (key == "fps") {
     int v = 0;
     const auto r = std::from_chars(value.data(), value.data() + value.size(), v);
-    if (r.ec == std::errc() && r.ptr == value.data() + value.size() && v > 0) fps = v;
+    if (r.ec == std::errc() && r.ptr == value.data() + value.size() && v > 0) header.fps = v;
+  } else if (key == "seconds") {
+    double v = 0;
+    if (ParseNumber(value, v) && v > 0) header.seconds = v;
   }
 }
 
@@ -249,7 +258,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     std::string what;
     if (!Tokenize(line, tokens, what)) return fail(what);
     if (tokens.empty()) {
-      ReadHeader(line, script.seed_, script.fps_);
+      ReadHeader(line, {script.seed_, script.fps_, script.seconds_});
       if (end == text.size()) break;
       continue;
     }

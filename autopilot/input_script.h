@@ -27,7 +27,8 @@ struct ScriptStep {
 ///
 /// NAME is a widget's object name (a key's name for the key actions); a name or text with
 /// spaces or a `#` is written in double quotes, with \" and \\ inside. Recordings are scripts
-/// too, with `# seed N` and `# fps N` at the top saying how they were made.
+/// too, with `# seed N` and `# fps N` at the top and `# seconds S` at the end saying how they
+/// were made.
 class InputScript {
  public:
   /// Parses `text`; on the first bad line, nothing and `error` set to "FILE:LINE: what is wrong".
@@ -37,9 +38,10 @@ class InputScript {
 
   const std::vector<ScriptStep>& steps() const { return steps_; }
   const std::string& fileName() const { return fileName_; }
-  /// What the `# seed N` and `# fps N` lines said, if the script has them.
+  /// What the `# seed N`, `# fps N` and `# seconds S` lines said, if the script has them.
   std::optional<uint64_t> seed() const { return seed_; }
   std::optional<int> fps() const { return fps_; }
+  std::optional<double> seconds() const { return seconds_; }
 
   /// The action as a script writes it: "press Play", "joystick 0 1", "type nameField Sabre".
   static std::string FormatAction(const InputAction& action);
@@ -54,6 +56,7 @@ class InputScript {
   std::vector<ScriptStep> steps_;
   std::optional<uint64_t> seed_;
   std::optional<int> fps_;
+  std::optional<double> seconds_;
 };
 
 }  // namespace autopilot

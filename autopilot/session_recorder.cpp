@@ -1,5 +1,7 @@
 #include "autopilot/session_recorder.h"
 
+#include <cstdio>
+
 #include "autopilot/input_script.h"
 #include "autopilot/session_runner.h"
 
@@ -37,6 +39,20 @@ void SessionRecorder::Record(int64_t frame, const InputAction& action) {
   out_ << InputScript::FormatLine(static_cast<double>(frame) / fps_, action) << "\n";
   out_.flush();
   ++lines_;
+}
+
+}  // namespace autopilot
+
+namespace autopilot {
+
+void SessionRecorder::Close(int64_t frames) {
+  if (followed_) followed_->driver().onApplied.Remove(subscription_);
+  followed_ = nullptr;
+  if (!out_.is_open()) return;
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.6f", static_cast<double>(frames) / fps_);
+  out_ << "# seconds " << seconds << "\n";
+  out_.close();
 }
 
 }  // namespace autopilot

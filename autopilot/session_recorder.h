@@ -36,6 +36,10 @@ class SessionRecorder {
   /// Records `action` as applied before frame `frame` + 1 (after `frame` frames have run).
   void Record(int64_t frame, const InputAction& action);
 
+  /// The session ended after `frames` frames: notes its length (a replay runs as long by
+  /// default), stops following the runner and closes the file.
+  void Close(int64_t frames);
+
   int64_t lines() const { return lines_; }
 
  private:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/audio/sdl_audio_backend.h"
+#include "app/frontend/person_input_tap.h"
 #include "app/frontend/progress_store.h"
 #include "app/frontend/start_menu_press.h"
 #include "app/input/input_map.h"
@@ -20,6 +21,7 @@
 #include "app/render/gl.h"
 #include "app/render/world_renderer.h"
 #include "app/ui/ui_painter.h"
+#include "autopilot/session_recorder.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
@@ -51,7 +53,7 @@ struct PointerSpace {
 
 class EventPump {
  public:
-  explicit EventPump(InputMap& map) : map_(map) {}
+  EventPump(InputMap& map, PersonInputTap* tap) : map_(map), tap_(tap) {}
 
   /// False once the window was asked to close.
   bool Pump(const PointerSpace& space, int drawableWidth, int drawableHeight) {
@@ -72,7 +74,9 @@ class EventPump {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
           if (e.key.repeat == 0) {
-            map_.OnKey(KeyFromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
+            const engine::KeyCode key = KeyFromScancode(e.key.keysym.scancode);
+            if (tap_) tap_->OnKey(key, e.type == SDL_KEYDOWN);
+            map_.OnKey(key, e.type == SDL_KEYDOWN);
           }
           break;
         case SDL_TEXTINPUT:
@@ -135,6 +139,7 @@ class EventPump {
   }
 
   InputMap& map_;
+  PersonInputTap* tap_;  // null unless recording; outlives the pump
   bool mouseDown_ = false;
   std::map<SDL_FingerID, int> fingers_;
 };
@@ -225,7 +230,22 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
     return 0;
   }
 
-  EventPump events(inputMap);
+  autopilot::SessionRecorder recorder;
+  PersonInputTap tap;
+  int64_t frames = 0;
+  const bool recording = !options.recordPath.empty();
+  if (recording) {
+    std::string error;
+    const autopilot::SessionRecorder::Header header{options.seed, options.screenshotFps,
+                                                    "a person at a window"};
+    if (!recorder.Open(options.recordPath, header, error)) {
+      fmt::print(stderr, "stripeveld: {}\n", error);
+      return 1;
+    }
+    tap.onAction = [&](const autopilot::InputAction& action) { recorder.Record(frames, action); };
+    fmt::print("recording the session's input to {}\n", options.recordPath);
+  }
+  EventPump events(inputMap, recording ? &tap : nullptr);
   bool typing = false;
   SDL_StopTextInput();
   uint64_t last = SDL_GetPerformanceCounter();
@@ -253,7 +273,10 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
     const uint64_t now = SDL_GetPerformanceCounter();
     const double realDelta = std::clamp(static_cast<double>(now - last) / ticks, 0.0, 0.25);
     last = now;
-    runtime.Frame(realDelta);
+    if (recording) tap.BeforeFrame();
+    runtime.Frame(recording ? 1.0 / std::max(options.screenshotFps, 1) : realDelta);
+    ++frames;
+    if (recording) tap.AfterFrame();
 
     const engine::UiSystem* ui = engine::UiSystem::Find();
     const bool wantsText = ui && ui->focusedField();
@@ -271,6 +294,7 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
     window.Swap();
   }
   inputMap.ReleaseAll();
+  if (recording) recorder.Close(frames);
   return 0;
 }
 

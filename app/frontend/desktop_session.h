@@ -17,8 +17,11 @@ struct DesktopOptions {
   /// When set, render offscreen until `screenshotAt` seconds, write this PNG and end.
   std::string screenshotPath;
   double screenshotAt = 3.0;  ///< real seconds of the session
-  /// Frames per second of the fixed frame clock a screenshot run steps with.
+  /// Frames per second of the fixed frame clock a screenshot or a recorded run steps with.
   int screenshotFps = 60;
+  /// When set, what the person does is recorded here as an input script. The game then steps
+  /// 1 / screenshotFps a frame, so a headless replay sees the same frames.
+  std::string recordPath;
   uint64_t seed = 1;
   /// Registers the scenes and loads the first; false ends the session with an error.
   std::function<bool(engine::Runtime&)> loadWorld;

@@ -4,13 +4,16 @@
 // scripts, replays and state dumps are headless; a recording can be made either way.
 
 #include <fmt/core.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "app/frontend/desktop_session.h"
 #include "app/frontend/headless_session.h"
+#include "app/frontend/progress_snapshot.h"
 #include "app/frontend/session_files.h"
 #include "autopilot/input_script.h"
 #include "engine/core/runtime.h"
@@ -30,6 +33,44 @@ struct Options {
   bool secondsGiven = false;
 };
 
+/// A recording keeps the start-up files of the data folder beside it, so its replay starts from
+/// the same progress.
+bool SnapshotProgress(Options& options) {
+  if (options.files.record.empty()) return true;
+  const std::filesystem::path snapshot = app::ProgressSnapshot::PathFor(options.files.record);
+  std::string error;
+  if (!app::ProgressSnapshot::Save(engine::Application::persistentDataPath(), snapshot, error)) {
+    fmt::print(stderr, "stripeveld: {}\n", error);
+    return false;
+  }
+  options.files.progress = snapshot.string();
+  return true;
+}
+
+/// Without --data-dir a replay runs in a scratch folder holding the recording's progress: it
+/// starts where the recorded session started and leaves the player's own progress alone.
+class ReplayDataDir {
+ public:
+  ~ReplayDataDir() {
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+  }
+  bool Prepare(const Options& options, std::string& error) {
+    if (options.files.replay.empty() || !options.dataDir.empty()) return true;
+    dir_ =
+        std::filesystem::temp_directory_path() / ("stripeveld-replay-" + std::to_string(getpid()));
+    if (!app::ProgressSnapshot::Restore(app::ProgressSnapshot::PathFor(options.files.replay), dir_,
+                                        error)) {
+      return false;
+    }
+    engine::Application::SetPersistentDataPath(dir_.string());
+    return true;
+  }
+
+ private:
+  std::filesystem::path dir_;
+};
+
 int RunHeadless(Options options) {
   app::SessionFiles files;
   std::string error;
@@ -37,6 +78,12 @@ int RunHeadless(Options options) {
     fmt::print(stderr, "stripeveld: {}\n", error);
     return 1;
   }
+  ReplayDataDir replayDir;
+  if (!replayDir.Prepare(options, error)) {
+    fmt::print(stderr, "stripeveld: {}\n", error);
+    return 1;
+  }
+  if (!SnapshotProgress(options)) return 1;
   // A recording knows how it was made; the command line still has the last word.
   if (const autopilot::InputScript* loaded = files.loaded();
       loaded && !options.files.replay.empty()) {
@@ -124,6 +171,8 @@ int main(int argc, char** argv) {
     desktop.seed = options.headless.seed;
     desktop.screenshotFps = options.headless.fps;
     desktop.recordPath = options.files.record;
+    if (!SnapshotProgress(options)) return 1;
+    desktop.recordProgress = options.files.progress;
     desktop.loadWorld = [](engine::Runtime& runtime) {
       world::RegisterSplashScene(runtime.scenes());
       world::RegisterGamePlayScene(runtime.scenes());

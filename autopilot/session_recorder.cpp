@@ -20,8 +20,9 @@ bool SessionRecorder::Open(const std::string& path, const Header& header, std::s
   fps_ = header.fps > 0 ? header.fps : 60;
   out_ << "# Stripeveld input recording" << (header.source.empty() ? "" : ": ") << header.source
        << "\n"
-       << "# Replay with: stripeveld --headless --replay FILE (same build, same progress)\n"
-       << "# seed " << header.seed << "\n"
+       << "# Replay with: stripeveld --replay FILE (the same build, from the same progress)\n";
+  if (!header.progress.empty()) out_ << "# progress at the start: " << header.progress << "\n";
+  out_ << "# seed " << header.seed << "\n"
        << "# fps " << fps_ << "\n";
   out_.flush();
   return static_cast<bool>(out_);

@@ -19,7 +19,8 @@ class SessionRecorder {
   struct Header {
     uint64_t seed = 1;
     int fps = 60;
-    std::string source;  ///< who played: "script", "autopilot", "a person at a window"...
+    std::string source;    ///< who played: "script", "autopilot", "a person at a window"...
+    std::string progress;  ///< where the progress the session started from was kept, if anywhere
   };
 
   SessionRecorder() = default;

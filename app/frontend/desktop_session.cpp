@@ -237,7 +237,7 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
   if (recording) {
     std::string error;
     const autopilot::SessionRecorder::Header header{options.seed, options.screenshotFps,
-                                                    "a person at a window"};
+                                                    "a person at a window", options.recordProgress};
     if (!recorder.Open(options.recordPath, header, error)) {
       fmt::print(stderr, "stripeveld: {}\n", error);
       return 1;

@@ -22,6 +22,8 @@ struct DesktopOptions {
   /// When set, what the person does is recorded here as an input script. The game then steps
   /// 1 / screenshotFps a frame, so a headless replay sees the same frames.
   std::string recordPath;
+  /// Where the progress the recorded session starts from is kept (for the recording's header).
+  std::string recordProgress;
   uint64_t seed = 1;
   /// Registers the scenes and loads the first; false ends the session with an error.
   std::function<bool(engine::Runtime&)> loadWorld;

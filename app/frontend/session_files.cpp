@@ -63,6 +63,7 @@ bool SessionFiles::Attach(autopilot::SessionRunner& runner, uint64_t seed, std::
     autopilot::SessionRecorder::Header header;
     header.seed = seed;
     header.fps = runner.fps();
+    header.progress = options_.progress;
     header.source = script_ ? (options_.script.empty() ? "a replay of " + options_.replay
                                                        : "the script " + options_.script)
                             : "Play pressed, nobody steering";

@@ -21,6 +21,7 @@ struct SessionFileOptions {
   std::string script;     ///< --script: an input script plays the session
   std::string replay;     ///< --replay: a recording plays the session
   std::string record;     ///< --record: every input the session receives is written here
+  std::string progress;   ///< where the recording's starting progress is kept, for its header
   std::string dumpState;  ///< --dump-state: state dumps go here
   double dumpEvery = 0;   ///< --dump-every: seconds of run time between dumps; 0 for one at the end
 };

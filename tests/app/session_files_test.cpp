@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/prefs/sqlite_store.h"
+#include "game/core/controller.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -125,24 +128,36 @@ class SessionFilesTest : public ::testing::Test {
     return lines;
   }
 
-  /// Runs the program headless with a fresh data folder of its own; the exit code. The output
-  /// goes to `name`.log.
-  int Run(const std::string& name, const std::string& arguments) {
-    const fs::path data = dir_ / (name + "-data");
+  /// Runs the program headless with the data folder `data` (a fresh one of its own when
+  /// empty); the exit code. The output goes to `name`.log.
+  int Run(const std::string& name, const std::string& arguments, fs::path data = {}) {
+    if (data.empty()) data = dir_ / (name + "-data");
     log_ = dir_ / (name + ".log");
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy '" +
                                 std::string(STRIPEVELD_PROGRAM) + "' --headless --data-dir '" +
                                 data.string() + "' " + arguments + " > '" + log_.string() +
                                 "' 2>&1";
+    return Status(command);
+  }
+  /// The same without --data-dir: only for replays, which then run in a scratch folder.
+  int RunReplay(const std::string& name, const std::string& arguments) {
+    log_ = dir_ / (name + ".log");
+    return Status("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy '" +
+                  std::string(STRIPEVELD_PROGRAM) + "' " + arguments + " > '" + log_.string() +
+                  "' 2>&1");
+  }
+  static int Status(const std::string& command) {
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  /// The final state dump of a scripted run of `seconds`.
+  /// The final state dump of a scripted run of 20 s.
   DumpLine Final(const std::string& name, const fs::path& script, uint64_t seed,
-                 const std::string& more = "") {
+                 const std::string& more = "", const fs::path& data = {}) {
     const fs::path dump = dir_ / (name + ".json");
-    EXPECT_EQ(Run(name, "--script '" + script.string() + "' --seed " + std::to_string(seed) +
-                            " --seconds 20 --dump-state '" + dump.string() + "' " + more),
+    EXPECT_EQ(Run(name,
+                  "--script '" + script.string() + "' --seed " + std::to_string(seed) +
+                      " --seconds 20 --dump-state '" + dump.string() + "' " + more,
+                  data),
               0)
         << Read(log_);
     std::vector<DumpLine> lines = Lines(dump);
@@ -189,26 +204,47 @@ TEST_F(SessionFilesTest, AReplayOfARecordingReproducesTheRecordedSession) {
 +0.5 press menuButton
 +0.75 press resumeButton
 )");
+  // A player with progress of their own: points earned in an earlier session.
+  const fs::path player = dir_ / "player-data";
+  Final("earlier", script, 3, "", player);
+  {
+    std::unique_ptr<engine::SqlitePreferenceStore> store =
+        engine::SqlitePreferenceStore::Open(player / "prefs.db");
+    engine::SetActivePreferenceStore(store.get());
+    game::Controller::UpdateCurrency(4321);
+    engine::SetActivePreferenceStore(nullptr);
+  }
   const fs::path recording = dir_ / "busy.rec";
   const DumpLine recorded =
-      Final("recorded", script, 21, "--fps 50 --record '" + recording.string() + "'");
+      Final("recorded", script, 21, "--fps 50 --record '" + recording.string() + "'", player);
   const std::string rec = Read(recording);
   EXPECT_NE(rec.find("# seed 21\n"), std::string::npos) << rec;
   EXPECT_NE(rec.find("# fps 50\n"), std::string::npos) << rec;
   EXPECT_NE(rec.find("3.000000 press offlineGameButton\n"), std::string::npos) << rec;
   EXPECT_NE(rec.find("# seconds 20.000000\n"), std::string::npos) << rec;
 
-  // The recording brings its seed, frame rate and length.
+  // The recording brings its seed, frame rate, length and starting progress.
+  EXPECT_TRUE(fs::exists(dir_ / "busy.rec.data" / "prefs.db"));
+  const std::string progress = Read(player / "prefs.db");
   const fs::path dump = dir_ / "replayed.json";
-  ASSERT_EQ(
-      Run("replayed", "--replay '" + recording.string() + "' --dump-state '" + dump.string() + "'"),
-      0)
+  ASSERT_EQ(RunReplay("replayed",
+                      "--replay '" + recording.string() + "' --dump-state '" + dump.string() + "'"),
+            0)
       << Read(log_);
   const std::vector<DumpLine> replayed = Lines(dump);
   ASSERT_EQ(replayed.size(), 1u);
   EXPECT_EQ(replayed[0].String("hash"), recorded.String("hash"));
   EXPECT_EQ(replayed[0].text(), recorded.text());
   EXPECT_EQ(replayed[0].Number("frame"), 1000.0);  // 20 s at 50 frames a second
+  EXPECT_EQ(replayed[0].Number("store.total"), 4321.0);
+  EXPECT_EQ(Read(player / "prefs.db"), progress) << "a replay spent the player's own progress";
+
+  // From other progress (a first run's) the same inputs make another session.
+  const fs::path elsewhere = dir_ / "elsewhere.json";
+  ASSERT_EQ(Run("elsewhere",
+                "--replay '" + recording.string() + "' --dump-state '" + elsewhere.string() + "'"),
+            0);
+  EXPECT_NE(Lines(elsewhere).at(0).String("hash"), recorded.String("hash"));
 }
 
 TEST_F(SessionFilesTest, ABrokenScriptLineIsReportedWithItsNumberAndNothingRuns) {

@@ -59,7 +59,7 @@ TEST_F(RecordReplayTest, AReplayOfARecordingGivesTheRecordedSessionFrameForFrame
     ScriptedSession session(11);
     SessionRecorder recorder;
     std::string error;
-    ASSERT_TRUE(recorder.Open(recording.string(), {11, 60, "script"}, error)) << error;
+    ASSERT_TRUE(recorder.Open(recording.string(), {11, 60, "script", ""}, error)) << error;
     recorder.Follow(session.runner());
     session.Play(kBusyScript);
     recorded = session.RunUntil(22.0);

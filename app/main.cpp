@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -89,7 +90,13 @@ int RunHeadless(Options options) {
       loaded && !options.files.replay.empty()) {
     if (!options.seedGiven && loaded->seed()) options.headless.seed = *loaded->seed();
     if (!options.fpsGiven && loaded->fps()) options.headless.fps = *loaded->fps();
-    if (!options.secondsGiven && loaded->seconds()) options.headless.seconds = *loaded->seconds();
+    if (!options.secondsGiven && loaded->seconds()) {
+      options.headless.seconds = *loaded->seconds();
+    } else if (!options.secondsGiven && !loaded->steps().empty()) {
+      // Cut short (the recorded program crashed): play a second past the last input.
+      options.headless.seconds =
+          std::max(options.headless.seconds, loaded->steps().back().time + 1.0);
+    }
   }
   app::HeadlessSession session(options.headless);
   if (!files.Attach(session.runner(), options.headless.seed, error)) {

@@ -67,6 +67,7 @@ class EventPump {
           break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            if (tap_) tap_->ReleaseAll();
             map_.ReleaseAll();
             mouseDown_ = false;
           }

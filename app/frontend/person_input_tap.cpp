@@ -112,4 +112,13 @@ void PersonInputTap::AfterFrame() {
   editing_ = focused;
 }
 
+void PersonInputTap::ReleaseAll() {
+  for (size_t k = 0; k < keysHeld_.size(); ++k) {
+    if (keysHeld_[k]) OnKey(static_cast<engine::KeyCode>(k), false);
+  }
+  const std::vector<Finger> fingers = std::move(fingers_);
+  fingers_.clear();
+  for (const Finger& finger : fingers) Lift(finger, finger.from);
+}
+
 }  // namespace app

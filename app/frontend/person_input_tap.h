@@ -33,6 +33,9 @@ class PersonInputTap {
   void BeforeFrame();
   /// After the runtime's frame.
   void AfterFrame();
+  /// The window lets go of every key and finger (it lost the focus): each held key is released
+  /// and each finger lifted where it is, as the key map does.
+  void ReleaseAll();
 
  private:
   enum class Role { kWidget, kStick, kDrag, kField };

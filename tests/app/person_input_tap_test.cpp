@@ -132,6 +132,25 @@ TEST_F(PersonInputTapTest, APersonsKeysButtonsStickDragsAndTypingComeOutAsScript
   }
 }
 
+TEST_F(PersonInputTapTest, LosingTheFocusReleasesWhatIsHeld) {
+  MakeButton("Eat", {300, 300});
+  Window window(h);
+  window.Key(KeyCode::kW, true);
+  window.Mouse({300, 300}, true);
+  window.Frame();
+  window.tap.ReleaseAll();
+  window.keys.ReleaseAll();
+  window.Frame();
+  window.tap.ReleaseAll();  // nothing is held any more
+  const std::vector<std::pair<int64_t, InputAction>> expected{
+      {0, InputAction::HoldKey(KeyCode::kW)},
+      {0, InputAction::Hold("Eat")},
+      {1, InputAction::ReleaseKey(KeyCode::kW)},
+      {1, InputAction::Release("Eat")},
+  };
+  EXPECT_EQ(window.reported, expected) << window.Recording();
+}
+
 TEST(PersonInputTapReplayTest, KeysAndClicksAtAWindowReplayHeadlessFrameForFrame) {
   std::vector<uint64_t> played;
   std::string recording;

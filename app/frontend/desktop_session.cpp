@@ -11,6 +11,7 @@
 
 #include "app/audio/sdl_audio_backend.h"
 #include "app/frontend/debug_game_over.h"
+#include "app/frontend/person_input_tap.h"
 #include "app/frontend/progress_store.h"
 #include "app/frontend/start_menu_press.h"
 #include "app/input/input_map.h"
@@ -21,6 +22,7 @@
 #include "app/render/gl.h"
 #include "app/render/world_renderer.h"
 #include "app/ui/ui_painter.h"
+#include "autopilot/session_recorder.h"
 #include "autopilot/session_runner.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/runtime.h"
@@ -53,7 +55,7 @@ struct PointerSpace {
 
 class EventPump {
  public:
-  explicit EventPump(InputMap& map) : map_(map) {}
+  EventPump(InputMap& map, PersonInputTap* tap) : map_(map), tap_(tap) {}
 
   /// False once the window was asked to close.
   bool Pump(const PointerSpace& space, int drawableWidth, int drawableHeight) {
@@ -67,6 +69,7 @@ class EventPump {
           break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            if (tap_) tap_->ReleaseAll();
             map_.ReleaseAll();
             mouseDown_ = false;
           }
@@ -74,7 +77,9 @@ class EventPump {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
           if (e.key.repeat == 0) {
-            map_.OnKey(KeyFromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
+            const engine::KeyCode key = KeyFromScancode(e.key.keysym.scancode);
+            if (tap_) tap_->OnKey(key, e.type == SDL_KEYDOWN);
+            map_.OnKey(key, e.type == SDL_KEYDOWN);
           }
           break;
         case SDL_TEXTINPUT:
@@ -137,6 +142,7 @@ class EventPump {
   }
 
   InputMap& map_;
+  PersonInputTap* tap_;  // null unless recording; outlives the pump
   bool mouseDown_ = false;
   std::map<SDL_FingerID, int> fingers_;
 };
@@ -239,7 +245,25 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
   };
   if (options.makeInputSource) runner.SetInputSource(options.makeInputSource());
 
-  EventPump events(inputMap);
+  autopilot::SessionRecorder recorder;
+  PersonInputTap tap;
+  int64_t frames = 0;
+  const bool recording = !options.recordPath.empty();
+  if (recording) {
+    std::string error;
+    const autopilot::SessionRecorder::Header header{
+        options.seed, options.screenshotFps,
+        runner.inputSource() ? "a person at a window, with the autopilot" : "a person at a window",
+        options.recordProgress};
+    if (!recorder.Open(options.recordPath, header, error)) {
+      fmt::print(stderr, "stripeveld: {}\n", error);
+      return 1;
+    }
+    tap.onAction = [&](const autopilot::InputAction& action) { recorder.Record(frames, action); };
+    recorder.Follow(runner);  // what the bot does, if it plays
+    fmt::print("recording the session's input to {}\n", options.recordPath);
+  }
+  EventPump events(inputMap, recording ? &tap : nullptr);
   bool typing = false;
   SDL_StopTextInput();
   uint64_t last = SDL_GetPerformanceCounter();
@@ -267,7 +291,10 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
     const uint64_t now = SDL_GetPerformanceCounter();
     const double realDelta = std::clamp(static_cast<double>(now - last) / ticks, 0.0, 0.25);
     last = now;
-    runner.Frame(realDelta);
+    if (recording) tap.BeforeFrame();
+    runner.Frame(recording ? 1.0 / std::max(options.screenshotFps, 1) : realDelta);
+    ++frames;
+    if (recording) tap.AfterFrame();
     if (debugGameOver.AfterFrame(runtime.clock().realtime)) {
       fmt::print("debug: emptied the cat's health at {:.2f} s\n", runtime.clock().realtime);
     }
@@ -289,6 +316,7 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
   }
   runner.driver().ReleaseAll();
   inputMap.ReleaseAll();
+  if (recording) recorder.Close(frames);
   return 0;
 }
 

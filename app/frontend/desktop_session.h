@@ -22,12 +22,17 @@ struct DesktopOptions {
   /// When set, render offscreen until `screenshotAt` seconds, write this PNG and end.
   std::string screenshotPath;
   double screenshotAt = 3.0;  ///< real seconds of the session
-  /// Frames per second of the fixed frame clock a screenshot run steps with.
+  /// Frames per second of the fixed frame clock a screenshot or a recorded run steps with.
   int screenshotFps = 60;
   /// A screenshot run presses Play on the start menu unless this is set.
   bool stayInMenu = false;
   /// Debug: empty the cat's health this many real seconds into the session (negative: never).
   double debugGameOverAt = -1.0;
+  /// When set, what the person does is recorded here as an input script. The game then steps
+  /// 1 / screenshotFps a frame, so a headless replay sees the same frames.
+  std::string recordPath;
+  /// Where the progress the recorded session starts from is kept (for the recording's header).
+  std::string recordProgress;
   uint64_t seed = 1;
   /// Registers the scenes and loads the first; false ends the session with an error.
   std::function<bool(engine::Runtime&)> loadWorld;

@@ -258,15 +258,24 @@ TEST_F(StartMenuScreenshotTest, TheTitleScreenHidesTheHudAndShowsPlay) {
 // Game over, from the debug option that empties the cat's health.
 class GameOverScreenshotTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { shot_.Take("over", "--at 6 --debug-game-over-at 3"); }
-  static void TearDownTestSuite() { shot_.Remove(); }
+  static void SetUpTestSuite() {
+    shot_.Take("over", "--at 6 --debug-game-over-at 3");
+    lit_.Take("lit", "--at 6");  // the same moment of a session that goes on
+  }
+  static void TearDownTestSuite() {
+    shot_.Remove();
+    lit_.Remove();
+  }
 
   void SetUp() override {
-    ASSERT_EQ(shot_.exitCode, 0) << "the program failed; its output is in " << shot_.dir;
-    ASSERT_TRUE(shot_.loaded) << "no PNG was written";
+    for (const Shot* shot : {&shot_, &lit_}) {
+      ASSERT_EQ(shot->exitCode, 0) << "the program failed; its output is in " << shot->dir;
+      ASSERT_TRUE(shot->loaded) << "no PNG was written";
+    }
   }
 
   static inline Shot shot_;
+  static inline Shot lit_;
 };
 
 TEST_F(GameOverScreenshotTest, TheEmptyMeterAndThePlayAgainButtonShow) {
@@ -280,9 +289,10 @@ TEST_F(GameOverScreenshotTest, TheEmptyMeterAndThePlayAgainButtonShow) {
   const Pixel button = picture.At(again.right - 8, (again.top + again.bottom) / 2);
   EXPECT_GT(button.g, button.r + 40);
   EXPECT_GT(button.g, button.b + 20);
-  // Beside it the world is dimmed: darker than the lit ground of a running session.
+  // Beside it the world is dimmed: darker than the same ground in a session that goes on.
   const Pixel ground = picture.MeanOfRows(kHeight * 4 / 5, kHeight);
-  EXPECT_LT(ground.r + ground.g + ground.b, 260);
+  const Pixel lit = lit_.picture.MeanOfRows(kHeight * 4 / 5, kHeight);
+  EXPECT_LT(ground.r + ground.g + ground.b, (lit.r + lit.g + lit.b) * 85 / 100);
 }
 
 }  // namespace

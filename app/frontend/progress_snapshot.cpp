@@ -1,0 +1,59 @@
+#include "app/frontend/progress_snapshot.h"
+
+#include <array>
+#include <string_view>
+#include <system_error>
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The store with its write-ahead log (a store another process has open keeps recent writes
+// there), and the settings file the remote settings read.
+constexpr std::array<std::string_view, 3> kStartFiles{"prefs.db", "prefs.db-wal",
+                                                      "remote_settings.txt"};
+
+bool CopyStartFiles(const fs::path& from, const fs::path& to, std::string& error) {
+  std::error_code ec;
+  fs::remove_all(to, ec);
+  fs::create_directories(to, ec);
+  if (ec) {
+    error = to.string() + ": cannot be created (" + ec.message() + ")";
+    return false;
+  }
+  for (const std::string_view name : kStartFiles) {
+    const fs::path source = from / name;
+    if (!fs::is_regular_file(source, ec)) continue;
+    fs::copy_file(source, to / name, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      error = source.string() + ": cannot be copied to " + to.string() + " (" + ec.message() + ")";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+fs::path ProgressSnapshot::PathFor(const std::string& recording) {
+  return fs::path(recording + ".data");
+}
+
+bool ProgressSnapshot::Save(const fs::path& dataDir, const fs::path& snapshot, std::string& error) {
+  return CopyStartFiles(dataDir, snapshot, error);
+}
+
+bool ProgressSnapshot::Restore(const fs::path& snapshot, const fs::path& dataDir,
+                               std::string& error) {
+  std::error_code ec;
+  if (!fs::is_directory(snapshot, ec)) {
+    fs::remove_all(dataDir, ec);
+    fs::create_directories(dataDir, ec);
+    if (ec) error = dataDir.string() + ": cannot be created (" + ec.message() + ")";
+    return !ec;
+  }
+  return CopyStartFiles(snapshot, dataDir, error);
+}
+
+}  // namespace app

@@ -1,0 +1,332 @@
+#include "autopilot/input_script.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "engine/input/input.h"
+
+namespace autopilot {
+namespace {
+
+using Kind = InputAction::Kind;
+
+// A frame boundary this close below a step's time counts as reaching it: times written with six
+// decimals fall up to half a microsecond short of their frame.
+constexpr double kFrameSlack = 1e-3;
+
+struct Token {
+  std::string text;
+  bool quoted = false;
+};
+
+/// Splits a line into tokens; a `#` outside quotes ends it. False with `error` on an
+/// unterminated quote or an unknown escape.
+bool Tokenize(std::string_view line, std::vector<Token>& tokens, std::string& error) {
+  size_t i = 0;
+  while (i < line.size()) {
+    const char c = line[i];
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++i;
+      continue;
+    }
+    if (c == '#') return true;
+    Token token;
+    if (c != '"') {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
+        token.text.push_back(line[i++]);
+      }
+      tokens.push_back(std::move(token));
+      continue;
+    }
+    token.quoted = true;
+    ++i;
+    bool closed = false;
+    while (i < line.size()) {
+      const char q = line[i++];
+      if (q == '"') {
+        closed = true;
+        break;
+      }
+      if (q != '\\') {
+        token.text.push_back(q);
+        continue;
+      }
+      if (i == line.size()) break;
+      const char e = line[i++];
+      switch (e) {
+        case '"':
+        case '\\':
+          token.text.push_back(e);
+          break;
+        case 'n':
+          token.text.push_back('\n');
+          break;
+        case 't':
+          token.text.push_back('\t');
+          break;
+        default:
+          error = std::string("unknown escape \\") + e + " in a quoted name or text";
+          return false;
+      }
+    }
+    if (!closed) {
+      error = "a quoted name or text is not closed";
+      return false;
+    }
+    tokens.push_back(std::move(token));
+  }
+  return true;
+}
+
+bool ParseNumber(std::string_view text, double& value) {
+  if (text.empty()) return false;
+  if (text.front() == '+') text.remove_prefix(1);
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  return result.ec == std::errc() && result.ptr == text.data() + text.size() &&
+         std::isfinite(value);
+}
+
+bool NeedsQuotes(std::string_view text) {
+  if (text.empty() || text.front() == '"' || text.front() == '#') return true;
+  for (const char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\\' || c == '"') return true;
+  }
+  return false;
+}
+
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out.push_back(c);
+    }
+  }
+  out.push_back('"');
+  return out;
+}
+
+std::string Word(std::string_view text) {
+  return NeedsQuotes(text) ? Quoted(text) : std::string(text);
+}
+
+std::string Number(float value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+struct Header {
+  std::optional<uint64_t>& seed;
+  std::optional<int>& fps;
+  std::optional<double>& seconds;
+};
+
+/// Reads "# seed N", "# fps N" and "# seconds S"; other comments are just comments.
+void ReadHeader(std::string_view line, const Header& header) {
+  std::istringstream in{std::string(line)};
+  std::string hash;
+  std::string key;
+  std::string value;
+  std::string extra;
+  if (!(in >> hash >> key >> value) || hash != "#" || (in >> extra)) return;
+  if (key == "seed") {
+    uint64_t v = 0;
+    const auto r = std::from_chars(value.data(), value.data() + value.size(), v);
+    if (r.ec == std::errc() && r.ptr == value.data() + value.size()) header.seed = v;
+  } else if (key == "fps") {
+    int v = 0;
+    const auto r = std::from_chars(value.data(), value.data() + value.size(), v);
+    if (r.ec == std::errc() && r.ptr == value.data() + value.size() && v > 0) header.fps = v;
+  } else if (key == "seconds") {
+    double v = 0;
+    if (ParseNumber(value, v) && v > 0) header.seconds = v;
+  }
+}
+
+/// The action of one line from its tokens after the time; false with `error` when the words
+/// do not make one.
+bool ParseAction(const std::vector<Token>& tokens, InputAction& action, std::string& error) {
+  const std::string& word = tokens[1].text;
+  const std::optional<Kind> kind = tokens[1].quoted ? std::nullopt : KindFromName(word);
+  if (!kind) {
+    error =
+        "unknown action \"" + word +
+        "\" (expected press, hold, release, joystick, key, hold-key, release-key, drag or type)";
+    return false;
+  }
+  const size_t args = tokens.size() - 2;
+  auto expect = [&](size_t count, std::string_view what) {
+    if (args == count) return true;
+    error = std::string(word) + (args < count ? " needs " : " takes only ") + std::string(what);
+    return false;
+  };
+  switch (*kind) {
+    case Kind::kPress:
+    case Kind::kHold:
+    case Kind::kRelease:
+      if (!expect(1, "a widget name")) return false;
+      action = *kind == Kind::kPress  ? InputAction::Press(tokens[2].text)
+               : *kind == Kind::kHold ? InputAction::Hold(tokens[2].text)
+                                      : InputAction::Release(tokens[2].text);
+      return true;
+    case Kind::kKey:
+    case Kind::kHoldKey:
+    case Kind::kReleaseKey: {
+      if (!expect(1, "a key name")) return false;
+      const engine::KeyCode key = engine::KeyFromName(tokens[2].text);
+      if (key == engine::KeyCode::kNone) {
+        error = "unknown key \"" + tokens[2].text +
+                "\" (keys are named like W, Alpha1, Space, UpArrow, Escape, F1)";
+        return false;
+      }
+      action = *kind == Kind::kKey       ? InputAction::Key(key)
+               : *kind == Kind::kHoldKey ? InputAction::HoldKey(key)
+                                         : InputAction::ReleaseKey(key);
+      return true;
+    }
+    case Kind::kJoystick:
+    case Kind::kDrag: {
+      if (!expect(2, *kind == Kind::kJoystick ? "X and Y" : "DX and DY")) return false;
+      double x = 0;
+      double y = 0;
+      for (size_t i = 2; i < 4; ++i) {
+        if (!ParseNumber(tokens[i].text, i == 2 ? x : y) || tokens[i].quoted) {
+          error = word + ": \"" + tokens[i].text + "\" is not a number";
+          return false;
+        }
+      }
+      if (*kind == Kind::kJoystick && (std::abs(x) > 1.0 || std::abs(y) > 1.0)) {
+        error = "joystick X and Y must each be within -1..1";
+        return false;
+      }
+      const engine::Vector2 value{static_cast<float>(x), static_cast<float>(y)};
+      action = *kind == Kind::kJoystick ? InputAction::Joystick(value) : InputAction::Drag(value);
+      return true;
+    }
+    case Kind::kType: {
+      if (args < 2) {
+        error = "type needs a field name and a text";
+        return false;
+      }
+      // Unquoted text runs to the end of the line, its words joined by single spaces.
+      std::string text = tokens[3].text;
+      for (size_t i = 4; i < tokens.size(); ++i) text += " " + tokens[i].text;
+      action = InputAction::Type(tokens[2].text, text);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<InputScript> InputScript::Parse(std::string_view text, std::string_view fileName,
+                                              std::string& error) {
+  InputScript script;
+  script.fileName_ = std::string(fileName);
+  double previous = 0;
+  int lineNumber = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++lineNumber;
+    auto fail = [&](const std::string& what) {
+      error = std::string(fileName) + ":" + std::to_string(lineNumber) + ": " + what;
+      return std::nullopt;
+    };
+
+    std::vector<Token> tokens;
+    std::string what;
+    if (!Tokenize(line, tokens, what)) return fail(what);
+    if (tokens.empty()) {
+      ReadHeader(line, {script.seed_, script.fps_, script.seconds_});
+      if (end == text.size()) break;
+      continue;
+    }
+    const Token& when = tokens[0];
+    double time = 0;
+    if (when.quoted || !ParseNumber(when.text, time) || time < 0) {
+      return fail("\"" + when.text +
+                  "\" is not a time (seconds, or +seconds after the previous line)");
+    }
+    if (when.text.front() == '+') {
+      time += previous;
+    } else if (time < previous) {
+      return fail("time " + when.text + " is before the previous line's " +
+                  std::to_string(previous));
+    }
+    if (tokens.size() < 2) return fail("a time without an action");
+    ScriptStep step;
+    step.time = time;
+    step.line = lineNumber;
+    if (!ParseAction(tokens, step.action, what)) return fail(what);
+    script.steps_.push_back(std::move(step));
+    previous = time;
+    if (end == text.size()) break;
+  }
+  return script;
+}
+
+std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot be read";
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Parse(text.str(), path, error);
+}
+
+std::string InputScript::FormatAction(const InputAction& action) {
+  std::string out(KindName(action.kind));
+  switch (action.kind) {
+    case Kind::kPress:
+    case Kind::kHold:
+    case Kind::kRelease:
+      return out + " " + Word(action.name);
+    case Kind::kKey:
+    case Kind::kHoldKey:
+    case Kind::kReleaseKey:
+      return out + " " + std::string(engine::KeyName(action.key));
+    case Kind::kJoystick:
+    case Kind::kDrag:
+      return out + " " + Number(action.value.x) + " " + Number(action.value.y);
+    case Kind::kType:
+      // Always quoted, so the text comes back exactly (spaces, a leading # and all).
+      return out + " " + Word(action.name) + " " + Quoted(action.text);
+  }
+  return out;
+}
+
+std::string InputScript::FormatLine(double time, const InputAction& action) {
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%.6f", time);
+  return std::string(stamp) + " " + FormatAction(action);
+}
+
+int64_t InputScript::FrameFor(double time, int fps) {
+  if (time <= 0 || fps <= 0) return 0;
+  return static_cast<int64_t>(std::ceil(time * fps - kFrameSlack));
+}
+
+}  // namespace autopilot

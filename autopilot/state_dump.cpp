@@ -1,0 +1,169 @@
+#include "autopilot/state_dump.h"
+
+#include <map>
+
+#include "autopilot/json_writer.h"
+#include "autopilot/session_runner.h"
+#include "autopilot/state_hash.h"
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/time/time.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/core/controller.h"
+#include "game/core/game_controller.h"
+#include "game/core/ui_controller.h"
+#include "game/core/vel_slider.h"
+#include "game/creatures/enemy.h"
+#include "game/player/vel_player.h"
+
+namespace autopilot {
+namespace {
+
+using game::Constants;
+
+void Fill(JsonWriter& json, const engine::Ref<game::VelSlider>& meter) {
+  if (const game::VelSlider* m = meter.Get()) {
+    json.Number(m->fill());
+  } else {
+    json.Null();
+  }
+}
+
+void Player(JsonWriter& json, const game::GameController* session) {
+  const game::VelPlayer* cat = session ? session->player.Get() : nullptr;
+  if (!cat) {
+    json.Null();
+    return;
+  }
+  const game::UIController* hud = session->uiController.Get();
+  const game::VelSlider* health = hud ? hud->healthSlider.Get() : nullptr;
+  const engine::Vector3 at = cat->transform().position();
+  json.BeginObject();
+  json.Key("position").BeginArray().Number(at.x).Number(at.y).Number(at.z).EndArray();
+  json.Key("yaw").Number(cat->transform().eulerAngles().y);
+  json.Key("state").String(Constants::PlayerStateName(cat->State()));
+  json.Key("health");
+  health ? json.Number(health->CurrentValue()) : json.Null();
+  json.Key("healthMax");
+  health ? json.Number(health->maxValue) : json.Null();
+  json.Key("water");
+  hud ? Fill(json, hud->waterSlider) : void(json.Null());
+  json.Key("hunger");
+  hud ? Fill(json, hud->hungerSlider) : void(json.Null());
+  json.Key("stamina");
+  const engine::Image* stamina = hud ? hud->gameMenuStaminaSlider.Get() : nullptr;
+  stamina ? json.Number(stamina->fillAmount()) : json.Null();
+  json.Key("dead").Bool(cat->State() == Constants::kPlayerDead);
+  json.Key("damageValue").Int(cat->DamageValue());
+  json.Key("invincible").Bool(cat->isInvincible);
+  json.EndObject();
+}
+
+void Store(JsonWriter& json) {
+  using game::Controller;
+  json.BeginObject();
+  json.Key("balance").Int(Controller::GetCurrency());
+  json.Key("total").Int(Controller::GetTotalCurrency());
+  json.Key("level").Int(Controller::GetLevel());
+  json.Key("strength").Int(Controller::GetStrength());
+  json.Key("speed").Int(Controller::GetSpeed());
+  json.Key("stamina").Int(Controller::GetStamina());
+  json.Key("attack").Int(Controller::GetAttack());
+  json.Key("strengthPrice").Int(Controller::GetStrengthUpgradePrice());
+  json.Key("staminaPrice").Int(Controller::GetStaminaUpgradePrice());
+  json.Key("attackPrice").Int(Controller::GetAttackUpgradePrice());
+  json.Key("fireballs").Int(Controller::GetFireballs());
+  json.Key("iceBalls").Int(Controller::GetIceBalls());
+  json.Key("lightnings").Int(Controller::GetLightenings());
+  json.Key("invincibilities").Int(Controller::GetInvincibilites());
+  json.EndObject();
+}
+
+void Creatures(JsonWriter& json, engine::Runtime& runtime) {
+  // In play: placed (not waiting in the pool) and not yet a carcass.
+  int active = 0;
+  int provoked = 0;
+  std::map<Constants::EnemyType, int> byKind;
+  for (const game::Enemy* enemy : runtime.scene().FindObjectsOfType<game::Enemy>()) {
+    if (enemy->IsFree() || enemy->IsDead()) continue;
+    ++active;
+    if (enemy->IsProvoked()) ++provoked;
+    ++byKind[enemy->Type()];
+  }
+  json.BeginObject();
+  json.Key("active").Int(active);
+  json.Key("provoked").Int(provoked);
+  json.Key("byKind").BeginObject();
+  for (const auto& [kind, count] : byKind) json.Key(Constants::EnemyTypeName(kind)).Int(count);
+  json.EndObject();
+  json.EndObject();
+}
+
+void Label(JsonWriter& json, const engine::Ref<engine::Text>& label) {
+  const engine::Text* text = label.Get();
+  if (!text) {
+    json.Null();
+    return;
+  }
+  json.String(text->IsVisible() ? text->text : "");
+}
+
+void Hud(JsonWriter& json, const game::GameController* session) {
+  const game::UIController* hud = session ? session->uiController.Get() : nullptr;
+  if (!hud) {
+    json.Null();
+    return;
+  }
+  json.BeginObject();
+  json.Key("message");
+  Label(json, hud->msgText);
+  json.Key("help");
+  Label(json, hud->helpText);
+  json.EndObject();
+}
+
+void Counters(JsonWriter& json, const SessionStats& stats) {
+  json.BeginObject();
+  json.Key("kills").BeginObject();
+  for (const auto& [kind, count] : stats.killsByKind()) {
+    json.Key(Constants::EnemyTypeName(kind)).Int(count);
+  }
+  json.EndObject();
+  json.Key("meals").Int(stats.meals());
+  json.Key("drinks").Int(stats.drinks());
+  json.Key("deaths").Int(stats.deaths());
+  json.EndObject();
+}
+
+}  // namespace
+
+std::string StateDump::Json(SessionRunner& runner) {
+  engine::Runtime& runtime = runner.runtime();
+  const game::GameController* session = game::GameController::SharedController();
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("time").Number(runtime.clock().time);
+  json.Key("runTime").Number(runner.runTime());
+  json.Key("frame").Int(runner.frames());
+  json.Key("timeScale").Number(runtime.clock().timeScale);
+  json.Key("state");
+  session ? json.String(Constants::GameStateName(session->GameState())) : json.Null();
+  json.Key("hash").String(StateHash::Hex(StateHash::Of(runtime)));
+  json.Key("player");
+  Player(json, session);
+  json.Key("store");
+  Store(json);
+  json.Key("creatures");
+  Creatures(json, runtime);
+  json.Key("hud");
+  Hud(json, session);
+  json.Key("counters");
+  Counters(json, runner.stats());
+  json.EndObject();
+  return json.text();
+}
+
+}  // namespace autopilot

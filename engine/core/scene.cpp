@@ -22,7 +22,7 @@ GameObject& Scene::CreateObject(std::string objectName, Transform* parent) {
   GameObject& go = *owned;
   objects_.push_back(std::move(owned));
   if (parent) {
-    go.transform_->parent_ = parent;
+    go.transform_->parent_ = parent;  // a new transform: its stamp is new already
     parent->children_.push_back(go.transform_);
     go.activeInHierarchy_ = parent->gameObject().activeInHierarchy();
   } else {

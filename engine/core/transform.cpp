@@ -67,6 +67,7 @@ void Transform::DetachFromParent() {
   if (!parent_) return;
   std::erase(parent_->children_, this);
   parent_ = nullptr;
+  Touch();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -81,14 +82,48 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   const bool wasRoot = parent_ == nullptr;
   DetachFromParent();
   parent_ = parent;
+  Touch();
   if (parent_) parent_->children_.push_back(this);
   gameObject().scene().OnReparented(gameObject(), wasRoot);
   if (worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);
     const Vector3 parentScale = parent_ ? parent_->lossyScale() : Vector3::one;
-    localScale_ = Vector3::Scale(worldScale, SafeInverseScale(parentScale));
+    SetLocalScale(Vector3::Scale(worldScale, SafeInverseScale(parentScale)));
   }
+}
+
+namespace {
+
+bool SameBits(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool SameBits(Quaternion a, Quaternion b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
+}  // namespace
+
+void Transform::SetLocalPosition(Vector3 p) {
+  if (SameBits(p, localPosition_)) return;
+  localPosition_ = p;
+  Touch();
+}
+
+void Transform::SetLocalRotation(Quaternion q) {
+  if (SameBits(q, localRotation_)) return;
+  localRotation_ = q;
+  Touch();
+}
+
+void Transform::SetLocalScale(Vector3 s) {
+  if (SameBits(s, localScale_)) return;
+  localScale_ = s;
+  Touch();
+}
+
+uint64_t Transform::poseStamp() const {
+  uint64_t stamp = stamp_;
+  for (const Transform* t = parent_; t; t = t->parent_) stamp = std::max(stamp, t->stamp_);
+  return stamp;
 }
 
 Vector3 Transform::position() const {
@@ -96,7 +131,7 @@ Vector3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vector3 p) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 Quaternion Transform::rotation() const {
@@ -104,8 +139,9 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::SetRotation(Quaternion q) {
-  localRotation_ = parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q;
-  localRotation_.Normalize();
+  Quaternion local = parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q;
+  local.Normalize();
+  SetLocalRotation(local);
 }
 
 Vector3 Transform::lossyScale() const {
@@ -161,11 +197,12 @@ void Transform::Translate(Vector3 translation, Space relativeTo) {
 void Transform::Rotate(Vector3 eulers, Space relativeTo) {
   const Quaternion q = Quaternion::Euler(eulers);
   if (relativeTo == Space::kSelf) {
-    localRotation_ = localRotation_ * q;
+    Quaternion local = localRotation_ * q;
+    local.Normalize();
+    SetLocalRotation(local);
   } else {
-    SetRotation(q * rotation());
+    SetRotation(q * rotation());  // normalises
   }
-  localRotation_.Normalize();
 }
 
 void Transform::Rotate(Vector3 axis, float angle, Space relativeTo) {

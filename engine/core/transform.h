@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -30,13 +32,13 @@ class Transform final : public Component {
   void SetAsLastSibling();
 
   Vector3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vector3 p);
   Quaternion localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+  void SetLocalRotation(Quaternion q);
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  void SetLocalScale(Vector3 s);
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+  void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
   Vector3 position() const;
   void SetPosition(Vector3 p);
@@ -46,6 +48,10 @@ class Transform final : public Component {
   void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
   /// Product of the scales up the chain (exact without rotated non-uniform scale).
   Vector3 lossyScale() const;
+  /// Moves on whenever this transform or one of its parents moves, turns, scales or is
+  /// re-parented, and never comes back to a value it had: a cache of a world pose keeps the
+  /// stamp it was made at and is current while the stamp is the same.
+  uint64_t poseStamp() const;
   void SetPositionAndRotation(Vector3 p, Quaternion q);
 
   Vector3 forward() const { return rotation() * Vector3::forward; }
@@ -77,7 +83,14 @@ class Transform final : public Component {
   friend class GameObject;
   friend class Scene;
   void DetachFromParent();
+  /// The pose changed: a new stamp, later than every stamp handed out so far.
+  void Touch() { stamp_ = nextStamp_.fetch_add(1, std::memory_order_relaxed) + 1; }
 
+  // Shared by every transform so stamps never repeat, whichever object a cache belonged to;
+  // atomic because a server may run rooms on threads of their own.
+  static inline std::atomic<uint64_t> nextStamp_{0};
+
+  uint64_t stamp_ = nextStamp_.fetch_add(1, std::memory_order_relaxed) + 1;
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::one;

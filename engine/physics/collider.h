@@ -17,7 +17,9 @@ enum class ColliderKind { kBox, kSphere, kCapsule, kTerrain, kMesh };
 
 /// A shape in the physics world. Colliders on an object with a Rigidbody, and on its children
 /// that have no body of their own, move with that body as one compound; any other collider is
-/// static and follows its transform. Triggers report overlaps instead of colliding.
+/// static and follows its transform. Triggers report overlaps instead of colliding; the ground
+/// (a TerrainCollider) is the one thing they do not report, since every sensing sphere near the
+/// ground would overlap it all the time and nothing wants to hear it.
 class Collider : public Component {
  public:
   ~Collider() override;

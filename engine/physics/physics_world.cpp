@@ -124,6 +124,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0,
     int body = -1;
     bool trigger = false;
     bool dynamic = false;
+    bool ground = false;
     unsigned layers = 0;
   };
   auto describe = [this](btBroadphaseProxy* proxy, Side& side) {
@@ -142,6 +143,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0,
       if (!c) return false;
       side.body = c->body;
       side.trigger = c->trigger;
+      side.ground = c->shape && c->shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE;
       side.layers = 1u << c->layer;
       return true;
     }
@@ -153,6 +155,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0,
   if (a.body < 0 && b.body < 0) return false;  // only pairs with a body report or move
   if (a.body >= 0 && a.body == b.body) return false;
   if (!a.trigger && !b.trigger && !a.dynamic && !b.dynamic) return false;
+  if ((a.trigger && b.ground) || (b.trigger && a.ground)) return false;
   for (unsigned bits = a.layers; bits; bits &= bits - 1) {
     const int layer = std::countr_zero(bits);
     if (Physics::collisionMask(layer) & b.layers) return true;
@@ -407,6 +410,12 @@ void WorldImpl::MakeStandalone(ColliderRecord& record, Collider& c) {
   object->setUserIndex3(kColliderObject);
   object->setFriction(kFriction);
   world_->addCollisionObject(object.get(), 1, -1);
+  // Solid static geometry (trees, rocks, walls) rests, so Bullet leaves its box alone each
+  // step; it still meets every body that is awake. Triggers and the ground stay awake, so
+  // whatever rests in or on them keeps being reported.
+  if (!record.trigger && c.kind() != ColliderKind::kTerrain) {
+    object->setActivationState(ISLAND_SLEEPING);
+  }
   record.object = std::move(object);
 }
 
@@ -590,9 +599,13 @@ void WorldImpl::DetectChanges() {
       }
     }
     bool changed = matrixChanged || SafeLayer(c->gameObject().layer) != r.layer;
-    if (c->kind() != ColliderKind::kTerrain && !SameVector(t.lossyScale(), r.scale)) {
-      r.dirty = true;
-      changed = true;
+    if (const uint64_t stamp = t.poseStamp();
+        c->kind() != ColliderKind::kTerrain && stamp != r.scaleStamp) {
+      r.scaleStamp = stamp;
+      if (!SameVector(t.lossyScale(), r.scale)) {
+        r.dirty = true;
+        changed = true;
+      }
     }
     if (!changed) continue;
     if (BodyRecord* b = body(r.body)) {
@@ -650,6 +663,10 @@ void WorldImpl::SyncTransforms() {
     ColliderRecord& r = *owned;
     Collider* c = r.collider.Get();
     if (!c) continue;
+    // A rebuild (a new centre, size or layer) places the object itself.
+    const uint64_t stamp = c->transform().poseStamp();
+    if (stamp == r.poseStamp) continue;
+    r.poseStamp = stamp;
     const Pose pose = ShapeWorldPose(*c);
     if (pose.SameAs(r.pose)) continue;
     WakeAround(*world_, *r.object);

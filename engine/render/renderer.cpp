@@ -58,10 +58,21 @@ const std::vector<std::shared_ptr<Material>>& Renderer::materials() {
   return materials_;
 }
 
+namespace {
+
+bool SameBox(const Bounds& a, const Bounds& b) {
+  return a.center.x == b.center.x && a.center.y == b.center.y && a.center.z == b.center.z &&
+         a.extents.x == b.extents.x && a.extents.y == b.extents.y && a.extents.z == b.extents.z;
+}
+
+}  // namespace
+
 Bounds Renderer::bounds() const {
   const Transform& t = transform();
-  const Matrix4x4 m = Matrix4x4::TRS(t.position(), t.rotation(), t.lossyScale());
   const Bounds local = localBounds();
+  const uint64_t stamp = t.poseStamp();
+  if (stamp == boundsStamp_ && SameBox(local, boundsLocal_)) return boundsWorld_;
+  const Matrix4x4 m = Matrix4x4::TRS(t.position(), t.rotation(), t.lossyScale());
   Bounds world;
   world.center = m.MultiplyPoint3x4(local.center);
   // Each world half-axis gathers the local half-sizes through the absolute 3x3.
@@ -70,6 +81,9 @@ Bounds Renderer::bounds() const {
                          std::fabs(m(row, 1)) * local.extents.y +
                          std::fabs(m(row, 2)) * local.extents.z;
   }
+  boundsStamp_ = stamp;
+  boundsLocal_ = local;
+  boundsWorld_ = world;
   return world;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,12 @@ class Renderer : public Component {
   std::vector<std::shared_ptr<Material>> materials_;
   std::vector<bool> instanced_;  // per slot: the slot holds this renderer's own copy
   int systemIndex_ = -1;         // position in VisibilitySystem's list while registered
+
+  // bounds() of the last call, current while the pose stamp and the local box are the same:
+  // most renderers (trees, rocks, grass) never move, and culling asks every frame.
+  mutable uint64_t boundsStamp_ = 0;
+  mutable Bounds boundsLocal_;
+  mutable Bounds boundsWorld_;
 };
 
 }  // namespace engine

@@ -63,6 +63,11 @@ struct ColliderRecord {
   Vector3 scale;          // lossy scale the shape was built with
   Ref<Transform> parent;  // parent as last seen, to notice reparenting
   Pose pose;              // last pose given to Bullet: world (standalone) or body-relative (child)
+  // The transform's pose stamp when the pose and the scale were last compared with it: while
+  // it stands, neither needs computing again (most colliders are trees and rocks that never
+  // move).
+  uint64_t poseStamp = 0;
+  uint64_t scaleStamp = 0;
 
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // standalone objects only

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "engine/core/behaviour.h"
@@ -218,6 +219,56 @@ TEST_F(VisibilityTest, WorldBoundsFollowTheParentChain) {
   const Bounds world = r.bounds();
   EXPECT_TRUE(engine::test::Near(world.center, {7.f, 0.f, 0.f}));
   EXPECT_TRUE(engine::test::Near(world.size(), {8.f, 4.f, 2.f}));
+
+  // The box is kept between calls: each change along the chain must still show.
+  parent.transform().SetPosition({-5.f, 0.f, 0.f});
+  EXPECT_TRUE(engine::test::Near(r.bounds().center, {-3.f, 0.f, 0.f}));
+  parent.transform().SetLocalScale(Vector3::one);
+  EXPECT_TRUE(engine::test::Near(r.bounds().size(), {4.f, 2.f, 1.f}));
+  child.transform().SetLocalPosition({0.f, 3.f, 0.f});
+  EXPECT_TRUE(engine::test::Near(r.bounds().center, {-4.f, 3.f, 0.f}));
+  child.transform().SetParent(nullptr, false);
+  EXPECT_TRUE(engine::test::Near(r.bounds().center, {0.f, 3.f, 1.f}));
+  r.SetMesh("slab", Bounds({0.f, 0.f, 0.f}, {1.f, 2.f, 4.f}));
+  EXPECT_TRUE(engine::test::Near(r.bounds().center, {0.f, 3.f, 0.f}));
+}
+
+TEST(TransformStampTest, MovesOnForEveryChangeAlongTheChainAndOnlyThen) {
+  testing_support::Harness h;
+  engine::Transform& root = GameObject::Create("root").transform();
+  engine::Transform& mid = GameObject::Create("mid", &root).transform();
+  engine::Transform& leaf = GameObject::Create("leaf", &mid).transform();
+  engine::Transform& other = GameObject::Create("other").transform();
+  const std::function<void()> changes[] = {
+      [&] {
+        leaf.SetLocalPosition({1.f, 0.f, 0.f});
+      },
+      [&] { mid.SetLocalRotation(Quaternion::Euler(0.f, 30.f, 0.f)); },
+      [&] {
+        root.SetLocalScale({2.f, 2.f, 2.f});
+      },
+      [&] {
+        root.Translate({0.f, 1.f, 0.f});
+      },
+      [&] {
+        mid.Rotate({0.f, 10.f, 0.f});
+      },
+      [&] { leaf.SetParent(&other); },
+      [&] {
+        other.SetPosition({3.f, 0.f, 0.f});
+      },
+      [&] { leaf.SetParent(nullptr); },
+  };
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    const uint64_t before = leaf.poseStamp();
+    changes[i]();
+    EXPECT_GT(leaf.poseStamp(), before) << "change " << i;
+  }
+  const uint64_t still = leaf.poseStamp();
+  leaf.SetLocalPosition(leaf.localPosition());
+  leaf.SetLocalRotation(leaf.localRotation());
+  mid.SetPosition({9.f, 9.f, 9.f});  // no longer its parent
+  EXPECT_EQ(leaf.poseStamp(), still);
 }
 
 TEST_F(VisibilityTest, HookMayDisableAnotherRendererSafely) {

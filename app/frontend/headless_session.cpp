@@ -22,6 +22,7 @@
 #include "game/core/ui_controller.h"
 #include "game/core/vel_slider.h"
 #include "game/player/vel_player.h"
+#include "world/meshes/procedural_meshes.h"
 #include "world/scenes/game_play_scene.h"
 #include "world/scenes/splash_scene.h"
 
@@ -148,6 +149,9 @@ HeadlessSession::HeadlessSession(const HeadlessOptions& options) : options_(opti
   runtimeOptions.prefs = store_.get();
   runtime_ = std::make_unique<engine::Runtime>(runtimeOptions);
   game::Controller::Init();
+  // The models' boxes, as a window has them: culling wakes creatures as they come into view,
+  // so a headless run and a window run see the same session.
+  world::ProceduralMeshes::RegisterBounds();
   runner_ = std::make_unique<autopilot::SessionRunner>(
       *runtime_, autopilot::SessionRunner::Options{options_.fps});
 }

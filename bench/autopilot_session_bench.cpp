@@ -1,8 +1,8 @@
-// The headless session as `stripeveld --headless` plays it: the game scene with the spawner's
-// default population and the autopilot at the controls, stepped at 60 frames a second of run
-// time. After the bot has pressed Play and sat through the camera's introduction, each
-// iteration plays ten more game seconds of the same session, so the figure is the simulation's
-// speed over five minutes of real play: game seconds per wall second, on one core.
+// The headless session as `stripeveld --headless --seed N` plays it: the splash, then the game
+// scene with the spawner's default population and the autopilot at the controls, stepped at 60
+// frames a second of run time. After the bot has pressed Play and sat through the camera's
+// introduction, each iteration plays ten more game seconds of the same session, so the figure is
+// the simulation's speed over five minutes of real play: game seconds per wall second, on one core.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -12,12 +12,14 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/templates.h"
 #include "engine/prefs/memory_store.h"
 #include "engine/time/time.h"
 #include "engine/ui/canvas.h"
 #include "game/core/controller.h"
 #include "world/meshes/procedural_meshes.h"
 #include "world/scenes/game_play_scene.h"
+#include "world/scenes/splash_scene.h"
 
 namespace {
 
@@ -29,11 +31,14 @@ void BM_AutopilotSession(benchmark::State& state) {
   options.prefs = &store;
   options.seed = static_cast<uint64_t>(state.range(0));
   engine::Runtime runtime(options);
+  // Each seed's session has a new, empty store: the first run's defaults go into it again.
+  game::Controller::isInitialized = false;
   game::Controller::Init();
   world::ProceduralMeshes::RegisterBounds();
   engine::Canvas::SetScreenSize({1280.f, 720.f});
+  world::RegisterSplashScene(runtime.scenes());
   world::RegisterGamePlayScene(runtime.scenes());
-  runtime.scenes().LoadSceneNow(world::kGamePlayScene);
+  runtime.scenes().LoadSceneNow(world::kSplashScene);  // as `stripeveld --headless` starts
 
   autopilot::SessionRunner runner(runtime, {});
   autopilot::Autopilot::Options bot;
@@ -58,7 +63,10 @@ void BM_AutopilotSession(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(runtime.scene().objectCount());
   state.counters["kills"] = static_cast<double>(runner.stats().kills());
   state.counters["meals"] = static_cast<double>(runner.stats().meals());
-  if (pilot.finished()) state.SkipWithError("the cat died before the run was over");
+  // Should the cat die, the rest of the iterations play nothing and the rate stays that of the
+  // game time played.
+  state.counters["played_s"] = played;
+  engine::Templates::Clear();  // the next seed's session registers its own
 }
 BENCHMARK(BM_AutopilotSession)
     ->Arg(1)

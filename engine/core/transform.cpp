@@ -120,10 +120,13 @@ void Transform::SetLocalScale(Vector3 s) {
   Touch();
 }
 
-uint64_t Transform::poseStamp() const {
-  uint64_t stamp = stamp_;
-  for (const Transform* t = parent_; t; t = t->parent_) stamp = std::max(stamp, t->stamp_);
-  return stamp;
+// Culling asks every renderer for its stamp each frame, and most never move: the stamp is
+// pushed down when something moves rather than gathered up the chain when asked.
+void Transform::Touch() { Stamp(nextStamp_.fetch_add(1, std::memory_order_relaxed) + 1); }
+
+void Transform::Stamp(uint64_t stamp) {
+  stamp_ = stamp;
+  for (Transform* child : children_) child->Stamp(stamp);
 }
 
 Vector3 Transform::position() const {

@@ -51,7 +51,7 @@ class Transform final : public Component {
   /// Moves on whenever this transform or one of its parents moves, turns, scales or is
   /// re-parented, and never comes back to a value it had: a cache of a world pose keeps the
   /// stamp it was made at and is current while the stamp is the same.
-  uint64_t poseStamp() const;
+  uint64_t poseStamp() const { return stamp_; }
   void SetPositionAndRotation(Vector3 p, Quaternion q);
 
   Vector3 forward() const { return rotation() * Vector3::forward; }
@@ -83,8 +83,10 @@ class Transform final : public Component {
   friend class GameObject;
   friend class Scene;
   void DetachFromParent();
-  /// The pose changed: a new stamp, later than every stamp handed out so far.
-  void Touch() { stamp_ = nextStamp_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  /// The pose changed: a new stamp, later than every stamp handed out so far, for this
+  /// transform and everything under it (their world poses changed with it).
+  void Touch();
+  void Stamp(uint64_t stamp);
 
   // Shared by every transform so stamps never repeat, whichever object a cache belonged to;
   // atomic because a server may run rooms on threads of their own.

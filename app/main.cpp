@@ -133,9 +133,9 @@ int main(int argc, char** argv) {
   Options options;
   bool headless = false;
   cli.add_option("--data-dir", options.dataDir, "Folder for progress and settings");
-  CLI::Option* seconds =
-      cli.add_option("--seconds", options.headless.seconds, "Seconds of run time to play headless")
-          ->check(CLI::PositiveNumber);
+  CLI::Option* seconds = cli.add_option("--seconds", options.headless.seconds,
+                                        "Seconds of run time to play headless (default 120)")
+                             ->check(CLI::PositiveNumber);
   CLI::Option* seed =
       cli.add_option("--seed", options.headless.seed, "Seed of the world's random source");
   CLI::Option* fps = cli.add_option("--fps", options.headless.fps,

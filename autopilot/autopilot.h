@@ -74,6 +74,7 @@ class Autopilot : public InputSource {
 
   void BeforeFrame(SessionRunner& runner) override;
   bool finished() const override { return mode_ == Mode::kOver; }
+  std::string_view description() const override { return "the autopilot"; }
 
   Mode mode() const { return mode_; }
   static std::string_view ModeName(Mode mode);

@@ -16,6 +16,7 @@ class ScriptSource : public InputSource {
 
   void BeforeFrame(SessionRunner& runner) override;
   bool finished() const override { return next_ == script_.steps().size() && !driverBusy_; }
+  std::string_view description() const override { return "the input script"; }
 
   const InputScript& script() const { return script_; }
   /// Steps the driver refused so far.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "autopilot/input_driver.h"
 #include "autopilot/session_stats.h"
@@ -23,6 +24,8 @@ class InputSource {
   virtual void BeforeFrame(SessionRunner& runner) = 0;
   /// True once it has nothing more to do (a script's last line has run).
   virtual bool finished() const { return false; }
+  /// Who plays, for a run's report: "the autopilot", "the input script".
+  virtual std::string_view description() const { return "the input source"; }
 };
 
 /// Runs a session frame by frame at a fixed frame time (1 / fps of real time a frame), so a

@@ -167,8 +167,8 @@ int HeadlessSession::Run() {
       "Stripeveld (headless): {:.0f} s of run time at {} frames a second. The splash hands over\n"
       "to the game scene, {}; then this reports what the session did.\n",
       options_.seconds, runner_->fps(),
-      runner_->inputSource() ? "where the input source plays"
-                             : "Play is pressed and nobody steers the cat");
+      runner_->inputSource() ? fmt::format("where {} plays", runner_->inputSource()->description())
+                             : std::string("where Play is pressed and nobody steers the cat"));
   fmt::print("progress store: {}{}\n", ProgressStorePath().string(),
              store_->IsPersistent() ? "" : " (could not be opened: kept in memory this run)");
   const Standing before = Standing::Now();

@@ -16,9 +16,9 @@ class SqlitePreferenceStore;
 namespace app {
 
 struct HeadlessOptions {
-  double seconds = 5.0;  ///< run time to play: frames / fps, seconds
-  int fps = 60;          ///< frames per second of run time
-  uint64_t seed = 1;     ///< the runtime's random source
+  double seconds = 120.0;  ///< run time to play: frames / fps, seconds
+  int fps = 60;            ///< frames per second of run time
+  uint64_t seed = 1;       ///< the runtime's random source
 };
 
 /// A run without a window: the player's progress store, the runtime stepped at a fixed frame

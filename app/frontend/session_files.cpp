@@ -22,6 +22,9 @@ class KeyMappedSource : public autopilot::InputSource {
     if (inner_) inner_->BeforeFrame(runner);
     keys_.Update();  // once a frame, after the keys of this frame
   }
+  std::string_view description() const override {
+    return inner_ ? inner_->description() : InputSource::description();
+  }
 
  private:
   std::unique_ptr<autopilot::InputSource> inner_;
@@ -39,6 +42,9 @@ class PressPlaySource : public autopilot::InputSource {
     const auto* button = play ? play->GetComponent<engine::Button>() : nullptr;
     if (!button || !play->activeInHierarchy() || !button->interactable) return;
     if (runner.driver().Apply(autopilot::InputAction::Press(kPlayButton))) pressedFor_ = session;
+  }
+  std::string_view description() const override {
+    return "nobody";  // Play is pressed, then no one steers
   }
 
  private:

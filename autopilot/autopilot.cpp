@@ -154,7 +154,7 @@ void Autopilot::BeforeFrame(SessionRunner& runner) {
   InputDriver& driver = runner.driver();
   game::GameController* session = game::GameController::SharedController();
   if (!session) return;  // the splash
-  if (session != session_) {
+  if (!(session_ == session)) {
     // A new game scene: whatever was known of the last one is gone.
     session_ = session;
     cat_.Reset();

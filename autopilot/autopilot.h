@@ -147,7 +147,7 @@ class Autopilot : public InputSource {
   double lastPlayPress_ = -1.0;
   double lastBite_ = -1.0;
 
-  const game::GameController* session_ = nullptr;  // identity only: a new session starts over
+  engine::Ref<const game::GameController> session_;  // a new session starts over
   engine::Ref<game::VelPlayer> cat_;
   engine::Ref<engine::GameObject> playButton_;
   engine::Ref<engine::GameObject> eatButton_;

@@ -75,7 +75,7 @@ class HeadlessSession::Progress {
       Line(fmt::format("scene {}", scene));
     }
     game::GameController* session = game::GameController::SharedController();
-    if (session != session_) {
+    if (!(session_ == session)) {
       session_ = session;
       entered_ = false;
       unlocked_ = false;
@@ -132,7 +132,7 @@ class HeadlessSession::Progress {
  private:
   autopilot::SessionRunner& runner_;
   std::string scene_;
-  const game::GameController* session_ = nullptr;  // identity only
+  engine::Ref<const game::GameController> session_;
   game::Constants::GameState state_ = game::Constants::kGameStateNotStarted;
   bool entered_ = false;
   bool unlocked_ = false;

@@ -3,6 +3,7 @@
 #include "autopilot/script_source.h"
 #include "autopilot/session_runner.h"
 #include "engine/core/game_object.h"
+#include "engine/core/ref.h"
 #include "engine/ui/button.h"
 #include "game/core/game_controller.h"
 
@@ -37,7 +38,7 @@ class PressPlaySource : public autopilot::InputSource {
  public:
   void BeforeFrame(autopilot::SessionRunner& runner) override {
     const game::GameController* session = game::GameController::SharedController();
-    if (!session || session == pressedFor_) return;
+    if (!session || pressedFor_ == session) return;
     engine::GameObject* play = engine::GameObject::Find(kPlayButton);
     const auto* button = play ? play->GetComponent<engine::Button>() : nullptr;
     if (!button || !play->activeInHierarchy() || !button->interactable) return;
@@ -48,7 +49,7 @@ class PressPlaySource : public autopilot::InputSource {
   }
 
  private:
-  const game::GameController* pressedFor_ = nullptr;  // identity only
+  engine::Ref<const game::GameController> pressedFor_;  // the session Play was pressed for
 };
 
 }  // namespace

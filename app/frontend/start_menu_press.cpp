@@ -9,7 +9,7 @@ namespace app {
 bool StartMenuPress::AfterFrame() {
   game::GameController* session = game::GameController::SharedController();
   if (!session) return false;
-  if (session != session_) {
+  if (!(session_ == session)) {
     session_ = session;
     done_ = false;
   }

@@ -1,5 +1,11 @@
 #pragma once
 
+#include "engine/core/ref.h"
+
+namespace game {
+class GameController;
+}
+
 namespace app {
 
 /// Presses the start menu's Play once it shows, as a person would with a click. Runs that
@@ -12,7 +18,7 @@ class StartMenuPress {
 
  private:
   bool done_ = false;
-  const void* session_ = nullptr;  // identity only: a new session controller re-arms
+  engine::Ref<const game::GameController> session_;  // a new session controller re-arms
 };
 
 }  // namespace app

@@ -4,11 +4,13 @@
 // scripts, replays and state dumps are headless; a recording can be made either way.
 
 #include <fmt/core.h>
-#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -70,8 +72,15 @@ class ReplayDataDir {
   }
   bool Prepare(const Options& options, std::string& error) {
     if (options.files.replay.empty() || !options.dataDir.empty()) return true;
-    dir_ =
-        std::filesystem::temp_directory_path() / ("stripeveld-replay-" + std::to_string(getpid()));
+    // A fresh folder of our own (mode 0700), never one someone else may have put there.
+    std::string scratch =
+        (std::filesystem::temp_directory_path() / "stripeveld-replay-XXXXXX").string();
+    if (!mkdtemp(scratch.data())) {
+      error = scratch + ": a scratch folder for the replay cannot be made (" +
+              std::strerror(errno) + ")";
+      return false;
+    }
+    dir_ = scratch;
     if (!app::ProgressSnapshot::Restore(app::ProgressSnapshot::PathFor(options.files.replay), dir_,
                                         error)) {
       return false;

@@ -14,9 +14,10 @@ namespace fs = std::filesystem;
 constexpr std::array<std::string_view, 3> kStartFiles{"prefs.db", "prefs.db-wal",
                                                       "remote_settings.txt"};
 
+/// Makes `to` hold exactly the start files `from` has (none when `from` is empty). Nothing else in
+/// `to` is touched: it may be a folder the user named.
 bool CopyStartFiles(const fs::path& from, const fs::path& to, std::string& error) {
   std::error_code ec;
-  fs::remove_all(to, ec);
   fs::create_directories(to, ec);
   if (ec) {
     error = to.string() + ": cannot be created (" + ec.message() + ")";
@@ -24,7 +25,13 @@ bool CopyStartFiles(const fs::path& from, const fs::path& to, std::string& error
   }
   for (const std::string_view name : kStartFiles) {
     const fs::path source = from / name;
-    if (!fs::is_regular_file(source, ec)) continue;
+    // A start file the source lacks must not linger from an earlier copy.
+    fs::remove(to / name, ec);
+    if (ec) {
+      error = (to / name).string() + ": cannot be replaced (" + ec.message() + ")";
+      return false;
+    }
+    if (from.empty() || !fs::is_regular_file(source, ec)) continue;
     fs::copy_file(source, to / name, fs::copy_options::overwrite_existing, ec);
     if (ec) {
       error = source.string() + ": cannot be copied to " + to.string() + " (" + ec.message() + ")";
@@ -47,13 +54,9 @@ bool ProgressSnapshot::Save(const fs::path& dataDir, const fs::path& snapshot, s
 bool ProgressSnapshot::Restore(const fs::path& snapshot, const fs::path& dataDir,
                                std::string& error) {
   std::error_code ec;
-  if (!fs::is_directory(snapshot, ec)) {
-    fs::remove_all(dataDir, ec);
-    fs::create_directories(dataDir, ec);
-    if (ec) error = dataDir.string() + ": cannot be created (" + ec.message() + ")";
-    return !ec;
-  }
-  return CopyStartFiles(snapshot, dataDir, error);
+  // Without a snapshot the replay starts from no progress: every start file goes.
+  const fs::path from = fs::is_directory(snapshot, ec) ? snapshot : fs::path();
+  return CopyStartFiles(from, dataDir, error);
 }
 
 }  // namespace app

@@ -13,11 +13,12 @@ class ProgressSnapshot {
  public:
   static std::filesystem::path PathFor(const std::string& recording);
 
-  /// Copies the data folder's start-up files to `snapshot` (replacing what was there). A
-  /// folder without them (a first run) gives an empty snapshot. False with `error`.
+  /// Copies the data folder's start-up files to `snapshot`, replacing the start files there;
+  /// anything else in that folder is left alone. A folder without them (a first run) gives an
+  /// empty snapshot. False with `error`.
   static bool Save(const std::filesystem::path& dataDir, const std::filesystem::path& snapshot,
                    std::string& error);
-  /// Makes `dataDir` a fresh folder holding the snapshot's files; empty when there is no
+  /// Makes `dataDir` hold the snapshot's start files and no others; none when there is no
   /// snapshot. False with `error`.
   static bool Restore(const std::filesystem::path& snapshot, const std::filesystem::path& dataDir,
                       std::string& error);

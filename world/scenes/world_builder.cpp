@@ -16,6 +16,7 @@
 #include "engine/physics/terrain_collider.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/core/cave_music.h"
 #include "game/core/player_spawn_point.h"
 #include "game/quests/mushroom.h"
 #include "game/quests/water.h"
@@ -119,8 +120,8 @@ std::vector<engine::Ref<game::PlayerSpawnPoint>> BuildSpawnPoints(engine::Scene&
   return points;
 }
 
-void Trigger(engine::Scene& scene, engine::Transform& parent, const char* name,
-             std::string_view tag, Vector3 localCentre, Vector3 size) {
+engine::GameObject& Trigger(engine::Scene& scene, engine::Transform& parent, const char* name,
+                            std::string_view tag, Vector3 localCentre, Vector3 size) {
   engine::GameObject& volume = scene.CreateObject(name, &parent);
   volume.tag = std::string(tag);
   // Out of every ground and sight ray; only bodies passing through notice it.
@@ -129,6 +130,7 @@ void Trigger(engine::Scene& scene, engine::Transform& parent, const char* name,
   auto& box = volume.AddComponent<engine::BoxCollider>();
   box.SetSize(size);
   box.SetIsTrigger(true);
+  return volume;
 }
 
 engine::GameObject& Block(engine::Scene& scene, engine::Transform& parent, const char* name,
@@ -181,9 +183,13 @@ void BuildCave(engine::Scene& scene, engine::Transform& parent, const WorldLayou
 
   const Vector3 threshold{kCaveWidth, kCaveHeight, kCaveThreshold};
   Trigger(scene, root, "CaveEnter", kCaveEnterTag, {0.f, kCaveHeight / 2.f, -kCaveThreshold / 2.f},
-          threshold);
+          threshold)
+      .AddComponent<game::CaveMusic>()
+      .inside = true;
   Trigger(scene, root, "CaveExit", kCaveExitTag, {0.f, kCaveHeight / 2.f, kCaveThreshold / 2.f},
-          threshold);
+          threshold)
+      .AddComponent<game::CaveMusic>()
+      .inside = false;
 }
 
 void BuildCaves(engine::Scene& scene, const GameWorld& world) {

@@ -18,6 +18,9 @@ constexpr std::array<std::string_view, 3> kStartFiles{"prefs.db", "prefs.db-wal"
 /// `to` is touched: it may be a folder the user named.
 bool CopyStartFiles(const fs::path& from, const fs::path& to, std::string& error) {
   std::error_code ec;
+  // Copying a folder onto itself would first remove what it is to copy.
+  if (!from.empty() && fs::equivalent(from, to, ec)) return true;
+  ec.clear();
   fs::create_directories(to, ec);
   if (ec) {
     error = to.string() + ": cannot be created (" + ec.message() + ")";

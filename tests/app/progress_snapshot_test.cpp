@@ -47,6 +47,10 @@ TEST_F(ProgressSnapshotTest, SavingReplacesOnlyTheStartFilesOfAFolderThatHoldsOt
   EXPECT_EQ(Read(snapshot / "prefs.db"), "progress");
   EXPECT_FALSE(fs::exists(snapshot / "prefs.db-wal")) << "a log the store does not have";
   EXPECT_EQ(Read(snapshot / "notes.txt"), "mine");
+
+  // A recording named so that its snapshot folder is the data folder itself loses nothing.
+  ASSERT_TRUE(app::ProgressSnapshot::Save(root / "data", root / "data", error)) << error;
+  EXPECT_EQ(Read(root / "data" / "prefs.db"), "progress");
 }
 
 TEST_F(ProgressSnapshotTest, RestoringWithoutASnapshotLeavesNoProgressBehind) {

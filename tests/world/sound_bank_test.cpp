@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -192,6 +195,127 @@ TEST_F(SoundBankTest, SameSoundsOnEveryBuild) {
   for (const auto& entry : world::SoundBankEntries()) {
     EXPECT_EQ(Get(entry.name)->samples(), first[i++]) << entry.name;
   }
+}
+
+/// FNV-1a over the bits of every sample: equal only for the same clip, sample for sample.
+uint64_t Checksum(const std::vector<float>& samples) {
+  uint64_t h = 1469598103934665603ull;
+  for (float v : samples) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int b = 0; b < 4; ++b) {
+      h ^= (bits >> (8 * b)) & 0xFFu;
+      h *= 1099511628211ull;
+    }
+  }
+  return h;
+}
+
+struct ClipSum {
+  std::string_view name;
+  size_t samples;
+  uint64_t checksum;
+};
+
+// Every clip as the bank makes it, recorded from its current recipes. A change here changes
+// what the game sounds like: make it only on purpose, and record the new sums then.
+constexpr ClipSum kClipSums[] = {
+    {"Music_Day1", 635040, 0xfdf81e88d51553deull},
+    {"Music_Day2", 661500, 0xc592f315187dfd4bull},
+    {"Music_Day3", 601364, 0xcf856bce9def4ef1ull},
+    {"Music_Night", 641455, 0xc5e60063e271b968ull},
+    {"Cave_Ambience", 264600, 0xea416e7b1002b336ull},
+    {"Battle_Start", 51345, 0xef86cf22042d10b2ull},
+    {"Game_Over", 122220, 0x58853d792acb5b67ull},
+    {"Boss_Appear", 48510, 0x357f2279098a8ff8ull},
+    {"Level_Up", 32855, 0xc6d20ccfcda13198ull},
+    {"Boss_Defeat", 49528, 0x2619ca5019d742b9ull},
+    {"Clan_Boss_Defeat", 52920, 0x50c2995a588fbf09ull},
+    {"All_Bosses_Defeat", 80984, 0xab02849f85384802ull},
+    {"All_Super_Bosses_Defeat", 101430, 0x8afc79e5bd37882aull},
+    {"Game_Won", 44100, 0x4120dec67a8140e3ull},
+    {"Part_Complete", 42777, 0xe1253e8094987f99ull},
+    {"Invasion", 46305, 0x155b9d94d3e87ea7ull},
+    {"Story_Part_Complete", 97020, 0x7f33165b73b4c5eeull},
+    {"Cub_Born", 68355, 0x2e275aa00d74f724ull},
+    {"Ambush", 30870, 0xb5b22d98a73a3091ull},
+    {"Cub_Play", 20727, 0xf66d43e6eb4d7816ull},
+    {"Magic_Item", 28665, 0x9e2e4d63f9a2a11aull},
+    {"Book", 13230, 0x302bac184acf6a81ull},
+    {"Potion", 19845, 0x7f5d73ba4b6a7a76ull},
+    {"Chest", 30870, 0x8c18729778ae6affull},
+    {"Nymph", 41895, 0xd323468dc693fb2dull},
+    {"Craft", 13230, 0xcb550610a5fec020ull},
+    {"Gem_Found", 30870, 0xd148b93a0840d3d2ull},
+    {"Wizard", 26460, 0x02b793e423b70144ull},
+    {"Multiplayer_Win", 44100, 0x27f8257b115a67e3ull},
+    {"Multiplayer_Lose", 82320, 0x3faf93a5dbc0afffull},
+    {"Upgrade", 13230, 0x1969bde9950c538bull},
+    {"Question_Mark", 11025, 0x85fed11d16e3c612ull},
+    {"Eat", 19845, 0xf63202847b5c2a66ull},
+    {"Low_Energy", 19404, 0xf9532756d703e5b3ull},
+    {"Task", 33075, 0xf8cae8429434cbdbull},
+    {"Log_Touch", 12789, 0xf745fbaf6a5a459cull},
+    {"Drink", 33075, 0x7498044b95217474ull},
+    {"Boss_Attack", 35280, 0x63e4df3810508657ull},
+    {"Mushroom", 11025, 0xd3fd2e3b47555005ull},
+    {"Invincibility", 30870, 0x2f2a2db90b66e338ull},
+    {"Health_Recharge", 30870, 0x1580794e82f27b9cull},
+    {"Call_Roar", 44100, 0x319c7a6c880b2688ull},
+    {"Call_Howl", 52920, 0x02c4282c4211fb14ull},
+    {"Call_Growl", 39690, 0xfbabadd96ce0e91aull},
+    {"Call_Chuff", 29106, 0xe45acc0adb7497d0ull},
+    {"Clan_Found", 58433, 0xaed98ca7dff5b1f3ull},
+    {"Button", 1323, 0x6a3973233686d98bull},
+    {"Quest", 28665, 0xbf0dc2c937468ccfull},
+    {"Food_Eaten", 8820, 0x4d1bcbd575bc1f0aull},
+    {"New_Quest", 34398, 0xab0c0004483854dfull},
+    {"Item_Purchase", 21168, 0xeda19645733886cfull},
+    {"Player_Roar1", 33075, 0x9cf01b09ce8526d4ull},
+    {"Player_Roar2", 39690, 0xa69e1581c775fd56ull},
+    {"Player_Roar3", 28665, 0x894ab5fdea6d9214ull},
+    {"Player_Attack1", 9923, 0x6986a56db059bbe1ull},
+    {"Player_Attack2", 7718, 0x2bb3a286ca2959aeull},
+    {"Player_Attack3", 12128, 0x95c0491d18e5e77full},
+    {"Player_Chuff", 24255, 0x59bcf83f513d653eull},
+    {"Player_Growl", 26460, 0x1009fecbb20c55eeull},
+    {"Player_Run", 17640, 0x989b51422674d6dcull},
+    {"Player_Swim", 52920, 0xde4096e20ad00735ull},
+    {"Player_Death", 48510, 0xa5f3d63c906b86f0ull},
+    {"Player_Jump", 11025, 0x11a48116beca0d59ull},
+    {"Player_Eating", 26460, 0x6150002f619e72d9ull},
+    {"Food_PickUp", 9923, 0x3ad4602db250dde7ull},
+    {"Food_Drop", 9923, 0x093350bf4fba9016ull},
+    {"Rabbit_Squeal", 16317, 0x4b0dbbb80ca3c1edull},
+    {"Fawn_Bleat", 15435, 0x3ee64e19ea7ce4f7ull},
+    {"Wolf_Snarl", 19845, 0x82b9c7343832f4e5ull},
+    {"Wolf_Bite", 6615, 0x7b33b3a3998b62a4ull},
+    {"Wolf_Yelp", 19845, 0xb365c4437c591e08ull},
+    {"Bear_Roar", 41895, 0xc1a54d9e5f42a9d0ull},
+    {"Bear_Swipe", 13230, 0xaf96e6ef7be62543ull},
+    {"Bear_Groan", 44100, 0xb5ed914cd8779460ull},
+    {"Fish_Splash", 15435, 0xe78f24bff11b4b36ull},
+};
+
+TEST_F(SoundBankTest, EveryClipSoundsAsRecorded) {
+  const auto& entries = world::SoundBankEntries();
+  EXPECT_EQ(entries.size(), std::size(kClipSums));
+  std::string made;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string name(entries[i].name);
+    SCOPED_TRACE(name);
+    const auto& s = Get(name)->samples();
+    const uint64_t sum = Checksum(s);
+    char line[160];
+    std::snprintf(line, sizeof line, "    {\"%s\", %zu, 0x%016llxull},\n", name.c_str(), s.size(),
+                  static_cast<unsigned long long>(sum));
+    made += line;
+    if (i >= std::size(kClipSums)) continue;
+    EXPECT_EQ(entries[i].name, kClipSums[i].name);
+    EXPECT_EQ(s.size(), kClipSums[i].samples);
+    EXPECT_EQ(sum, kClipSums[i].checksum);
+  }
+  if (HasFailure()) ADD_FAILURE() << "the bank makes:\n" << made;
 }
 
 TEST_F(SoundBankTest, UnknownNameIsRefusedWithALogLine) {

@@ -13,12 +13,7 @@ namespace {
 
 constexpr const char* kClass = "SoundManager";
 
-/// A persistent effect source and the clip it starts with (none for the call source, which
-/// starts with the first call clip).
-struct EffectSlot {
-  SoundManager::Source SoundManager::*source;
-  SoundManager::Clip SoundManager::*clip;
-};
+using EffectSlot = SoundManager::EffectSlot;
 
 // Creation order.
 constexpr EffectSlot kEffectSlots[] = {
@@ -52,6 +47,8 @@ int ValidIndex(int stored, int count, const char* what) {
 }  // namespace
 
 // [SECTION] Sources
+
+std::span<const SoundManager::EffectSlot> SoundManager::EffectSlots() { return kEffectSlots; }
 
 engine::GameObject& SoundManager::SourceHost() {
   if (engine::GameObject* camera = engine::GameObject::FindWithTag(kMainCameraTag)) return *camera;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -24,6 +25,15 @@ class SoundManager : public engine::Behaviour {
   using Source = engine::Ref<engine::AudioSource>;
 
   static constexpr const char* kMainCameraTag = "MainCamera";
+
+  /// A persistent effect source and the clip it starts with (none for the call source, which
+  /// starts with the first call clip).
+  struct EffectSlot {
+    Source SoundManager::*source;
+    Clip SoundManager::*clip;
+  };
+  /// The persistent effect sources in the order Start makes them.
+  static std::span<const EffectSlot> EffectSlots();
 
   // Music.
   std::vector<Clip> dayBackgroundClips;  // played in rotation, one per session

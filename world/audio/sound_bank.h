@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "world/audio/synth.h"
 
 namespace world {
 
 /// Sample rate of every clip the bank makes (samples per second).
-inline constexpr int kSoundBankSampleRate = 22050;
+inline constexpr int kSoundBankSampleRate = synth::kSampleRate;
 
 /// What a clip is for: the loops are built so the sample after the last one is the first.
 enum class SoundKind {
@@ -23,7 +24,8 @@ struct SoundBankEntry {
   SoundKind kind;
 };
 
-/// Every clip of the bank, by name, in the order they are made.
+/// Every clip of the bank, by name, in the order they are made (the rows of
+/// world/audio/sound_bank_recipes.cpp).
 const std::vector<SoundBankEntry>& SoundBankEntries();
 
 /// Synthesizes every clip of the bank and registers it in engine::AudioClips. Clips already

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -76,30 +78,10 @@ Clip SoundManager::*const kOtherTempClips[] = {&SoundManager::gameWonClip,
                                                &SoundManager::multiplayerWinClip,
                                                &SoundManager::multiplayerLoseClip};
 
-// The effect sources in the order they are made, with their starting clips.
-struct EffectRow {
-  SoundManager::Source SoundManager::*source;
-  Clip SoundManager::*clip;
-};
+using EffectSlot = SoundManager::EffectSlot;
 
-const EffectRow kEffectSources[] = {
-    {&SoundManager::eatSource, &SoundManager::eatClip},
-    {&SoundManager::lowEnergySource, &SoundManager::lowEnergyClip},
-    {&SoundManager::taskSource, &SoundManager::taskClip},
-    {&SoundManager::logTouchSource, &SoundManager::logTouchClip},
-    {&SoundManager::drinkSource, &SoundManager::drinkClip},
-    {&SoundManager::bossAttackSource, &SoundManager::bossAttackClip},
-    {&SoundManager::mushroomSource, &SoundManager::mushroomClip},
-    {&SoundManager::invincibilitySource, &SoundManager::invincibilityClip},
-    {&SoundManager::healthRechargeSource, &SoundManager::healthRechargeClip},
-    {&SoundManager::callSource, nullptr},  // starts with the first call clip
-    {&SoundManager::clanFoundSource, &SoundManager::clanFoundClip},
-    {&SoundManager::buttonSource, &SoundManager::buttonClip},
-    {&SoundManager::questSource, &SoundManager::questClip},
-    {&SoundManager::foodEatSource, &SoundManager::foodEatenClip},
-    {&SoundManager::newQuestSource, &SoundManager::newQuestClip},
-    {&SoundManager::newItemPurchaseSource, &SoundManager::newItemPurchaseClip},
-};
+/// The manager's own table of persistent sources, in the order Start makes them.
+std::span<const EffectSlot> EffectSlots() { return SoundManager::EffectSlots(); }
 
 struct PersistentRow {
   const char* name;
@@ -142,7 +124,7 @@ class SoundManagerTest : public ::testing::Test {
     sound.callClips = {Tone("Call0"), Tone("Call1"), Tone("Call2")};
     for (const TempRow& row : kTemporary) sound.*row.clip = Tone(row.name);
     for (auto clip : kOtherTempClips) sound.*clip = Tone("Other");
-    for (const EffectRow& row : kEffectSources) {
+    for (const EffectSlot& row : EffectSlots()) {
       if (row.clip) sound.*row.clip = Tone("Effect");
     }
     sound.extraBackgroundSources.push_back(&extra);
@@ -155,7 +137,7 @@ class SoundManagerTest : public ::testing::Test {
     for (AudioSource* s : CameraSources()) {
       if (s->clip != clip || !s->isPlaying() || s == sound.backgroundSource.Get()) continue;
       bool persistent = false;
-      for (const EffectRow& row : kEffectSources) persistent |= (sound.*row.source).Get() == s;
+      for (const EffectSlot& row : EffectSlots()) persistent |= (sound.*row.source).Get() == s;
       if (!persistent) return s;
     }
     return nullptr;
@@ -170,14 +152,41 @@ class SoundManagerTest : public ::testing::Test {
 
 // [SECTION] Start
 
+TEST(SoundManagerSlotsTest, TheEffectTableHoldsEveryPersistentSourceOnceWithItsOwnClip) {
+  // Member pointers have no order: plain lists and counts.
+  std::vector<SoundManager::Source SoundManager::*> sources;
+  std::vector<Clip SoundManager::*> clips;
+  for (const EffectSlot& slot : EffectSlots()) {
+    sources.push_back(slot.source);
+    if (slot.clip) clips.push_back(slot.clip);
+  }
+  auto count = [](const auto& list, auto item) {
+    return std::count(list.begin(), list.end(), item);
+  };
+  for (const EffectSlot& slot : EffectSlots()) {
+    EXPECT_EQ(count(sources, slot.source), 1) << "a source made twice";
+    if (slot.clip) {
+      EXPECT_EQ(count(clips, slot.clip), 1) << "two sources start with one clip field";
+    } else {
+      EXPECT_EQ(slot.source, &SoundManager::callSource) << "only the call source picks its clip";
+    }
+  }
+  EXPECT_EQ(clips.size() + 1, sources.size());
+  // Every source a catalogue operation plays is made, and neither music nor the win loop is one.
+  for (const PersistentRow& row : kPersistent) EXPECT_EQ(count(sources, row.source), 1) << row.name;
+  EXPECT_EQ(count(sources, &SoundManager::taskSource), 1);
+  EXPECT_EQ(count(sources, &SoundManager::backgroundSource), 0);
+  EXPECT_EQ(count(sources, &SoundManager::winSource), 0);
+}
+
 TEST_F(SoundManagerTest, StartMakesEverySourceOnTheMainCameraAndPlaysTheMenuMusic) {
   h.Step();
 
   const std::vector<AudioSource*> sources = CameraSources();
-  ASSERT_EQ(sources.size(), std::size(kEffectSources) + 1);
-  for (size_t i = 0; i < std::size(kEffectSources); ++i) {
+  ASSERT_EQ(sources.size(), EffectSlots().size() + 1);
+  for (size_t i = 0; i < EffectSlots().size(); ++i) {
     SCOPED_TRACE(i);
-    const EffectRow& row = kEffectSources[i];
+    const EffectSlot& row = EffectSlots()[i];
     AudioSource* s = (sound.*row.source).Get();
     ASSERT_EQ(s, sources[i]) << "effect sources are made in their fixed order";
     EXPECT_EQ(s->clip, row.clip ? sound.*row.clip : sound.callClips.front());
@@ -203,7 +212,7 @@ TEST_F(SoundManagerTest, WithoutAMainCameraSourcesGoOnTheManagerWithAWarning) {
   h.Step();
 
   EXPECT_TRUE(CameraSources().empty());
-  EXPECT_EQ(managerObject.GetComponents<AudioSource>().size(), std::size(kEffectSources) + 1);
+  EXPECT_EQ(managerObject.GetComponents<AudioSource>().size(), EffectSlots().size() + 1);
   EXPECT_TRUE(sound.backgroundSource->isPlaying());
   EXPECT_NE(log.Problems().find("MainCamera"), std::string::npos) << log.Problems();
 }
@@ -305,7 +314,7 @@ TEST_F(SoundManagerTest, ApplyVolumeSendsTheStoredEffectsVolumeToSubscribersAndE
 
   EXPECT_EQ(heard, std::vector<float>{0.25f});
   EXPECT_FLOAT_EQ(growl.volume, 0.25f);
-  for (const EffectRow& row : kEffectSources) EXPECT_FLOAT_EQ((sound.*row.source)->volume, 0.25f);
+  for (const EffectSlot& row : EffectSlots()) EXPECT_FLOAT_EQ((sound.*row.source)->volume, 0.25f);
   EXPECT_FLOAT_EQ(sound.backgroundSource->volume, kMusicVolume);
   EXPECT_FLOAT_EQ(extra.volume, kMusicVolume);
 }

@@ -1,10 +1,15 @@
 #include "app/audio/sdl_audio_backend.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/log.h"
@@ -15,30 +20,79 @@ namespace {
 constexpr int kChannels = 2;
 constexpr int kBytesPerFrame = kChannels * static_cast<int>(sizeof(float));
 
-}  // namespace
-
-std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open() {
-  bool owns = false;
-  if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      engine::Log::Warning("SdlAudioBackend",
-                           std::string("no audio (") + SDL_GetError() + "); the game is silent");
-      return nullptr;
-    }
-    owns = true;
+/// Runs `probe` with the process's standard error sent to /dev/null, and gives its result.
+template <class Probe>
+auto Quietly(Probe&& probe) {
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  const int null = ::open("/dev/null", O_WRONLY);
+  if (saved >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+  if (null >= 0) ::close(null);
+  auto result = probe();
+  std::fflush(stderr);
+  if (saved >= 0) {
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
   }
+  return result;
+}
+
+/// The default output device of the initialised driver, 0 when it has none.
+SDL_AudioDeviceID OpenDevice(SDL_AudioSpec& got) {
   SDL_AudioSpec wanted{};
-  wanted.freq = kSampleRate;
+  wanted.freq = SdlAudioBackend::kSampleRate;
   wanted.format = AUDIO_F32SYS;
   wanted.channels = kChannels;
   wanted.samples = 1024;
   wanted.callback = nullptr;  // push mode: Submit queues
+  return SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
+}
+
+}  // namespace
+
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open() {
+  bool owns = false;
+  SDL_AudioDeviceID device = 0;
   SDL_AudioSpec got{};
-  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
+  std::string why;
+  if (SDL_WasInit(SDL_INIT_AUDIO) != 0) {
+    device = Quietly([&] { return OpenDevice(got); });
+    if (device == 0) why = SDL_GetError();
+  } else {
+    // A driver the user names is the only one tried; otherwise each real one in SDL's order
+    // until one gives a device. Probing a missing sound server or card makes the audio
+    // libraries print their own complaints, so they run with standard error muted.
+    const char* named = std::getenv("SDL_AUDIODRIVER");
+    std::vector<std::string> drivers;
+    if (named && *named) {
+      drivers.emplace_back(named);
+    } else {
+      for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        const std::string driver = SDL_GetAudioDriver(i);
+        // "disk" writes the sound to a file and "dummy" drops it: neither is a speaker.
+        if (driver != "disk" && driver != "dummy") drivers.push_back(driver);
+      }
+    }
+    for (const std::string& driver : drivers) {
+      SDL_SetHint(SDL_HINT_AUDIODRIVER, driver.c_str());
+      device = Quietly([&]() -> SDL_AudioDeviceID {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+        const SDL_AudioDeviceID opened = OpenDevice(got);
+        if (opened == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return opened;
+      });
+      if (device != 0) {
+        owns = true;
+        break;
+      }
+      why += (why.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
+    }
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (drivers.empty()) why = "SDL has no audio driver";
+  }
   if (device == 0) {
-    engine::Log::Warning("SdlAudioBackend", std::string("no audio device (") + SDL_GetError() +
-                                                "); the game is silent");
-    if (owns) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    engine::Log::Warning("SdlAudioBackend", "no sound: no audio device could be opened (" + why +
+                                                "); the game plays silent");
     return nullptr;
   }
   std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend(device, got.freq, owns));

@@ -17,8 +17,9 @@ class SdlAudioBackend final : public engine::AudioBackend {
   static constexpr int kSampleRate = 48000;
   static constexpr double kLeadSeconds = 0.05;
 
-  /// Opens the default output device (initialising SDL's audio subsystem if needed). Null,
-  /// with a log line, when there is no usable device.
+  /// Opens the default output device, initialising SDL's audio subsystem if needed with the
+  /// driver SDL_AUDIODRIVER names or else the first one that has a device. The probing prints
+  /// nothing; null, with one log line, when no device could be opened.
   static std::unique_ptr<SdlAudioBackend> Open();
   ~SdlAudioBackend() override;
   SdlAudioBackend(const SdlAudioBackend&) = delete;

@@ -1,9 +1,12 @@
 #include "app/audio/sdl_audio_backend.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -11,6 +14,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
+#include "tests/engine/prefs/log_capture.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -80,6 +84,77 @@ TEST_F(SdlAudioBackendTest, ZeroOrNegativeFrameTimesQueueNothing) {
   device->Submit(h.runtime().System<engine::AudioMixer>(), 0.0);
   device->Submit(h.runtime().System<engine::AudioMixer>(), -1.0);
   EXPECT_EQ(device->framesQueued(), before);
+}
+
+/// Standard error as written between construction and Take(), by any library of the process.
+class StderrCapture {
+ public:
+  StderrCapture() : file_(std::tmpfile()) {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    ::dup2(::fileno(file_), STDERR_FILENO);
+  }
+  ~StderrCapture() {
+    Restore();
+    std::fclose(file_);
+  }
+  std::string Take() {
+    Restore();
+    std::string text;
+    std::rewind(file_);
+    for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) text.push_back(char(c));
+    return text;
+  }
+
+ private:
+  void Restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+    saved_ = -1;
+  }
+  std::FILE* file_;
+  int saved_ = -1;
+};
+
+TEST(SdlAudioBackendOpenTest, PicksADriverQuietlyAndSaysOneLineOnlyWhenThereIsNoSound) {
+  struct Case {
+    const char* driver;  // SDL_AUDIODRIVER, or null for the machine's own choice
+    bool mustOpen;
+  };
+  // "dummy" always opens; a driver SDL does not know never does; the machine's own choice
+  // depends on its sound hardware, and either way nothing reaches standard error.
+  const Case cases[] = {{nullptr, false}, {"dummy", true}, {"no_such_driver", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.driver ? c.driver : "(unset)");
+    if (c.driver) {
+      ::setenv("SDL_AUDIODRIVER", c.driver, 1);
+    } else {
+      ::unsetenv("SDL_AUDIODRIVER");
+    }
+    testing_support::Harness h;
+    engine::test::LogCapture log;
+    StderrCapture err;
+    std::unique_ptr<app::SdlAudioBackend> backend = app::SdlAudioBackend::Open();
+    const std::string printed = err.Take();
+    EXPECT_EQ(printed, "");
+    if (c.mustOpen) {
+      EXPECT_NE(backend, nullptr);
+    }
+    if (backend) {
+      EXPECT_TRUE(log.lines().empty()) << log.Problems();
+    } else {
+      ASSERT_EQ(log.lines().size(), 1u);
+      EXPECT_EQ(log.lines()[0].level, engine::LogLevel::kWarning);
+      EXPECT_NE(log.lines()[0].text.find("no sound"), std::string::npos) << log.lines()[0].text;
+      EXPECT_EQ(log.lines()[0].text.find('\n'), std::string::npos);
+      if (c.driver) {
+        EXPECT_NE(log.lines()[0].text.find(c.driver), std::string::npos) << log.lines()[0].text;
+      }
+    }
+  }
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/input/input_map.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -8,6 +9,7 @@
 #include "engine/kits/joystick.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "game/core/back_navigation.h"
 
 namespace app {
 namespace {
@@ -41,6 +43,9 @@ KeyAction InputMap::ActionFor(KeyCode key) {
       return KeyAction::kMoveRight;
     case KeyCode::kSpace:
       return KeyAction::kJump;
+    case KeyCode::kLeftShift:
+    case KeyCode::kRightShift:
+      return KeyAction::kSprint;
     case KeyCode::kJ:
       return KeyAction::kBite;
     case KeyCode::kE:
@@ -65,6 +70,8 @@ KeyAction InputMap::ActionFor(KeyCode key) {
       return KeyAction::kMenu;
     case KeyCode::kF1:
       return KeyAction::kHelp;
+    case KeyCode::kEscape:
+      return KeyAction::kBack;
     default:
       return KeyAction::kNone;
   }
@@ -74,6 +81,8 @@ std::vector<std::string_view> InputMap::ButtonsFor(KeyAction action) {
   switch (action) {
     case KeyAction::kJump:
       return {"jumpButton"};
+    case KeyAction::kSprint:
+      return {"sprintButton"};
     case KeyAction::kBite:
       return {"attackButton", "biteButton"};
     case KeyAction::kEat:
@@ -101,27 +110,47 @@ std::vector<std::string_view> InputMap::ButtonsFor(KeyAction action) {
   }
 }
 
+const std::vector<InputMap::HelpEntry>& InputMap::HelpEntries() {
+  using K = KeyCode;
+  static const std::vector<HelpEntry> entries = {
+      {{K::kW, K::kA, K::kS, K::kD, K::kUpArrow, K::kLeftArrow, K::kDownArrow, K::kRightArrow},
+       "W A S D / arrows",
+       "move (the on-screen stick)"},
+      {{K::kLeftShift, K::kRightShift}, "Shift (hold)", "sprint"},
+      {{K::kSpace}, "Space", "jump"},
+      {{K::kJ}, "J", "bite"},
+      {{K::kE}, "E (hold)", "eat"},
+      {{K::kF}, "F (hold)", "drink"},
+      {{K::kP}, "P", "pick up / drop"},
+      {{K::kQ}, "Q", "call your family"},
+      {{K::kAlpha1, K::kAlpha2, K::kAlpha3, K::kAlpha4},
+       "1 2 3 4",
+       "magic: shield, ice, fire, lightning"},
+      {{K::kM}, "M", "map; again to close it"},
+      {{K::kTab}, "Tab", "menu; again to close it"},
+      {{K::kEscape}, "Escape", "back: close what is open; at the start, quit"},
+      {{K::kF1}, "F1", "show or hide this help"},
+  };
+  return entries;
+}
+
 std::vector<std::string> InputMap::HelpLines() {
-  return {"Controls",
-          "W A S D / arrows   move (the on-screen stick)",
-          "Space              jump",
-          "J                  bite",
-          "E (hold)           eat",
-          "F (hold)           drink",
-          "P                  pick up / drop",
-          "Q                  call your family",
-          "1 2 3 4            magic: shield, ice, fire, lightning",
-          "M                  map",
-          "Tab                menu",
-          "Escape             back",
-          "Mouse / touch      press buttons, drag to look around",
-          "F1                 show or hide this help"};
+  constexpr size_t kKeyColumn = 19;
+  std::vector<std::string> lines = {"Controls"};
+  auto line = [&](std::string_view keys, std::string_view meaning) {
+    std::string text(keys);
+    text.resize(std::max(kKeyColumn, text.size() + 1), ' ');
+    lines.push_back(text.append(meaning));
+  };
+  for (const HelpEntry& entry : HelpEntries()) line(entry.label, entry.meaning);
+  line("Mouse / touch", "press buttons, drag to look around");
+  return lines;
 }
 
 void InputMap::OnKey(KeyCode key, bool down) {
   if (key == KeyCode::kNone || !engine::Runtime::Exists()) return;
-  engine::Runtime::Get().input().SetKey(key, down);
   const KeyAction action = ActionFor(key);
+  if (action != KeyAction::kBack) engine::Runtime::Get().input().SetKey(key, down);
   if (action == KeyAction::kNone) return;
   if (action == KeyAction::kHelp) {
     if (down) helpShown_ = !helpShown_;
@@ -132,6 +161,13 @@ void InputMap::OnKey(KeyCode key, bool down) {
   bool& held = held_[Slot(action)];
   if (held == down) return;
   held = down;
+  if (action == KeyAction::kBack) {
+    if (down) game::BackNavigation::Back();
+    return;
+  }
+  // A press that closes the open menu or map is all the key does; its release lifts nothing.
+  if (down && action == KeyAction::kMenu && game::BackNavigation::MenuKey()) return;
+  if (down && action == KeyAction::kMap && game::BackNavigation::MapKey()) return;
   if (ButtonsFor(action).empty()) return;  // movement: Update moves the stick
   if (down) {
     PressButton(action);

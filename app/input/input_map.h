@@ -16,8 +16,10 @@ class Joystick;
 
 namespace app {
 
-/// What a key does on the desktop. Every key also reaches engine::Input as itself; these are
-/// the extra meanings the touch HUD needs a finger for.
+/// What a key does on the desktop. Every key but Escape also reaches engine::Input as itself;
+/// these are the extra meanings the touch HUD needs a finger for. Escape is the desktop's back
+/// key (game::BackNavigation): it never reaches the engine as the phone's back key, which
+/// quits.
 enum class KeyAction : uint8_t {
   kNone,
   kMoveForward,
@@ -25,6 +27,7 @@ enum class KeyAction : uint8_t {
   kMoveLeft,
   kMoveRight,
   kJump,
+  kSprint,
   kBite,
   kEat,
   kDrink,
@@ -37,6 +40,7 @@ enum class KeyAction : uint8_t {
   kMap,
   kMenu,
   kHelp,
+  kBack,
   kCount
 };
 
@@ -47,9 +51,10 @@ enum class KeyAction : uint8_t {
 /// Movement keys hold a synthetic finger on the on-screen joystick (the object named
 /// "joystick"): down at its centre, then at the point for the held direction, lifted when no
 /// movement key is held. Action keys hold a finger on their button's centre from key down to
-/// key up, so holding E or F keeps eating or drinking, and a tap is a click. A key whose button
-/// the scene does not have, or has hidden, does nothing more. While a text field is being
-/// edited, keys only type.
+/// key up, so holding E or F keeps eating or drinking, Shift keeps sprinting, and a tap is a
+/// click. A key whose button the scene does not have, or has hidden, does nothing more. Tab and
+/// M close the menu and the map they opened, and Escape closes what is open, as the game's
+/// back navigation decides. While a text field is being edited, keys only type.
 class InputMap {
  public:
   /// Synthetic fingers use ids from here up, clear of the mouse (0) and real touches.
@@ -58,7 +63,15 @@ class InputMap {
   static KeyAction ActionFor(engine::KeyCode key);
   /// The HUD objects an action presses, tried in order; the first active one is used.
   static std::vector<std::string_view> ButtonsFor(KeyAction action);
-  /// The controls as a person reads them, one line each.
+  /// One line of the help: the keys it names, as a person reads them, and what they do.
+  struct HelpEntry {
+    std::vector<engine::KeyCode> keys;
+    std::string_view label;
+    std::string_view meaning;
+  };
+  /// Every key that does something, each in one entry.
+  static const std::vector<HelpEntry>& HelpEntries();
+  /// The controls as a person reads them, one line each: a title, the entries, the mouse.
   static std::vector<std::string> HelpLines();
 
   /// A key went down or up (not an auto-repeat). Feeds engine::Input at once.

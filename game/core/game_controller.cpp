@@ -80,7 +80,8 @@ void GameController::Start() {
 }
 
 void GameController::Update() {
-  // The phone's back key and the desktop's Escape quit from anywhere, menus included.
+  // The phone's back key quits from anywhere, menus included (the desktop front end keeps its
+  // Escape for BackNavigation).
   if (engine::Input::KeyDown(engine::KeyCode::kEscape)) engine::Application::Quit();
 }
 

@@ -4,7 +4,8 @@
 
 namespace game {
 
-/// Quits the application when the back key (Escape on the desktop) goes down.
+/// Quits the application when a phone's back key (the engine's Escape) goes down. The desktop
+/// front end never sends its Escape key as that: there it is BackNavigation's back.
 class QuitOnEscapeOrBack : public engine::Behaviour {
  public:
   void Update() override;

@@ -2,23 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/templates.h"
 #include "engine/kits/joystick.h"
+#include "engine/platform/application.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui/ui_factory.h"
 #include "engine/ui/ui_system.h"
+#include "game/core/game_controller.h"
 #include "game/core/ui_controller.h"
+#include "game/player/vel_player.h"
 #include "tests/support/harness.h"
 #include "world/scenes/game_play_scene.h"
 
@@ -167,15 +174,17 @@ TEST_F(InputMapTest, ActionKeysPressTheirButtonsThroughPointerRouting) {
   EXPECT_EQ(drink.clicks, 1);
 }
 
-TEST_F(InputMapTest, KeysReachTheEngineAsThemselves) {
+TEST_F(InputMapTest, KeysReachTheEngineAsThemselvesButEscapeIsTheDesktopsBack) {
   map.OnKey(KeyCode::kQ, true);
   EXPECT_TRUE(h.runtime().input().GetKey(KeyCode::kQ));
+  // The engine's Escape is the phone's back key, which quits: the desktop's Escape is back.
   map.OnKey(KeyCode::kEscape, true);
-  EXPECT_TRUE(h.runtime().input().GetKeyDown(KeyCode::kEscape));
+  EXPECT_FALSE(h.runtime().input().GetKeyDown(KeyCode::kEscape));
   map.OnKey(KeyCode::kEscape, false);
   map.OnKey(KeyCode::kQ, false);
   Frame();
   EXPECT_FALSE(h.runtime().input().GetKey(KeyCode::kQ));
+  EXPECT_FALSE(engine::Application::quitRequested());
 }
 
 TEST_F(InputMapTest, HiddenCoveredOrMissingButtonsIgnoreTheirKeys) {
@@ -218,17 +227,28 @@ TEST_F(InputMapTest, WhileAFieldIsEditedKeysOnlyType) {
   EXPECT_FALSE(stick().isDragging());
 }
 
-TEST_F(InputMapTest, F1TogglesTheHelpAndTheHelpNamesEveryKey) {
+TEST_F(InputMapTest, F1TogglesTheHelpAndTheHelpNamesEveryKeyThatDoesSomethingAndNoOther) {
   EXPECT_FALSE(map.helpShown());
   Tap(KeyCode::kF1);
   EXPECT_TRUE(map.helpShown());
   Tap(KeyCode::kF1);
   EXPECT_FALSE(map.helpShown());
-  std::string help;
-  for (const std::string& line : app::InputMap::HelpLines()) help += line + "\n";
-  for (const char* key : {"W A S D", "Space", "J ", "E (hold)", "F (hold)", "P ", "Q ", "1 2 3 4",
-                          "M ", "Tab", "Escape", "F1"}) {
-    EXPECT_NE(help.find(key), std::string::npos) << key;
+
+  std::map<KeyCode, int> named;
+  for (const auto& entry : app::InputMap::HelpEntries()) {
+    for (KeyCode key : entry.keys) ++named[key];
+  }
+  for (int k = 1; k < static_cast<int>(KeyCode::kCount); ++k) {
+    const auto key = static_cast<KeyCode>(k);
+    const bool works = app::InputMap::ActionFor(key) != app::KeyAction::kNone;
+    EXPECT_EQ(named[key], works ? 1 : 0) << engine::KeyName(key);
+  }
+  const std::vector<std::string> lines = app::InputMap::HelpLines();
+  for (const auto& entry : app::InputMap::HelpEntries()) {
+    const bool shown = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.starts_with(entry.label) && line.find(entry.meaning) != std::string::npos;
+    });
+    EXPECT_TRUE(shown) << entry.label;
   }
 }
 
@@ -294,6 +314,103 @@ TEST(InputMapGameSceneTest, HoldingFDrinksThroughTheHud) {
   auto* stick = h.scene().Find("joystick")->GetComponent<engine::Joystick>();
   EXPECT_TRUE(stick->isDragging());
   EXPECT_NEAR(stick->Vertical(), 1.f, 1e-3f);
+}
+
+// Every key the help names for a HUD button finds that button in the game scene (hidden
+// buttons included: eating, drinking and picking up show theirs when they can be done).
+TEST(InputMapGameSceneTest, EveryButtonKeyHasItsButtonInTheGameScene) {
+  testing_support::Harness h;
+  world::RegisterGamePlayScene(h.runtime().scenes());
+  ASSERT_TRUE(h.LoadScene(world::kGamePlayScene));
+  for (const auto& entry : app::InputMap::HelpEntries()) {
+    for (KeyCode key : entry.keys) {
+      const auto buttons = app::InputMap::ButtonsFor(app::InputMap::ActionFor(key));
+      if (buttons.empty()) continue;
+      const bool found = std::any_of(buttons.begin(), buttons.end(), [&](std::string_view name) {
+        return h.FindWidgetObject(name, false) != nullptr;
+      });
+      EXPECT_TRUE(found) << engine::KeyName(key);
+    }
+  }
+}
+
+/// The game scene with the start menu's Play pressed, driven by keys as the desktop does.
+class InputMapSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world::RegisterGamePlayScene(h.runtime().scenes());
+    ASSERT_TRUE(h.LoadScene(world::kGamePlayScene));
+    h.Advance(0.6);
+    ASSERT_TRUE(h.PressWidget("offlineGameButton"));
+    h.Step();
+    session = game::GameController::SharedController();
+    ASSERT_NE(session, nullptr);
+    ASSERT_EQ(session->GameState(), game::Constants::kGameStateStarted);
+  }
+  void TearDown() override { engine::Templates::Clear(); }
+
+  void Frame(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      map.Update();
+      h.Step();
+    }
+  }
+  void Tap(KeyCode key) {
+    map.OnKey(key, true);
+    Frame();
+    map.OnKey(key, false);
+    Frame();
+  }
+  bool MenuShows() { return h.IsWidgetVisible("menuUI"); }
+
+  testing_support::Harness h;
+  app::InputMap map;
+  game::GameController* session = nullptr;
+};
+
+TEST_F(InputMapSessionTest, TabAndMCloseWhatTheyOpenedAndEscapeClosesEither) {
+  struct Case {
+    KeyCode open;
+    KeyCode close;
+  };
+  const Case cases[] = {{KeyCode::kTab, KeyCode::kTab},
+                        {KeyCode::kM, KeyCode::kM},
+                        {KeyCode::kTab, KeyCode::kEscape},
+                        {KeyCode::kM, KeyCode::kEscape}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(engine::KeyName(c.open)) + " then " +
+                 std::string(engine::KeyName(c.close)));
+    Tap(c.open);
+    ASSERT_TRUE(MenuShows());
+    if (c.open == KeyCode::kM) {
+      EXPECT_TRUE(session->mapToggle->isOn());
+    }
+    EXPECT_EQ(session->GameState(), game::Constants::kGameStatePaused);
+    Tap(c.close);
+    EXPECT_FALSE(MenuShows());
+    EXPECT_EQ(session->GameState(), game::Constants::kGameStateStarted);
+    EXPECT_TRUE(h.IsWidgetVisible("menuButton"));
+  }
+  // Back in play with nothing open, Escape neither quits nor opens anything.
+  Tap(KeyCode::kEscape);
+  EXPECT_FALSE(MenuShows());
+  EXPECT_FALSE(engine::Application::quitRequested());
+}
+
+TEST_F(InputMapSessionTest, ShiftHoldsTheSprintButton) {
+  auto* player = session->player.Get();
+  ASSERT_NE(player, nullptr);
+  h.Advance(6.0);  // the opening messages end; the HUD's buttons take presses
+  for (KeyCode shift : {KeyCode::kLeftShift, KeyCode::kRightShift}) {
+    SCOPED_TRACE(engine::KeyName(shift));
+    ASSERT_FALSE(player->isDoubleRun);
+    map.OnKey(shift, true);
+    Frame(3);
+    EXPECT_TRUE(player->isDoubleRun) << "held";
+    map.OnKey(shift, false);
+    Frame();
+    EXPECT_FALSE(player->isDoubleRun) << "released";
+  }
 }
 
 }  // namespace

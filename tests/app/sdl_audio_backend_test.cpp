@@ -17,6 +17,10 @@
 #include "tests/engine/prefs/log_capture.h"
 #include "tests/support/harness.h"
 
+// Probing ALSA on a machine without a sound card leaves its error-output object allocated
+// inside libasound for the rest of the process; that is the library's, not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libasound.so\n"; }
+
 namespace {
 
 // SDL's dummy driver: a real device queue that drains at the device rate into nothing.

@@ -150,12 +150,21 @@ void GameplayClickHandler::LighteningPressed() {
   Click();
 }
 
-void GameplayClickHandler::DoubleRunPressed() { OnPlayer(&VelPlayer::StartDoubleRun); }
+// A sprint, a flight or a call for help starts only while the session runs; the ends of a held
+// sprint or flight always go through, so pausing mid-sprint or mid-flight never leaves the cat
+// stuck in it.
+void GameplayClickHandler::DoubleRunPressed() {
+  if (Running()) OnPlayer(&VelPlayer::StartDoubleRun);
+}
 void GameplayClickHandler::DoubleRunReleased() { OnPlayer(&VelPlayer::EndDoubleRun); }
-void GameplayClickHandler::FlyPressed() { OnSession(&GameController::StartFly); }
+void GameplayClickHandler::FlyPressed() {
+  if (Running()) OnSession(&GameController::StartFly);
+}
 void GameplayClickHandler::FlyReleased() { OnSession(&GameController::EndFly); }
 void GameplayClickHandler::CallClicked() { OnSession(&GameController::AskForHelp); }
-void GameplayClickHandler::GroupAttackPressed() { OnSession(&GameController::AskForHelp); }
+void GameplayClickHandler::GroupAttackPressed() {
+  if (Running()) OnSession(&GameController::AskForHelp);
+}
 void GameplayClickHandler::DrinkButtonPressed() { OnUi(&UIController::DrinkButtonPressed); }
 void GameplayClickHandler::DrinkButtonReleased() { OnUi(&UIController::DrinkButtonReleased); }
 void GameplayClickHandler::EatPressed() { OnUi(&UIController::EatButtonPressed); }

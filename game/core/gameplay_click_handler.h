@@ -45,7 +45,8 @@ class GameplayClickHandler : public engine::Behaviour {
   void RestartClicked(std::string_view eventName);
   void AdventuresPlayClicked();
 
-  // Player actions; attack, jump and magic only while running.
+  // Player actions; attack, jump, magic, and the start of a sprint, a flight or a group attack
+  // only while running.
   void AttackClicked();
   void JumpPressed();
   void InvincibilityPressed();

@@ -5,7 +5,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/ref.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/kits/joystick.h"
@@ -31,14 +30,6 @@ engine::Button& ActionButton(std::string name, engine::Transform& parent, engine
   return object.AddComponent<engine::Button>();
 }
 
-/// Holds back a press unless the session runs; the handler itself lets these through at any
-/// time, but a press on a paused or finished session must not start a sprint, a flight or a call.
-std::function<void()> WhileRunning(engine::Ref<game::GameController> session, ClickAction action) {
-  return [session, forward = ToClickHandler(std::move(action))] {
-    if (game::GameController* s = session.Get(); s && s->CanInteract()) forward();
-  };
-}
-
 }  // namespace
 
 std::function<void()> ToClickHandler(ClickAction action) {
@@ -54,7 +45,6 @@ std::function<void()> ToClickHandler(ClickAction action) {
 
 void AddHudControls(engine::GameObject& gameUI, game::GameController& session) {
   engine::Transform& parent = gameUI.transform();
-  const engine::Ref<game::GameController> ref = &session;
 
   using H = game::GameplayClickHandler;
 
@@ -65,15 +55,15 @@ void AddHudControls(engine::GameObject& gameUI, game::GameController& session) {
   jump.onPress.Add(ToClickHandler(&H::JumpPressed));
 
   engine::Button& sprint = ActionButton("sprintButton", parent, {-100.f, 440.f}, 140.f);
-  sprint.onPress.Add(WhileRunning(ref, &H::DoubleRunPressed));
+  sprint.onPress.Add(ToClickHandler(&H::DoubleRunPressed));
   sprint.onRelease.Add(ToClickHandler(&H::DoubleRunReleased));
 
   engine::Button& fly = ActionButton("flyButton", parent, {-580.f, 160.f}, 140.f);
-  fly.onPress.Add(WhileRunning(ref, &H::FlyPressed));
+  fly.onPress.Add(ToClickHandler(&H::FlyPressed));
   fly.onRelease.Add(ToClickHandler(&H::FlyReleased));
 
   engine::Button& groupAttack = ActionButton("groupAttackButton", parent, {-740.f, 320.f}, 140.f);
-  groupAttack.onClick.Add(WhileRunning(ref, &H::GroupAttackPressed));
+  groupAttack.onClick.Add(ToClickHandler(&H::GroupAttackPressed));
 
   if (engine::Joystick* stick = session.joystick.Get()) {
     stick->deadZone = kJoystickDeadZone;

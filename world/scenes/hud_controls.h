@@ -27,9 +27,8 @@ std::function<void()> ToClickHandler(ClickAction action);
 
 /// Adds the action buttons of the in-game HUD under `gameUI` ("attackButton", "jumpButton",
 /// "sprintButton", "flyButton", "groupAttackButton") and routes them through the scene's click
-/// handler, and sets the movement stick's response. A press reaches the player only while the
-/// session runs; the release of a held button always does, so pausing mid-sprint or mid-flight
-/// never leaves the cat stuck in it.
+/// handler, and sets the movement stick's response. The handler decides what a press does while
+/// the session is paused or over.
 void AddHudControls(engine::GameObject& gameUI, game::GameController& session);
 
 }  // namespace world

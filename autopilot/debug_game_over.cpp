@@ -1,11 +1,11 @@
-#include "app/frontend/debug_game_over.h"
+#include "autopilot/debug_game_over.h"
 
 #include "game/core/game_controller.h"
 #include "game/core/ui_controller.h"
 #include "game/core/vel_slider.h"
 #include "game/player/vel_player.h"
 
-namespace app {
+namespace autopilot {
 
 bool DebugGameOver::AfterFrame(double realtime) {
   if (done_ || at_ < 0.0 || realtime + 1e-9 < at_) return false;
@@ -18,4 +18,4 @@ bool DebugGameOver::AfterFrame(double realtime) {
   return true;
 }
 
-}  // namespace app
+}  // namespace autopilot

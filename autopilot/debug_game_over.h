@@ -1,6 +1,6 @@
 #pragma once
 
-namespace app {
+namespace autopilot {
 
 /// A debug aid for looking at the game-over screen without playing to it: once the cat is in
 /// the world and `at` real seconds of the session have passed, empties its health meter, as a
@@ -18,4 +18,4 @@ class DebugGameOver {
   bool done_ = false;
 };
 
-}  // namespace app
+}  // namespace autopilot

@@ -1,10 +1,10 @@
-#include "app/frontend/start_menu_press.h"
+#include "autopilot/start_menu_press.h"
 
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
 #include "game/core/game_controller.h"
 
-namespace app {
+namespace autopilot {
 
 bool StartMenuPress::AfterFrame() {
   game::GameController* session = game::GameController::SharedController();
@@ -22,4 +22,4 @@ bool StartMenuPress::AfterFrame() {
   return true;
 }
 
-}  // namespace app
+}  // namespace autopilot

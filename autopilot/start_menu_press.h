@@ -6,7 +6,7 @@ namespace game {
 class GameController;
 }
 
-namespace app {
+namespace autopilot {
 
 /// Presses the start menu's Play once it shows, as a person would with a click. Runs that
 /// nobody plays (headless sessions, screenshots) start a single-player session this way; a
@@ -21,4 +21,4 @@ class StartMenuPress {
   engine::Ref<const game::GameController> session_;  // a new session controller re-arms
 };
 
-}  // namespace app
+}  // namespace autopilot

@@ -10,10 +10,8 @@
 #include <vector>
 
 #include "app/audio/sdl_audio_backend.h"
-#include "app/frontend/debug_game_over.h"
 #include "app/frontend/person_input_tap.h"
 #include "app/frontend/progress_store.h"
-#include "app/frontend/start_menu_press.h"
 #include "app/input/input_map.h"
 #include "app/input/sdl_keys.h"
 #include "app/platform/png_file.h"
@@ -22,8 +20,10 @@
 #include "app/render/gl.h"
 #include "app/render/world_renderer.h"
 #include "app/ui/ui_painter.h"
+#include "autopilot/debug_game_over.h"
 #include "autopilot/session_recorder.h"
 #include "autopilot/session_runner.h"
+#include "autopilot/start_menu_press.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
@@ -215,8 +215,8 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
   }
 
   InputMap inputMap;
-  StartMenuPress startMenuPress;  // screenshots only: a window leaves Play to the player
-  DebugGameOver debugGameOver(options.debugGameOverAt);
+  autopilot::StartMenuPress startMenuPress;  // screenshots only: a window leaves Play to the player
+  autopilot::DebugGameOver debugGameOver(options.debugGameOverAt);
 
   if (screenshot) {
     const double frame = 1.0 / std::max(options.screenshotFps, 1);

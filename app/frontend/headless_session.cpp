@@ -5,60 +5,26 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "app/frontend/progress_store.h"
-#include "app/frontend/start_menu_press.h"
 #include "autopilot/session_runner.h"
 #include "autopilot/session_stats.h"
+#include "autopilot/session_summary.h"
+#include "autopilot/start_menu_press.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
-#include "engine/core/transform.h"
 #include "engine/platform/application.h"
 #include "engine/prefs/sqlite_store.h"
 #include "engine/time/time.h"
-#include "game/core/constants.h"
 #include "game/core/controller.h"
-#include "game/core/game_controller.h"
-#include "game/core/ui_controller.h"
-#include "game/core/vel_slider.h"
-#include "game/player/vel_player.h"
 #include "world/meshes/procedural_meshes.h"
 #include "world/scenes/game_play_scene.h"
 #include "world/scenes/splash_scene.h"
 
 namespace app {
-namespace {
 
-const char* StateName(game::Constants::GameState state) {
-  switch (state) {
-    case game::Constants::kGameStateNotStarted:
-      return "not started";
-    case game::Constants::kGameStateStarted:
-      return "started";
-    case game::Constants::kGameStatePaused:
-      return "paused";
-    case game::Constants::kGameStateEnded:
-      return "ended";
-    case game::Constants::kGameStateWaiting:
-      return "waiting";
-  }
-  return "unknown";
-}
-
-struct Standing {
-  int32_t level = 0;
-  int32_t points = 0;
-  int32_t totalPoints = 0;
-
-  static Standing Now() {
-    return {game::Controller::GetLevel(), game::Controller::GetCurrency(),
-            game::Controller::GetTotalCurrency()};
-  }
-};
-
-float Percent(const engine::Ref<game::VelSlider>& bar) { return bar ? 100.f * bar->fill() : 0.f; }
-
-}  // namespace
+using autopilot::SessionSummary;
 
 /// Watches the session after each frame and prints a line when something a reader cares about
 /// changes: the scene, the session's state, the cat's entry, the end of the camera's
@@ -74,35 +40,34 @@ class HeadlessSession::Progress {
       scene_ = scene;
       Line(fmt::format("scene {}", scene));
     }
-    game::GameController* session = game::GameController::SharedController();
-    if (!(session_ == session)) {
-      session_ = session;
+    const SessionSummary now = SessionSummary::ReadSession();
+    if (!(session_ == now.session)) {
+      session_ = now.session;
       entered_ = false;
       unlocked_ = false;
       framesWithCat_ = 0;
-      if (session) {
-        state_ = session->GameState();
-        Line(fmt::format("session {}, game clock {}", StateName(state_),
+      if (now.session) {
+        state_ = now.state;
+        Line(fmt::format("session {}, game clock {}", state_,
                          engine::Time::timeScale() == 0.f ? "stopped" : "running"));
       }
     }
-    if (!session) return;
-    if (const game::VelPlayer* cat = session->player.Get()) {
+    if (!now.session) return;
+    if (now.cat) {
       if (startGameTime_ < 0.0) startGameTime_ = runtime.clock().time;
-      const engine::Vector3 at = cat->transform().position();
+      const engine::Vector3 at = now.cat->position;
       if (!entered_ && ++framesWithCat_ >= 2) {  // the cat takes its place in its first frame
         entered_ = true;
         Line(fmt::format("the big cat enters at ({:.1f}, {:.1f}, {:.1f})", at.x, at.y, at.z));
       }
-      if (!unlocked_ && cat->IsCameraRotationComplete()) {
+      if (!unlocked_ && now.cat->cameraIntroductionOver) {
         unlocked_ = true;
         Line("the camera's introduction ends; the cat can move");
       }
     }
-    const game::Constants::GameState now = session->GameState();
-    if (now != state_) {
-      state_ = now;
-      Line(fmt::format("session {}", StateName(now)));
+    if (now.state != state_) {
+      state_ = now.state;
+      Line(fmt::format("session {}", state_));
     }
     const autopilot::SessionStats& stats = runner_.stats();
     if (stats.deaths() != deaths_) {
@@ -132,8 +97,8 @@ class HeadlessSession::Progress {
  private:
   autopilot::SessionRunner& runner_;
   std::string scene_;
-  engine::Ref<const game::GameController> session_;
-  game::Constants::GameState state_ = game::Constants::kGameStateNotStarted;
+  engine::Ref<const engine::Object> session_;
+  std::string_view state_ = "not started";
   bool entered_ = false;
   bool unlocked_ = false;
   int framesWithCat_ = 0;
@@ -171,10 +136,10 @@ int HeadlessSession::Run() {
                              : std::string("where Play is pressed and nobody steers the cat"));
   fmt::print("progress store: {}{}\n", ProgressStorePath().string(),
              store_->IsPersistent() ? "" : " (could not be opened: kept in memory this run)");
-  const Standing before = Standing::Now();
+  const SessionSummary::Standing before = SessionSummary::Read().standing;
   fmt::print("  level {}, adventure points {} (total {}), strength {}, stamina {}, attack {}\n",
-             before.level, before.points, before.totalPoints, game::Controller::GetStrength(),
-             game::Controller::GetStamina(), game::Controller::GetAttack());
+             before.level, before.points, before.totalPoints, before.strength, before.stamina,
+             before.attack);
 
   world::RegisterSplashScene(runtime_->scenes());
   world::RegisterGamePlayScene(runtime_->scenes());
@@ -182,7 +147,7 @@ int HeadlessSession::Run() {
 
   Progress progress(*runner_);
   progress.AfterFrame();
-  StartMenuPress startMenuPress;  // only when nothing else plays
+  autopilot::StartMenuPress startMenuPress;  // only when nothing else plays
   const auto wallStart = std::chrono::steady_clock::now();
   while (runner_->runTime() + 1e-9 < options_.seconds && !engine::Application::quitRequested()) {
     runner_->Frame();
@@ -200,18 +165,16 @@ int HeadlessSession::Run() {
     fmt::print(stderr, "stripeveld: the splash did not hand over to the game scene\n");
     return 1;
   }
-  game::GameController* session = game::GameController::SharedController();
-  if (!session || !session->uiController) {
+  const SessionSummary summary = SessionSummary::Read();
+  if (!summary.session || !summary.hasHud) {
     fmt::print(stderr, "stripeveld: the game scene has no session controller or HUD\n");
     return 1;
   }
-  const game::UIController& hud = *session->uiController;
   const autopilot::SessionStats& stats = runner_->stats();
-  const Standing after = Standing::Now();
+  const SessionSummary::Standing& after = summary.standing;
 
   fmt::print("after {:.2f} s of run time ({} frames, {:.2f} s of game time): session {}\n",
-             runner_->runTime(), runner_->frames(), runtime_->clock().time,
-             StateName(session->GameState()));
+             runner_->runTime(), runner_->frames(), runtime_->clock().time, summary.state);
   fmt::print("  survived {:.1f} s of game time{}\n", progress.GameTimeSurvived(),
              stats.deaths() > 0 ? "; died of " + stats.causeOfDeath() : ", still alive");
   std::string kinds;
@@ -223,13 +186,11 @@ int HeadlessSession::Run() {
              kinds.empty() ? "" : " (" + kinds + ")", stats.meals(), stats.drinks());
   fmt::print("  level {} -> {}, adventure points {} -> {} (total {} -> {})\n", before.level,
              after.level, before.points, after.points, before.totalPoints, after.totalPoints);
-  fmt::print("  water {:.1f} %, hunger {:.1f} %", Percent(hud.waterSlider),
-             Percent(hud.hungerSlider));
-  if (const game::VelPlayer* cat = session->player.Get()) {
-    const engine::Vector3 at = cat->transform().position();
-    fmt::print(", health {:.0f} of {}; the cat at ({:.1f}, {:.1f}, {:.1f})",
-               hud.healthSlider ? hud.healthSlider->CurrentValue() : 0.f,
-               game::Controller::GetStrength(), at.x, at.y, at.z);
+  fmt::print("  water {:.1f} %, hunger {:.1f} %", summary.waterPercent, summary.hungerPercent);
+  if (summary.cat) {
+    const engine::Vector3 at = summary.cat->position;
+    fmt::print(", health {:.0f} of {}; the cat at ({:.1f}, {:.1f}, {:.1f})", summary.cat->health,
+               after.strength, at.x, at.y, at.z);
   }
   fmt::print("\n");
   if (wallSeconds > 0.0) {

@@ -44,6 +44,7 @@
 #include "world/templates/creature_templates.h"
 #include "world/templates/magic_templates.h"
 #include "world/templates/player_template.h"
+#include "world/ui/ui_builders.h"
 
 namespace world {
 namespace {
@@ -52,61 +53,14 @@ constexpr int kIgnoreRaycastLayer = 2;
 
 // [SECTION] HUD widgets
 
-engine::RectTransform& Place(engine::GameObject& object, engine::Vector2 anchor,
-                             engine::Vector2 position) {
-  engine::RectTransform& rect = *engine::RectTransform::Of(object);
-  rect.SetAnchors(anchor, anchor);
-  rect.SetAnchoredPosition(position);
-  return rect;
-}
-
-engine::GameObject& Layer(std::string name, engine::Transform& parent) {
-  engine::GameObject& layer = engine::CreateUiObject(std::move(name), parent);
-  engine::RectTransform::Of(layer)->StretchToParent();
-  return layer;
-}
-
-engine::Text& Label(std::string name, engine::Transform& parent, engine::Vector2 anchor,
-                    engine::Vector2 position, engine::Vector2 size, int fontSize) {
-  engine::GameObject& object = engine::CreateUiObject(std::move(name), parent, size);
-  Place(object, anchor, position);
-  auto& text = object.AddComponent<engine::Text>();
-  text.fontSize = fontSize;
-  text.alignment = engine::TextAnchor::kMiddleCenter;
-  text.raycastTarget = false;
-  return text;
-}
-
-engine::Button& MakeButton(std::string name, engine::Transform& parent, engine::Vector2 anchor,
-                           engine::Vector2 position, engine::Vector2 size = {140.f, 140.f}) {
-  engine::GameObject& object = engine::CreateUiObject(name, parent, size);
-  Place(object, anchor, position);
-  object.AddComponent<engine::Image>().sprite = name;
-  return object.AddComponent<engine::Button>();
-}
-
-engine::Image& Bar(std::string name, engine::Transform& parent, engine::Vector2 position,
-                   engine::Color color) {
-  engine::GameObject& object = engine::CreateUiObject(std::move(name), parent, {360.f, 32.f});
-  Place(object, {0.f, 1.f}, position);
-  auto& image = object.AddComponent<engine::Image>();
-  image.type = engine::Image::Type::kFilled;
-  image.color = color;
-  image.raycastTarget = false;
-  return image;
-}
-
-// A bar with a sprite is drawn as a meter: its track always shows, with the meter's icon.
-engine::Image& NamedBar(std::string name, engine::Transform& parent, engine::Vector2 position,
-                        engine::Color color) {
-  engine::Image& bar = Bar(name, parent, position, color);
-  bar.sprite = std::move(name);
-  return bar;
-}
+constexpr engine::Vector2 kHudButton{140.f, 140.f};
+constexpr engine::Vector2 kHudSmallButton{80.f, 80.f};
+constexpr engine::Vector2 kHudBar{360.f, 32.f};
+constexpr engine::Vector2 kGameOverButton{300.f, 100.f};
 
 game::VelSlider& Meter(std::string name, engine::Transform& parent, engine::Vector2 position,
                        engine::Color color) {
-  return NamedBar(std::move(name), parent, position, color)
+  return Bar(std::move(name), parent, position, kHudBar, color, kAnchorTopLeft)
       .gameObject()
       .AddComponent<game::VelSlider>();
 }
@@ -147,97 +101,91 @@ Hud BuildHud(engine::Scene& scene) {
   ui.menuUIObj = &menuUI;
   engine::Transform& game = gameUI.transform();
 
-  const engine::Vector2 topLeft{0.f, 1.f};
-  const engine::Vector2 topRight{1.f, 1.f};
-  const engine::Vector2 bottomRight{1.f, 0.f};
-  const engine::Vector2 top{0.5f, 1.f};
-  const engine::Vector2 centre{0.5f, 0.5f};
-
   ui.healthSlider = &Meter("healthSlider", game, {220.f, -40.f}, {0.85f, 0.2f, 0.2f});
   ui.waterSlider = &Meter("waterSlider", game, {220.f, -80.f}, {0.2f, 0.5f, 0.95f});
   ui.hungerSlider = &Meter("hungerSlider", game, {220.f, -120.f}, {0.9f, 0.6f, 0.2f});
-  ui.gameMenuStaminaSlider =
-      &NamedBar("gameMenuStaminaSlider", game, {220.f, -160.f}, {0.3f, 0.85f, 0.3f});
-  engine::Image& eatBar = Bar("eatProgressBar", game, {0.f, 0.f}, {0.95f, 0.85f, 0.3f});
-  Place(eatBar.gameObject(), centre, {0.f, -200.f});
+  ui.gameMenuStaminaSlider = &Bar("gameMenuStaminaSlider", game, {220.f, -160.f}, kHudBar,
+                                  {0.3f, 0.85f, 0.3f}, kAnchorTopLeft);
+  engine::Image& eatBar = Bar("eatProgressBar", game, {0.f, -200.f}, kHudBar, {0.95f, 0.85f, 0.3f});
+  eatBar.sprite.clear();  // only the eaten share shows, with no track
   eatBar.SetFillAmount(0.f);
   ui.eatProgressBar = &eatBar;
 
-  ui.msgText = &Label("msgText", game, centre, {0.f, 220.f}, {1200.f, 160.f}, 48);
-  ui.helpText = &Label("helpText", game, centre, {0.f, 100.f}, {1000.f, 80.f}, 36);
-  ui.currencyText = &Label("currencyText", game, topRight, {-200.f, -40.f}, {300.f, 50.f}, 30);
+  ui.msgText = &Label("msgText", game, {0.f, 220.f}, {1200.f, 160.f}, 48);
+  ui.helpText = &Label("helpText", game, {0.f, 100.f}, {1000.f, 80.f}, 36);
+  ui.currencyText =
+      &Label("currencyText", game, {-200.f, -40.f}, {300.f, 50.f}, 30, {}, kAnchorTopRight);
   ui.levelTextsGameplay.emplace_back(
-      &Label("levelText", game, topRight, {-400.f, -40.f}, {80.f, 50.f}, 30));
-  engine::Image& levelBar = NamedBar("levelProgressSlider", game, {0.f, 0.f}, {0.95f, 0.8f, 0.2f});
-  Place(levelBar.gameObject(), topRight, {-200.f, -80.f});
-  ui.levelProgressSlider = &levelBar;
-  ui.scoreText = &Label("scoreText", game, top, {0.f, -40.f}, {400.f, 50.f}, 34);
+      &Label("levelText", game, {-400.f, -40.f}, {80.f, 50.f}, 30, {}, kAnchorTopRight));
+  ui.levelProgressSlider = &Bar("levelProgressSlider", game, {-200.f, -80.f}, kHudBar,
+                                {0.95f, 0.8f, 0.2f}, kAnchorTopRight);
+  ui.scoreText = &Label("scoreText", game, {0.f, -40.f}, {400.f, 50.f}, 34, {}, kAnchorTop);
 
-  ui.drinkButton = &MakeButton("drinkButton", game, bottomRight, {-420.f, 320.f});
-  ui.eatButton = &MakeButton("eatButton", game, bottomRight, {-420.f, 320.f});
-  ui.pickUpButton = &MakeButton("pickUpButton", game, bottomRight, {-580.f, 320.f});
-  ui.dropButton = &MakeButton("dropButton", game, bottomRight, {-580.f, 320.f});
-  ui.callButton = &MakeButton("callButton", game, bottomRight, {-260.f, 480.f});
-  ui.gameQuitButton = &MakeButton("gameQuitButton", game, topRight, {-60.f, -160.f}, {80.f, 80.f});
-  ui.chatButton = &MakeButton("chatButton", game, topRight, {-160.f, -160.f}, {80.f, 80.f});
-  ui.invincibilityButton = &MakeButton("invincibilityButton", game, bottomRight, {-100.f, 640.f});
-  ui.iceBallButton = &MakeButton("iceBallButton", game, bottomRight, {-100.f, 800.f});
-  ui.fireballButton = &MakeButton("fireballButton", game, bottomRight, {-260.f, 800.f});
-  ui.lighteningButton = &MakeButton("lighteningButton", game, bottomRight, {-420.f, 800.f});
-  hud.menuButtons.push_back(&MakeButton("menuButton", game, topLeft, {60.f, -220.f}, {80.f, 80.f}));
-  hud.menuButtons.push_back(&MakeButton("mapButton", game, topLeft, {160.f, -220.f}, {80.f, 80.f}));
+  const engine::Vector2 bottomRight = kAnchorBottomRight;
+  const engine::Vector2 topRight = kAnchorTopRight;
+  ui.drinkButton = &MakeButton("drinkButton", game, {-420.f, 320.f}, kHudButton, bottomRight);
+  ui.eatButton = &MakeButton("eatButton", game, {-420.f, 320.f}, kHudButton, bottomRight);
+  ui.pickUpButton = &MakeButton("pickUpButton", game, {-580.f, 320.f}, kHudButton, bottomRight);
+  ui.dropButton = &MakeButton("dropButton", game, {-580.f, 320.f}, kHudButton, bottomRight);
+  ui.callButton = &MakeButton("callButton", game, {-260.f, 480.f}, kHudButton, bottomRight);
+  ui.gameQuitButton =
+      &MakeButton("gameQuitButton", game, {-60.f, -160.f}, kHudSmallButton, topRight);
+  ui.chatButton = &MakeButton("chatButton", game, {-160.f, -160.f}, kHudSmallButton, topRight);
+  ui.invincibilityButton =
+      &MakeButton("invincibilityButton", game, {-100.f, 640.f}, kHudButton, bottomRight);
+  ui.iceBallButton = &MakeButton("iceBallButton", game, {-100.f, 800.f}, kHudButton, bottomRight);
+  ui.fireballButton = &MakeButton("fireballButton", game, {-260.f, 800.f}, kHudButton, bottomRight);
+  ui.lighteningButton =
+      &MakeButton("lighteningButton", game, {-420.f, 800.f}, kHudButton, bottomRight);
+  hud.menuButtons.push_back(
+      &MakeButton("menuButton", game, {60.f, -220.f}, kHudSmallButton, kAnchorTopLeft));
+  hud.menuButtons.push_back(
+      &MakeButton("mapButton", game, {160.f, -220.f}, kHudSmallButton, kAnchorTopLeft));
 
-  engine::GameObject& stickArea = engine::CreateUiObject("joystickArea", game, {420.f, 420.f});
-  Place(stickArea, {0.f, 0.f}, {260.f, 260.f});
+  engine::GameObject& stickArea =
+      Panel("joystickArea", game, {420.f, 420.f}, {260.f, 260.f}, kAnchorBottomLeft);
   hud.joystick = &engine::Joystick::Create("joystick", stickArea.transform());
 
+  // Below the menu and map buttons.
   engine::GameObject& miniMap =
-      engine::CreateUiObject("miniMap", mapUI.transform(), {280.f, 280.f});
-  Place(miniMap, topLeft, {160.f, -420.f});  // below the menu and map buttons
-  miniMap.AddComponent<engine::Image>().sprite = "miniMap";
+      Panel("miniMap", mapUI.transform(), {280.f, 280.f}, {160.f, -420.f}, kAnchorTopLeft);
+  Backdrop(miniMap);
   miniMap.AddComponent<engine::MiniMap>();
   miniMap.SetActive(false);  // shown once the world has loaded
   hud.miniMap = &miniMap;
 
   // The menu layer shows over everything at scene start.
   engine::Transform& menu = menuUI.transform();
-  engine::GameObject& fullMap = engine::CreateUiObject("fullMiniMap", menu, {1200.f, 900.f});
-  fullMap.AddComponent<engine::Image>().sprite = "fullMiniMap";
+  engine::GameObject& fullMap = Panel("fullMiniMap", menu, {1200.f, 900.f});
+  Backdrop(fullMap);
   fullMap.SetActive(false);
   hud.fullMiniMap = &fullMap;
-  engine::GameObject& toggleObject = engine::CreateUiObject("mapToggle", menu, {160.f, 80.f});
-  Place(toggleObject, topLeft, {120.f, -60.f});
-  toggleObject.AddComponent<engine::Image>().sprite = "mapToggle";
-  hud.mapToggle = &toggleObject.AddComponent<engine::Toggle>();
+  hud.mapToggle = &MakeToggle("mapToggle", menu, {120.f, -60.f}, {160.f, 80.f}, kAnchorTopLeft);
 
   engine::GameObject& gameOver = Layer("gameOverItems", root);
   // Dims the world and the HUD under the game-over message; pointers pass to the buttons.
-  auto& dim = gameOver.AddComponent<engine::Image>();
-  dim.sprite = gameOver.name;
-  dim.color = {0.05f, 0.02f, 0.02f, 0.6f};
-  dim.raycastTarget = false;
+  Backdrop(gameOver, {0.05f, 0.02f, 0.02f, 0.6f}).raycastTarget = false;
   ui.gameOverItems = &gameOver;
-  ui.gameOverMessageText = &Label("gameOverMessageText", gameOver.transform(), centre, {0.f, 200.f},
-                                  {1000.f, 120.f}, 64);
-  ui.gameOverMessageText->text = "Game Over";
-  hud.restartButton = engine::RectTransform::Of(
-      MakeButton("restartButton", gameOver.transform(), centre, {0.f, -100.f}, {300.f, 100.f})
-          .gameObject());
-  hud.moreGamesButton = engine::RectTransform::Of(
-      MakeButton("moreGamesButton", gameOver.transform(), centre, {-340.f, -100.f}, {300.f, 100.f})
-          .gameObject());
-  hud.resetBossesButton = engine::RectTransform::Of(
-      MakeButton("resetBossesButton", gameOver.transform(), centre, {340.f, -100.f}, {300.f, 100.f})
-          .gameObject());
-  const std::pair<engine::RectTransform*, const char*> titles[] = {
-      {hud.restartButton, "Play again"},
-      {hud.moreGamesButton, "More games"},
-      {hud.resetBossesButton, "Reset bosses"}};
-  for (const auto& [button, title] : titles) {
+  ui.gameOverMessageText = &Label("gameOverMessageText", gameOver.transform(), {0.f, 200.f},
+                                  {1000.f, 120.f}, 64, "Game Over");
+  struct GameOverButton {
+    const char* name;
+    const char* title;
+    float x;
+    engine::RectTransform*& field;
+  };
+  const GameOverButton buttons[] = {
+      {"restartButton", "Play again", 0.f, hud.restartButton},
+      {"moreGamesButton", "More games", -340.f, hud.moreGamesButton},
+      {"resetBossesButton", "Reset bosses", 340.f, hud.resetBossesButton}};
+  for (const GameOverButton& b : buttons) {
+    b.field = engine::RectTransform::Of(
+        MakeButton(b.name, gameOver.transform(), {b.x, -100.f}, kGameOverButton).gameObject());
+  }
+  for (const GameOverButton& b : buttons) {
     // The icon takes the button's left end.
-    Label(button->gameObject().name + "Text", button->transform(), centre, {34.f, 0.f},
-          {220.f, 80.f}, 32)
-        .text = title;
+    Label(std::string(b.name) + "Text", b.field->transform(), {34.f, 0.f}, {220.f, 80.f}, 32,
+          b.title);
   }
   gameOver.SetActive(false);
 

@@ -9,25 +9,17 @@
 #include "engine/core/scene.h"
 #include "engine/kits/joystick.h"
 #include "engine/ui/button.h"
-#include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_factory.h"
 #include "game/core/game_controller.h"
 #include "game/core/gameplay_click_handler.h"
+#include "world/ui/ui_builders.h"
 
 namespace world {
 namespace {
 
-constexpr engine::Vector2 kBottomRight{1.f, 0.f};
-
+/// An action button `size` across, pinned to the screen's bottom-right corner.
 engine::Button& ActionButton(std::string name, engine::Transform& parent, engine::Vector2 position,
                              float size) {
-  engine::GameObject& object = engine::CreateUiObject(name, parent, {size, size});
-  engine::RectTransform& rect = *engine::RectTransform::Of(object);
-  rect.SetAnchors(kBottomRight, kBottomRight);
-  rect.SetAnchoredPosition(position);
-  object.AddComponent<engine::Image>().sprite = std::move(name);
-  return object.AddComponent<engine::Button>();
+  return MakeButton(std::move(name), parent, position, {size, size}, kAnchorBottomRight);
 }
 
 }  // namespace

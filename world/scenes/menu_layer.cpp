@@ -23,45 +23,18 @@
 #include "game/core/popup.h"
 #include "game/core/quality_button.h"
 #include "game/core/ui_controller.h"
+#include "world/ui/ui_builders.h"
 
 namespace world {
 namespace {
 
 using engine::Vector2;
 
-constexpr Vector2 kCentre{0.5f, 0.5f};
-constexpr Vector2 kTopRight{1.f, 1.f};
-
-engine::GameObject& Place(engine::GameObject& object, Vector2 anchor, Vector2 position) {
-  engine::RectTransform& rect = *engine::RectTransform::Of(object);
-  rect.SetAnchors(anchor, anchor);
-  rect.SetAnchoredPosition(position);
-  return object;
-}
-
-engine::GameObject& Panel(std::string name, engine::Transform& parent, Vector2 size,
-                          Vector2 position = {}, Vector2 anchor = kCentre) {
-  return Place(engine::CreateUiObject(std::move(name), parent, size), anchor, position);
-}
-
-engine::Image& Backdrop(engine::GameObject& object, engine::Color color) {
-  auto& image = object.AddComponent<engine::Image>();
-  image.sprite = object.name;
-  image.color = color;
-  return image;
-}
-
-engine::Text& Label(std::string name, engine::Transform& parent, Vector2 position,
-                    Vector2 size = {300.f, 60.f}, int fontSize = 30,
-                    std::string initial = std::string()) {
-  engine::GameObject& object = Panel(std::move(name), parent, size, position);
-  auto& text = object.AddComponent<engine::Text>();
-  text.fontSize = fontSize;
-  text.alignment = engine::TextAnchor::kMiddleCenter;
-  text.raycastTarget = false;
-  text.text = std::move(initial);
-  return text;
-}
+// The menu's common widget sizes.
+constexpr Vector2 kMenuButton{260.f, 90.f};
+constexpr Vector2 kMenuToggle{220.f, 80.f};
+constexpr Vector2 kVolumeSlider{600.f, 50.f};
+constexpr Vector2 kStatBar{600.f, 40.f};
 
 using Action = std::function<void(game::GameplayClickHandler&)>;
 
@@ -70,34 +43,6 @@ std::function<void()> Route(const engine::Ref<game::GameplayClickHandler>& handl
   return [handler, action = std::move(action)] {
     if (auto* h = handler.Get()) action(*h);
   };
-}
-
-engine::Button& MakeButton(std::string name, engine::Transform& parent, Vector2 position,
-                           Vector2 size = {260.f, 90.f}, Vector2 anchor = kCentre) {
-  engine::GameObject& object = Panel(std::move(name), parent, size, position, anchor);
-  Backdrop(object, engine::Color::white);
-  return object.AddComponent<engine::Button>();
-}
-
-engine::Toggle& MakeToggle(std::string name, engine::Transform& parent, Vector2 position,
-                           Vector2 size = {220.f, 80.f}, Vector2 anchor = kCentre) {
-  engine::GameObject& object = Panel(std::move(name), parent, size, position, anchor);
-  Backdrop(object, engine::Color::white);
-  return object.AddComponent<engine::Toggle>();
-}
-
-engine::Slider& MakeSlider(std::string name, engine::Transform& parent, Vector2 position) {
-  engine::GameObject& object = Panel(std::move(name), parent, {600.f, 50.f}, position);
-  Backdrop(object, {0.3f, 0.3f, 0.3f, 1.f});
-  return object.AddComponent<engine::Slider>();
-}
-
-engine::Image& FilledBar(std::string name, engine::Transform& parent, Vector2 position) {
-  engine::GameObject& object = Panel(std::move(name), parent, {600.f, 40.f}, position);
-  engine::Image& bar = Backdrop(object, {0.3f, 0.85f, 0.3f, 1.f});
-  bar.type = engine::Image::Type::kFilled;
-  bar.raycastTarget = false;
-  return bar;
 }
 
 struct Builder {
@@ -114,7 +59,7 @@ struct Builder {
 
   void PlayerPage(engine::Transform& page) {
     engine::GameObject& fieldObject = Panel("nameField", page, {500.f, 70.f}, {0.f, 250.f});
-    Backdrop(fieldObject, engine::Color::white);
+    Backdrop(fieldObject);
     auto& field = fieldObject.AddComponent<engine::InputField>();
     field.SetCharacterLimit(16);
     field.textComponent = &Label("nameFieldText", fieldObject.transform(), {}, {480.f, 60.f});
@@ -145,8 +90,8 @@ struct Builder {
     std::string title = stat;
     title[0] = static_cast<char>(title[0] - 'a' + 'A');
     Label(stat + "Title", page, {-560.f, y}, {260.f, 60.f}, 32, title);
-    bar = &FilledBar(stat + "Slider", page, {-50.f, y});
-    engine::Button& buy = MakeButton(stat + "UpgradeButton", page, {480.f, y});
+    bar = &Bar(stat + "Slider", page, {-50.f, y}, kStatBar, {0.3f, 0.85f, 0.3f, 1.f});
+    engine::Button& buy = MakeButton(stat + "UpgradeButton", page, {480.f, y}, kMenuButton);
     price = &Label(stat + "UpgradeText", buy.transform(), {}, {240.f, 80.f});
     On(buy, [upgrade](game::GameplayClickHandler& h) { (h.*upgrade)(); });
   }
@@ -211,7 +156,7 @@ struct Builder {
                  engine::Ref<engine::Slider>& slider, engine::Ref<engine::Text>& label,
                  void (game::GameplayClickHandler::*changed)()) {
     Label(name + "Title", page, {-520.f, y}, {240.f, 60.f}, 32, title);
-    engine::Slider& s = MakeSlider(name + "Slider", page, {0.f, y});
+    engine::Slider& s = MakeSlider(name + "Slider", page, {0.f, y}, kVolumeSlider);
     label = &Label(name + "Text", page, {420.f, y}, {160.f, 60.f});
     s.onValueChanged.Add(
         [r = Route(handler, [changed](game::GameplayClickHandler& h) { (h.*changed)(); })](float) {
@@ -248,7 +193,8 @@ struct Builder {
         {"mediumToggle", "Medium", 0.f, quality.mediumToggle, &game::QualityButton::MediumPressed},
         {"highToggle", "High", 240.f, quality.highToggle, &game::QualityButton::HighPressed}};
     for (Choice& choice : choices) {
-      engine::Toggle& toggle = MakeToggle(choice.name, qualityObject.transform(), {choice.x, 0.f});
+      engine::Toggle& toggle =
+          MakeToggle(choice.name, qualityObject.transform(), {choice.x, 0.f}, kMenuToggle);
       Label(std::string(choice.name) + "Text", toggle.transform(), {}, {200.f, 70.f}, 28,
             choice.title);
       toggle.SetGroup(&group);
@@ -272,7 +218,7 @@ struct Builder {
                           {"likeUsButton", "Like us", 150.f, &H::LikeUsPressed},
                           {"privacyPolicyButton", "Privacy", 450.f, &H::OnPrivacyPolicyPressed}};
     for (const Link& link : links) {
-      engine::Button& button = MakeButton(link.name, page, {link.x, -200.f});
+      engine::Button& button = MakeButton(link.name, page, {link.x, -200.f}, kMenuButton);
       // The icon takes the button's left end.
       Label(std::string(link.name) + "Text", button.transform(), {30.f, 0.f}, {180.f, 80.f}, 30,
             link.title);
@@ -290,7 +236,7 @@ struct Builder {
   void Pages(engine::Transform& menu) {
     // The tab bar holds the layer's map toggle too, so the session's map button selects the map
     // page.
-    engine::GameObject& tabs = Panel("menuTabs", menu, {1500.f, 90.f}, {0.f, -60.f}, {0.5f, 1.f});
+    engine::GameObject& tabs = Panel("menuTabs", menu, {1500.f, 90.f}, {0.f, -60.f}, kAnchorTop);
     auto& group = tabs.AddComponent<engine::ToggleGroup>();
     auto& switcher = tabs.AddComponent<game::PageToggleGroupOld>();
     switcher.miniFullMap = session.fullMiniMap;
@@ -311,7 +257,8 @@ struct Builder {
     engine::Toggle* settingsTab = nullptr;
     bool first = true;  // the first page shows when the menu opens
     for (const auto& [name, title] : names) {
-      engine::Toggle& toggle = MakeToggle(std::string(name) + "Toggle", tabs.transform(), {x, 0.f});
+      engine::Toggle& toggle =
+          MakeToggle(std::string(name) + "Toggle", tabs.transform(), {x, 0.f}, kMenuToggle);
       TabLabel(toggle, title);
       toggle.SetIsOnWithoutNotify(first);
       first = false;
@@ -332,7 +279,7 @@ struct Builder {
     switcher.pages.emplace_back(&mapPage);
     if (auto* mapToggle = session.mapToggle.Get()) {
       mapToggle->transform().SetParent(&tabs.transform(), false);
-      Place(mapToggle->gameObject(), kCentre, {x, 0.f});
+      Place(mapToggle->gameObject(), kAnchorCentre, {x, 0.f});
       mapToggle->SetIsOnWithoutNotify(false);
       mapToggle->SetGroup(&group);
       TabLabel(*mapToggle, "Map");
@@ -358,9 +305,8 @@ struct Builder {
 
   /// The title screen: opaque, so the HUD and the in-game menu under it stay hidden until Play.
   void StartPanel(engine::Transform& menu) {
-    engine::GameObject& panel = Panel("startPanel", menu, {1920.f, 1080.f});
-    engine::RectTransform::Of(panel)->StretchToParent();
-    Backdrop(panel, engine::Color::white);
+    engine::GameObject& panel = Layer("startPanel", menu);
+    Backdrop(panel);
     engine::Text& title =
         Label("startTitle", panel.transform(), {0.f, 270.f}, {1000.f, 130.f}, 96, "STRIPEVELD");
     title.fontStyle = engine::FontStyle::kBold;
@@ -390,39 +336,25 @@ struct Builder {
     Backdrop(box, {0.1f, 0.1f, 0.1f, 0.95f});
     auto& popup = box.AddComponent<game::Popup>();
     popup.messageLabel = &Label("popupMessageLabel", box.transform(), {0.f, 60.f}, {840.f, 200.f});
-    engine::Ref<game::Popup> popupRef = &popup;
-    engine::Button& ok = MakeButton("popupOkButton", box.transform(), {0.f, -130.f});
+    engine::Button& ok = MakeButton("popupOkButton", box.transform(), {0.f, -130.f}, kMenuButton);
     Label("popupOkText", ok.transform(), {}, {240.f, 80.f}, 32, "OK");
-    ok.onClick.Add(
-        [popupRef] {
-          if (auto* p = popupRef.Get()) p->OkButtonClicked();
-        },
-        &ok);
+    OnClickCall(ok, popup, &game::Popup::OkButtonClicked);
     box.SetActive(false);
     ui.popup = &popup;
 
     engine::GameObject& confirmBox = Panel("twoButtonPopup", root, {900.f, 420.f});
     Backdrop(confirmBox, {0.1f, 0.1f, 0.1f, 0.95f});
     auto& confirm = confirmBox.AddComponent<game::TwoButtonPopup>();
-    engine::Ref<game::TwoButtonPopup> confirmRef = &confirm;
     confirm.messageText =
         &Label("twoButtonPopupMessage", confirmBox.transform(), {0.f, 60.f}, {840.f, 200.f});
-    engine::Button& no =
-        MakeButton("twoButtonNegativeButton", confirmBox.transform(), {-200.f, -130.f});
+    engine::Button& no = MakeButton("twoButtonNegativeButton", confirmBox.transform(),
+                                    {-200.f, -130.f}, kMenuButton);
     confirm.negativeButtonText = &Label("negativeButtonText", no.transform(), {}, {240.f, 80.f});
-    no.onClick.Add(
-        [confirmRef] {
-          if (auto* c = confirmRef.Get()) c->OnNegativePressed();
-        },
-        &no);
+    OnClickCall(no, confirm, &game::TwoButtonPopup::OnNegativePressed);
     engine::Button& yes =
-        MakeButton("twoButtonPositiveButton", confirmBox.transform(), {200.f, -130.f});
+        MakeButton("twoButtonPositiveButton", confirmBox.transform(), {200.f, -130.f}, kMenuButton);
     confirm.positiveButtonText = &Label("positiveButtonText", yes.transform(), {}, {240.f, 80.f});
-    yes.onClick.Add(
-        [confirmRef] {
-          if (auto* c = confirmRef.Get()) c->OnPositivePressed();
-        },
-        &yes);
+    OnClickCall(yes, confirm, &game::TwoButtonPopup::OnPositivePressed);
     confirmBox.SetActive(false);
     ui.twoButtonPopup = &confirm;
   }
@@ -433,7 +365,7 @@ struct Builder {
     Backdrop(menuUI, {0.02f, 0.04f, 0.03f, 0.62f}).raycastTarget = false;
     Pages(menu);
     engine::Button& resume =
-        MakeButton("resumeButton", menu, {-160.f, -60.f}, {240.f, 90.f}, kTopRight);
+        MakeButton("resumeButton", menu, {-160.f, -60.f}, {240.f, 90.f}, kAnchorTopRight);
     Label("resumeText", resume.transform(), {}, {220.f, 80.f}, 32, "Resume");
     resume.onClick.Add(Resume(), &resume);
     StartPanel(menu);

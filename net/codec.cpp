@@ -1,0 +1,505 @@
+#include "net/codec.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <msgpack.hpp>
+
+namespace net {
+
+namespace {
+
+constexpr int8_t kExtVector3 = 1;
+constexpr int8_t kExtQuaternion = 2;
+
+// msgpack's packer writes through any type with write(const char*, size_t).
+struct ByteSink {
+  Bytes* out;
+  void write(const char* data, size_t size) {
+    out->insert(out->end(), reinterpret_cast<const uint8_t*>(data),
+                reinterpret_cast<const uint8_t*>(data) + size);
+  }
+};
+
+void PutFloatLE(uint8_t* dst, float v) {
+  const uint32_t bits = std::bit_cast<uint32_t>(v);
+  for (int i = 0; i < 4; ++i) dst[i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+float GetFloatLE(const char* src) {
+  uint32_t bits = 0;
+  for (int i = 0; i < 4; ++i) bits |= uint32_t{static_cast<uint8_t>(src[i])} << (8 * i);
+  return std::bit_cast<float>(bits);
+}
+
+class Writer {
+ public:
+  explicit Writer(Bytes& out) : sink_{&out}, pk_(sink_) {}
+
+  void Array(uint32_t n) { pk_.pack_array(n); }
+  void operator()(uint32_t v) { pk_.pack_uint32(v); }
+  void operator()(int32_t v) { pk_.pack_int32(v); }
+  void operator()(uint8_t v) { pk_.pack_uint8(v); }
+  void operator()(bool v) { v ? pk_.pack_true() : pk_.pack_false(); }
+  void operator()(float v) { pk_.pack_float(v); }
+  void operator()(const std::string& v) {
+    pk_.pack_str(static_cast<uint32_t>(v.size()));
+    pk_.pack_str_body(v.data(), static_cast<uint32_t>(v.size()));
+  }
+  void operator()(MessageTarget v) { pk_.pack_uint8(static_cast<uint8_t>(v)); }
+  void operator()(const ViewId& v) {
+    (*this)(v.index);
+    (*this)(v.generation);
+  }
+  void operator()(const Vec3& v) {
+    uint8_t body[12];
+    PutFloatLE(body, v.x);
+    PutFloatLE(body + 4, v.y);
+    PutFloatLE(body + 8, v.z);
+    pk_.pack_ext(sizeof(body), kExtVector3);
+    pk_.pack_ext_body(reinterpret_cast<const char*>(body), sizeof(body));
+  }
+  void operator()(const Quat& v) {
+    uint8_t body[16];
+    PutFloatLE(body, v.x);
+    PutFloatLE(body + 4, v.y);
+    PutFloatLE(body + 8, v.z);
+    PutFloatLE(body + 12, v.w);
+    pk_.pack_ext(sizeof(body), kExtQuaternion);
+    pk_.pack_ext_body(reinterpret_cast<const char*>(body), sizeof(body));
+  }
+  void operator()(const Value& v) {
+    switch (v.kind()) {
+      case ValueKind::kInt:
+        return (*this)(v.AsInt());
+      case ValueKind::kFloat:
+        return (*this)(v.AsFloat());
+      case ValueKind::kBool:
+        return (*this)(v.AsBool());
+      case ValueKind::kString:
+        return (*this)(v.AsString());
+      case ValueKind::kVector3:
+        return (*this)(v.AsVector3());
+      case ValueKind::kQuaternion:
+        return (*this)(v.AsQuaternion());
+      case ValueKind::kArray:
+        return (*this)(v.AsArray());
+    }
+  }
+  template <class T>
+  void operator()(const std::vector<T>& list) {
+    pk_.pack_array(static_cast<uint32_t>(list.size()));
+    for (const T& item : list) (*this)(item);
+  }
+  void operator()(const ViewRecord& v);
+
+ private:
+  ByteSink sink_;
+  msgpack::packer<ByteSink> pk_;
+};
+
+// Reads the fields of one msgpack array in order; the first mismatch marks the whole read bad
+// and every later read is a no-op.
+class Reader {
+ public:
+  Reader(const msgpack::object& array, size_t first, const DecodeLimits& limits, size_t depth)
+      : limits_(limits), depth_(depth) {
+    if (array.type != msgpack::type::ARRAY) {
+      ok_ = false;
+      return;
+    }
+    items_ = array.via.array.ptr;
+    size_ = array.via.array.size;
+    next_ = first;
+  }
+
+  bool ok() const { return ok_; }
+  bool AtEnd() const { return next_ == size_; }
+
+  void operator()(uint32_t& v) {
+    const msgpack::object* o = Next();
+    if (!o) return;
+    if (o->type != msgpack::type::POSITIVE_INTEGER ||
+        o->via.u64 > std::numeric_limits<uint32_t>::max()) {
+      return Fail();
+    }
+    v = static_cast<uint32_t>(o->via.u64);
+  }
+  void operator()(int32_t& v) {
+    const msgpack::object* o = Next();
+    if (o && !ReadInt(*o, v)) Fail();
+  }
+  void operator()(uint8_t& v) {
+    uint32_t wide = 0;
+    (*this)(wide);
+    if (wide > 255) return Fail();
+    v = static_cast<uint8_t>(wide);
+  }
+  void operator()(bool& v) {
+    const msgpack::object* o = Next();
+    if (!o) return;
+    if (o->type != msgpack::type::BOOLEAN) return Fail();
+    v = o->via.boolean;
+  }
+  void operator()(std::string& v) {
+    const msgpack::object* o = Next();
+    if (!o) return;
+    if (o->type != msgpack::type::STR) return Fail();
+    v.assign(o->via.str.ptr, o->via.str.size);
+  }
+  void operator()(MessageTarget& v) {
+    uint8_t raw = 0;
+    (*this)(raw);
+    if (raw > static_cast<uint8_t>(MessageTarget::kAllViaServer)) return Fail();
+    v = static_cast<MessageTarget>(raw);
+  }
+  void operator()(ViewId& v) {
+    (*this)(v.index);
+    (*this)(v.generation);
+  }
+  void operator()(Vec3& v) {
+    const msgpack::object* o = Next();
+    if (o && !ReadVector3(*o, v)) Fail();
+  }
+  void operator()(Quat& v) {
+    const msgpack::object* o = Next();
+    if (o && !ReadQuaternion(*o, v)) Fail();
+  }
+  void operator()(ValueList& list) {
+    const msgpack::object* o = Next();
+    if (o && !ReadValueList(*o, list, depth_ + 1)) Fail();
+  }
+  void operator()(std::vector<int32_t>& list) {
+    const msgpack::object* o = Next();
+    if (!o) return;
+    if (o->type != msgpack::type::ARRAY) return Fail();
+    list.resize(o->via.array.size);
+    for (uint32_t i = 0; i < o->via.array.size; ++i) {
+      if (!ReadInt(o->via.array.ptr[i], list[i])) return Fail();
+    }
+  }
+  void operator()(std::vector<ViewRecord>& list);
+  void operator()(ViewRecord& v);
+
+ private:
+  const msgpack::object* Next() {
+    if (!ok_) return nullptr;
+    if (next_ >= size_) {
+      Fail();
+      return nullptr;
+    }
+    return &items_[next_++];
+  }
+  void Fail() { ok_ = false; }
+
+  static bool ReadInt(const msgpack::object& o, int32_t& v) {
+    if (o.type == msgpack::type::POSITIVE_INTEGER) {
+      if (o.via.u64 > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
+      v = static_cast<int32_t>(o.via.u64);
+      return true;
+    }
+    if (o.type == msgpack::type::NEGATIVE_INTEGER) {
+      if (o.via.i64 < std::numeric_limits<int32_t>::min()) return false;
+      v = static_cast<int32_t>(o.via.i64);
+      return true;
+    }
+    return false;
+  }
+  // Non-finite floats are refused: every distance and damage check downstream must compare.
+  static bool ReadFloats(const msgpack::object& o, int8_t type, uint32_t count, float* out) {
+    if (o.type != msgpack::type::EXT || o.via.ext.type() != type || o.via.ext.size != count * 4) {
+      return false;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+      out[i] = GetFloatLE(o.via.ext.data() + 4 * i);
+      if (!std::isfinite(out[i])) return false;
+    }
+    return true;
+  }
+  static bool ReadVector3(const msgpack::object& o, Vec3& v) {
+    float f[3];
+    if (!ReadFloats(o, kExtVector3, 3, f)) return false;
+    v = Vec3{f[0], f[1], f[2]};
+    return true;
+  }
+  static bool ReadQuaternion(const msgpack::object& o, Quat& v) {
+    float f[4];
+    if (!ReadFloats(o, kExtQuaternion, 4, f)) return false;
+    v = Quat{f[0], f[1], f[2], f[3]};
+    return true;
+  }
+  bool ReadValue(const msgpack::object& o, Value& v, size_t depth) {
+    switch (o.type) {
+      case msgpack::type::POSITIVE_INTEGER:
+      case msgpack::type::NEGATIVE_INTEGER: {
+        int32_t i = 0;
+        if (!ReadInt(o, i)) return false;
+        v = Value(i);
+        return true;
+      }
+      case msgpack::type::FLOAT32:
+      case msgpack::type::FLOAT64: {
+        if (!std::isfinite(o.via.f64) || std::fabs(o.via.f64) > std::numeric_limits<float>::max()) {
+          return false;
+        }
+        v = Value(static_cast<float>(o.via.f64));
+        return true;
+      }
+      case msgpack::type::BOOLEAN:
+        v = Value(o.via.boolean);
+        return true;
+      case msgpack::type::STR:
+        v = Value(std::string(o.via.str.ptr, o.via.str.size));
+        return true;
+      case msgpack::type::EXT: {
+        Vec3 p;
+        if (ReadVector3(o, p)) {
+          v = Value(p);
+          return true;
+        }
+        Quat q;
+        if (ReadQuaternion(o, q)) {
+          v = Value(q);
+          return true;
+        }
+        return false;
+      }
+      case msgpack::type::ARRAY: {
+        ValueList list;
+        if (!ReadValueList(o, list, depth + 1)) return false;
+        v = Value(std::move(list));
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+  bool ReadValueList(const msgpack::object& o, ValueList& list, size_t depth) {
+    if (o.type != msgpack::type::ARRAY || depth > limits_.maxDepth) return false;
+    list.clear();
+    list.resize(o.via.array.size);
+    for (uint32_t i = 0; i < o.via.array.size; ++i) {
+      if (!ReadValue(o.via.array.ptr[i], list[i], depth)) return false;
+    }
+    return true;
+  }
+
+  const DecodeLimits& limits_;
+  size_t depth_;
+  const msgpack::object* items_ = nullptr;
+  size_t size_ = 0;
+  size_t next_ = 0;
+  bool ok_ = true;
+};
+
+// The fields of each packet in wire order; one list serves both the writer and the reader.
+template <class IO, class R>
+void Fields(IO& io, R& v) {
+  using T = std::remove_const_t<R>;
+  auto& m = const_cast<T&>(v);
+  (void)m;  // empty packets have no fields
+  if constexpr (std::is_same_v<T, Hello>) {
+    io(m.protocolVersion);
+    io(m.gameVersion);
+  } else if constexpr (std::is_same_v<T, CreateRoomRequest>) {
+    io(m.maxPlayers);
+  } else if constexpr (std::is_same_v<T, SetRoomOpenRequest> ||
+                       std::is_same_v<T, RoomOpenChanged>) {
+    io(m.isOpen);
+  } else if constexpr (std::is_same_v<T, InstantiateRequest> || std::is_same_v<T, ViewCreated>) {
+    io(m.view);
+  } else if constexpr (std::is_same_v<T, DestroyRequest> || std::is_same_v<T, OwnershipRequest> ||
+                       std::is_same_v<T, ViewDestroyed>) {
+    io(m.viewId);
+  } else if constexpr (std::is_same_v<T, RoomJoined>) {
+    io(m.roomId);
+    io(m.name);
+    io(m.maxPlayers);
+    io(m.isOpen);
+    io(m.localActor);
+    io(m.masterActor);
+    io(m.actors);
+    io(m.views);
+  } else if constexpr (std::is_same_v<T, CreateRoomFailed>) {
+    io(m.reason);
+  } else if constexpr (std::is_same_v<T, PlayerEntered>) {
+    io(m.actor);
+  } else if constexpr (std::is_same_v<T, PlayerLeft>) {
+    io(m.actor);
+    io(m.masterActor);
+  } else if constexpr (std::is_same_v<T, OwnershipChanged>) {
+    io(m.viewId);
+    io(m.owner);
+  } else if constexpr (std::is_same_v<T, NamedMessage>) {
+    io(m.viewId);
+    io(m.name);
+    io(m.target);
+    io(m.args);
+    io(m.sender);
+  } else if constexpr (std::is_same_v<T, StateFrame>) {
+    io(m.viewId);
+    io(m.values);
+    io(m.sender);
+    io(m.roomId);
+  } else if constexpr (std::is_same_v<T, ViewRecord>) {
+    io(m.id);
+    io(m.templateName);
+    io(m.position);
+    io(m.rotation);
+    io(m.group);
+    io(m.data);
+    io(m.roomOwned);
+    io(m.owner);
+    io(m.hasState);
+    io(m.state);
+  }
+}
+
+// Field counts, so the writer can size the outer array.
+struct Counter {
+  uint32_t n = 0;
+  template <class T>
+  void operator()(const T&) {
+    ++n;
+  }
+  void operator()(const ViewId&) { n += 2; }
+};
+
+template <class T>
+uint32_t FieldCount() {
+  Counter c;
+  T probe{};
+  Fields(c, probe);
+  return c.n;
+}
+
+void Writer::operator()(const ViewRecord& v) {
+  Array(FieldCount<ViewRecord>());
+  Fields(*this, v);
+}
+
+void Reader::operator()(ViewRecord& v) {
+  const msgpack::object* o = Next();
+  if (!o) return;
+  Reader inner(*o, 0, limits_, depth_ + 1);
+  Fields(inner, v);
+  if (!inner.ok() || !inner.AtEnd()) Fail();
+}
+
+void Reader::operator()(std::vector<ViewRecord>& list) {
+  const msgpack::object* o = Next();
+  if (!o) return;
+  if (o->type != msgpack::type::ARRAY) return Fail();
+  list.resize(o->via.array.size);
+  Reader items(*o, 0, limits_, depth_);
+  for (auto& v : list) items(v);
+  if (!items.ok()) Fail();
+}
+
+template <size_t I = 0>
+bool DecodeAlternative(size_t type, Reader& reader, Packet& out) {
+  if constexpr (I < std::variant_size_v<Packet>) {
+    if (type != I) return DecodeAlternative<I + 1>(type, reader, out);
+    std::variant_alternative_t<I, Packet> p{};
+    Fields(reader, p);
+    if (!reader.ok() || !reader.AtEnd()) return false;
+    out = std::move(p);
+    return true;
+  } else {
+    return false;
+  }
+}
+
+}  // namespace
+
+const char* DecodeErrorName(DecodeError error) {
+  switch (error) {
+    case DecodeError::kNone:
+      return "none";
+    case DecodeError::kEmpty:
+      return "empty";
+    case DecodeError::kTooLarge:
+      return "too large";
+    case DecodeError::kMalformed:
+      return "malformed";
+    case DecodeError::kTrailingBytes:
+      return "trailing bytes";
+    case DecodeError::kUnknownType:
+      return "unknown type";
+    case DecodeError::kBadShape:
+      return "bad shape";
+  }
+  return "?";
+}
+
+DecodeResult DecodePacket(const uint8_t* data, size_t size, const DecodeLimits& limits) {
+  DecodeResult result;
+  if (data == nullptr || size == 0) {
+    result.error = DecodeError::kEmpty;
+    return result;
+  }
+  if (size > limits.maxBytes) {
+    result.error = DecodeError::kTooLarge;
+    return result;
+  }
+  try {
+    size_t offset = 0;
+    // Ext bodies are 16 bytes at most; maps and binary blobs have no place in a packet.
+    const msgpack::unpack_limit unpackLimit(limits.maxArray, 0, limits.maxString, 0, 16,
+                                            limits.maxDepth + 4);
+    msgpack::object_handle handle = msgpack::unpack(reinterpret_cast<const char*>(data), size,
+                                                    offset, nullptr, nullptr, unpackLimit);
+    if (offset != size) {
+      result.error = DecodeError::kTrailingBytes;
+      return result;
+    }
+    const msgpack::object& root = handle.get();
+    if (root.type != msgpack::type::ARRAY || root.via.array.size == 0 ||
+        root.via.array.ptr[0].type != msgpack::type::POSITIVE_INTEGER) {
+      result.error = DecodeError::kBadShape;
+      return result;
+    }
+    const uint64_t type = root.via.array.ptr[0].via.u64;
+    if (type >= std::variant_size_v<Packet>) {
+      result.error = DecodeError::kUnknownType;
+      return result;
+    }
+    Reader reader(root, 1, limits, 0);
+    if (!DecodeAlternative(static_cast<size_t>(type), reader, result.packet)) {
+      result.error = DecodeError::kBadShape;
+    }
+  } catch (const std::exception&) {
+    result.error = DecodeError::kMalformed;
+  }
+  return result;
+}
+
+void EncodePacket(const Packet& packet, Bytes& out) {
+  out.clear();
+  Writer writer(out);
+  std::visit(
+      [&](const auto& p) {
+        using T = std::decay_t<decltype(p)>;
+        writer.Array(1 + FieldCount<T>());
+        writer(static_cast<uint32_t>(packet.index()));
+        Fields(writer, p);
+      },
+      packet);
+}
+
+Bytes EncodePacket(const Packet& packet) {
+  Bytes out;
+  EncodePacket(packet, out);
+  return out;
+}
+
+size_t EncodedSize(const ValueList& values) {
+  Bytes out;
+  Writer writer(out);
+  writer(values);
+  return out.size();
+}
+
+}  // namespace net

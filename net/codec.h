@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "net/packet.h"
+
+namespace net {
+
+using Bytes = std::vector<uint8_t>;
+
+enum class DecodeError : uint8_t {
+  kNone = 0,
+  kEmpty,          // no bytes at all
+  kTooLarge,       // longer than the caller's limit
+  kMalformed,      // not one well-formed msgpack object, or over a structural limit
+  kTrailingBytes,  // bytes after the packet
+  kUnknownType,    // a type code no packet has
+  kBadShape,       // a field missing, of the wrong type or out of range
+};
+const char* DecodeErrorName(DecodeError error);
+
+struct DecodeResult {
+  Packet packet;
+  DecodeError error = DecodeError::kNone;
+  bool ok() const { return error == DecodeError::kNone; }
+};
+
+/// Structural limits of the decoder; each msgpack array header reserves memory for its
+/// elements before they are read, so the byte limit also bounds what a packet can allocate.
+struct DecodeLimits {
+  size_t maxBytes = 64 * 1024;
+  size_t maxArray = 256;
+  size_t maxString = 4096;
+  size_t maxDepth = 6;  // nesting of value arrays inside a packet
+};
+
+/// The one entry point for untrusted bytes: never throws, never reads past `size`, and gives
+/// an error value for anything that is not exactly one packet.
+DecodeResult DecodePacket(const uint8_t* data, size_t size, const DecodeLimits& limits = {});
+
+/// Appends the packet's encoding to `out` (cleared first).
+void EncodePacket(const Packet& packet, Bytes& out);
+Bytes EncodePacket(const Packet& packet);
+
+/// Bytes a value list takes on the wire; the server caps instantiation data by this.
+size_t EncodedSize(const ValueList& values);
+
+}  // namespace net

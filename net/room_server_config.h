@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "net/impairment.h"
+
+namespace net {
+
+/// The room service's port when none is given, for the program and the embedded server alike.
+constexpr uint16_t kDefaultRoomPort = 47610;
+
+/// What a template may be instantiated as.
+enum class TemplateKind : uint8_t {
+  kPlayer,       // the actor's own character: at most one live per actor, never room-owned
+  kActorObject,  // owned by the actor that creates it
+  kRoomObject,   // room-owned, created by the master only
+};
+
+struct TemplateRule {
+  std::string name;
+  TemplateKind kind = TemplateKind::kPlayer;
+};
+
+/// A message on a player view that starts an attack; a damage message may land once per victim
+/// for each attack.
+struct AttackRule {
+  std::string messageName;
+  float radius = 5.f;        // world units between attacker and victim
+  float damageFactor = 1.f;  // most damage per hit = attacker's attack x factor
+};
+
+/// The damage message that one player's client sends on another player's view, and where the
+/// server finds what it checks.
+struct DamageRule {
+  std::string messageName = "DoDamage";
+  size_t damageArg = 0;             // int: the damage
+  size_t attackerArg = 1;           // int: the attacker's view index
+  size_t attackDataIndex = 4;       // the attack value in the attacker's instantiation data
+  size_t positionStateIndex = 0;    // the position (vector3) in a player view's stream frame
+  float slack = 2.f;                // world units added to an attack's radius
+  float attackWindowSeconds = 3.f;  // an attack can land this long after its message
+  std::vector<AttackRule> attacks = {{"StartAttack", 5.f, 1.f}};
+};
+
+struct RoomServerConfig {
+  std::string bindAddress = "0.0.0.0";
+  uint16_t port = 0;  // 0 picks a free port
+  size_t maxPeers = 256;
+  uint8_t maxPlayersCap = 16;  // a room asking for 0 or more gets this many
+  uint32_t peerTimeoutMs = 10000;
+  double statusIntervalSeconds = 10.0;  // 0: no status lines
+
+  // Size caps, bytes.
+  size_t maxPacketBytes = 1200;  // larger client packets are dropped as malformed
+  size_t maxInstantiationDataBytes = 256;
+  size_t maxStringBytes = 64;  // every string: template and message names, string values
+  size_t maxMessageArgs = 16;
+
+  // Per peer; over either limit the peer is disconnected.
+  double messagesPerSecond = 200.0;
+  double messageBurst = 400.0;
+  double bytesPerSecond = 64.0 * 1024.0;
+  double byteBurst = 128.0 * 1024.0;
+
+  double ownershipTransferIntervalSeconds = 0.5;  // per view
+
+  std::vector<TemplateRule> templates = {{"Player", TemplateKind::kPlayer}};
+  DamageRule damage;
+  ImpairmentSettings impairment;  // for tests of a bad network on the server side
+
+  const TemplateRule* FindTemplate(const std::string& name) const;
+};
+
+/// Why the server dropped a client packet; counted per reason.
+enum class RejectReason : uint8_t {
+  kMalformed,
+  kNoHandshake,
+  kUnexpectedPacket,  // a server packet, a second hello, a join while in a room...
+  kNotInRoom,
+  kUnknownView,
+  kBadViewId,
+  kNotOwner,
+  kForgedDamage,
+  kDamageTooHigh,
+  kNoOpenAttack,
+  kOutOfRange,
+  kTemplateNotAllowed,
+  kSecondPlayerView,
+  kNotMaster,
+  kTooLarge,
+  kOwnershipRefused,
+  kOwnershipRateLimited,
+  kRateLimited,
+  kCount
+};
+const char* RejectReasonName(RejectReason reason);
+
+/// Parses "Name:kind" with kind one of player, actor, room.
+bool ParseTemplateRule(const std::string& text, TemplateRule& out, std::string* error);
+/// Parses "MessageName:radius:damageFactor".
+bool ParseAttackRule(const std::string& text, AttackRule& out, std::string* error);
+
+}  // namespace net

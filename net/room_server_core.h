@@ -1,0 +1,130 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "net/codec.h"
+#include "net/rate_limiter.h"
+#include "net/room_server_config.h"
+#include "net/transport.h"
+
+namespace net {
+
+/// Where the server's rules send their output: the real transport, or a counter in benchmarks.
+class ServerOutput {
+ public:
+  virtual ~ServerOutput() = default;
+  virtual void Send(PeerId peer, Channel channel, const Bytes& data) = 0;
+  virtual void Disconnect(PeerId peer, DisconnectReason reason) = 0;
+};
+
+struct RoomServerStats {
+  size_t rooms = 0;
+  size_t peers = 0;
+  uint64_t bytesIn = 0;
+  uint64_t bytesOut = 0;
+  uint64_t forwardedMessages = 0;
+  uint64_t forwardedFrames = 0;
+  std::array<uint64_t, static_cast<size_t>(RejectReason::kCount)> rejected{};
+
+  uint64_t Rejected(RejectReason reason) const { return rejected[static_cast<size_t>(reason)]; }
+  uint64_t TotalRejected() const;
+  /// "rooms 2, peers 5, in 12.3 KB, out 40.1 KB, rejected 3 (not-owner 2, malformed 1)".
+  std::string StatusLine() const;
+};
+
+/// The room service's rules, without sockets or threads: rooms, actors, views, forwarding and
+/// every check on what a client may do. Time comes in as seconds on a monotonic clock.
+class RoomServerCore {
+ public:
+  RoomServerCore(RoomServerConfig config, ServerOutput& output);
+
+  void OnConnected(PeerId peer, double now);
+  void OnDisconnected(PeerId peer, double now);
+  void OnReceived(PeerId peer, Channel channel, const uint8_t* data, size_t size, double now);
+
+  /// Counts of this core; bytes are the transport's and stay 0 here.
+  const RoomServerStats& stats() const { return stats_; }
+  size_t RoomCount() const { return rooms_.size(); }
+  size_t PeerCount() const { return peers_.size(); }
+
+ private:
+  struct OpenAttack {
+    double time = 0.0;
+    const AttackRule* rule = nullptr;
+    std::vector<uint32_t> victimsHit;  // view indices
+  };
+  struct View {
+    ViewRecord record;
+    TemplateKind kind = TemplateKind::kPlayer;
+    double lastTransfer = -1e9;
+    std::deque<OpenAttack> attacks;
+  };
+  struct Room {
+    uint32_t id = 0;
+    std::string name;
+    std::string gameVersion;
+    uint8_t maxPlayers = 4;
+    bool isOpen = true;
+    int32_t nextActor = 1;
+    int32_t master = 0;
+    std::map<int32_t, PeerId> members;                      // by actor, ascending
+    std::unordered_map<uint32_t, View> views;               // by view index
+    std::unordered_map<uint32_t, uint32_t> lastGeneration;  // by view index, also of dead views
+  };
+  struct Peer {
+    bool welcomed = false;
+    bool closing = false;  // disconnected by the server; its packets are ignored
+    std::string gameVersion;
+    uint32_t roomId = 0;
+    int32_t actor = 0;
+    RateLimiter messages;
+    RateLimiter bytes;
+  };
+
+  void Reject(RejectReason reason) { ++stats_.rejected[static_cast<size_t>(reason)]; }
+  void Kick(PeerId id, Peer& peer, DisconnectReason reason, const std::string& why);
+  void SendTo(PeerId peer, const Packet& packet, Channel channel = Channel::kReliable);
+  /// Sends one encoding to every member but `except` (0: to all).
+  void Broadcast(Room& room, const Bytes& bytes, PeerId except, Channel channel);
+  void Broadcast(Room& room, const Packet& packet, PeerId except);
+
+  void HandleHello(PeerId id, Peer& peer, const Hello& hello);
+  void HandleJoinRandom(PeerId id, Peer& peer);
+  void HandleCreate(PeerId id, Peer& peer, const CreateRoomRequest& request);
+  void JoinRoom(PeerId id, Peer& peer, Room& room);
+  void LeaveRoom(PeerId id, Peer& peer);
+  void HandleSetOpen(PeerId id, Peer& peer, Room& room, const SetRoomOpenRequest& request);
+  void HandleInstantiate(PeerId id, Peer& peer, Room& room, InstantiateRequest& request);
+  void HandleDestroy(PeerId id, Peer& peer, Room& room, const DestroyRequest& request);
+  void HandleOwnership(Peer& peer, Room& room, const OwnershipRequest& request, double now);
+  void HandleMessage(PeerId id, Peer& peer, Room& room, NamedMessage& message, double now);
+  void HandleState(PeerId id, Peer& peer, Room& room, StateFrame& frame);
+  bool DamageAllowed(const Peer& peer, Room& room, const View& victim, const NamedMessage& message,
+                     double now);
+
+  Room* FindRoom(uint32_t id);
+  View* FindView(Room& room, ViewId id);
+  int32_t Controller(const Room& room, const View& view) const;
+  Vec3 PositionOf(const View& view) const;
+  bool StringsFit(const ValueList& values) const;
+  std::string NewRoomName();
+
+  RoomServerConfig config_;
+  ServerOutput& output_;
+  std::unordered_map<PeerId, Peer> peers_;
+  std::map<uint32_t, Room> rooms_;  // by id: creation order for join random
+  uint32_t nextRoomId_ = 1;
+  std::mt19937 nameRng_;
+  RoomServerStats stats_;
+  Bytes scratch_;  // reused encoding buffer of the forwarding path
+};
+
+}  // namespace net

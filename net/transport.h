@@ -1,0 +1,110 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "net/codec.h"
+#include "net/impairment.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+
+namespace net {
+
+/// Channel 0 is reliable and ordered (messages and room events); channel 1 is unreliable and
+/// sequenced (state streams: a late frame is dropped, never delivered after a newer one).
+enum class Channel : uint8_t { kReliable = 0, kState = 1 };
+
+/// A connection's handle inside one transport; never reused while the transport lives.
+using PeerId = uint32_t;
+
+struct TransportEvent {
+  enum class Type : uint8_t { kConnected, kDisconnected, kReceived };
+  Type type = Type::kReceived;
+  PeerId peer = 0;
+  Channel channel = Channel::kReliable;
+  Bytes data;
+  uint32_t disconnectData = 0;  // the reason the other side gave, 0 for a timeout
+};
+
+struct TransportSettings {
+  size_t maxPeers = 64;
+  size_t maxPacketBytes = 64 * 1024;  // larger packets are refused by ENet itself
+  uint32_t timeoutMs = 10000;         // a silent peer is dropped after this long
+  ImpairmentSettings impairment;
+};
+
+/// One ENet host: a listening server or a client with one connection. Single-threaded: every
+/// call comes from the thread that owns it.
+class Transport {
+ public:
+  /// Listens on `bindAddress`:`port`; port 0 picks a free one (see Port()).
+  static std::unique_ptr<Transport> Listen(const std::string& bindAddress, uint16_t port,
+                                           const TransportSettings& settings, std::string* error);
+  /// Starts connecting; a kConnected event follows, or kDisconnected on failure.
+  static std::unique_ptr<Transport> Connect(const std::string& host, uint16_t port,
+                                            const TransportSettings& settings, std::string* error);
+  ~Transport();
+  Transport(const Transport&) = delete;
+  Transport& operator=(const Transport&) = delete;
+
+  /// Queues a packet; false when the peer is gone.
+  bool Send(PeerId peer, Channel channel, const Bytes& data);
+  /// Graceful close: queued packets go first, then the other side gets `reason`.
+  void Disconnect(PeerId peer, uint32_t reason);
+  void DisconnectAll(uint32_t reason);
+  /// Drops every connection without a word to the other side, as a crash would.
+  void ResetAll();
+  /// Waits up to `timeoutMs` for traffic, then appends every event that is due.
+  void Poll(std::vector<TransportEvent>& out, uint32_t timeoutMs = 0);
+  /// Sends everything queued now, without waiting.
+  void Flush();
+
+  uint16_t Port() const;
+  uint64_t BytesIn() const { return bytesIn_; }
+  uint64_t BytesOut() const { return bytesOut_; }
+  size_t PeerCount() const { return peers_.size(); }
+  /// The first peer (a client's connection), or 0 before it exists.
+  PeerId FirstPeer() const { return peers_.empty() ? 0 : peers_.begin()->first; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  struct Delayed {
+    Clock::time_point due;
+    PeerId peer;
+    Channel channel;
+    Bytes data;
+  };
+  struct DelayedEvent {
+    Clock::time_point due;
+    TransportEvent event;
+  };
+
+  Transport(_ENetHost* host, const TransportSettings& settings);
+  static int Intercept(_ENetHost* host, void* event);
+  void Service(std::vector<TransportEvent>& out, uint32_t timeoutMs);
+  void SendNow(PeerId peer, Channel channel, const Bytes& data);
+  void Deliver(std::vector<TransportEvent>& out, TransportEvent event);
+  void ReleaseDue(std::vector<TransportEvent>& out);
+  void CountTraffic();
+  Clock::time_point Due(Clock::time_point& lastOfChannel);
+
+  _ENetHost* host_ = nullptr;
+  TransportSettings settings_;
+  Impairment impairment_;
+  std::unordered_map<PeerId, _ENetPeer*> peers_;
+  PeerId nextPeerId_ = 1;
+  std::deque<Delayed> outgoing_;
+  std::deque<DelayedEvent> incoming_;
+  Clock::time_point lastOut_[2];
+  Clock::time_point lastIn_[2];
+  uint64_t bytesIn_ = 0;
+  uint64_t bytesOut_ = 0;
+};
+
+}  // namespace net

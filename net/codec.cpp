@@ -43,7 +43,14 @@ class Writer {
   void operator()(int32_t v) { pk_.pack_int32(v); }
   void operator()(uint8_t v) { pk_.pack_uint8(v); }
   void operator()(bool v) { v ? pk_.pack_true() : pk_.pack_false(); }
-  void operator()(float v) { pk_.pack_float(v); }
+  // msgpack's pack_float writes integral values as integers; a float stays a float here.
+  void operator()(float v) {
+    const uint32_t bits = std::bit_cast<uint32_t>(v);
+    const char buf[5] = {static_cast<char>(0xca), static_cast<char>(bits >> 24),
+                         static_cast<char>(bits >> 16), static_cast<char>(bits >> 8),
+                         static_cast<char>(bits)};
+    sink_.write(buf, sizeof(buf));
+  }
   void operator()(const std::string& v) {
     pk_.pack_str(static_cast<uint32_t>(v.size()));
     pk_.pack_str_body(v.data(), static_cast<uint32_t>(v.size()));
@@ -446,8 +453,8 @@ DecodeResult DecodePacket(const uint8_t* data, size_t size, const DecodeLimits& 
   }
   try {
     size_t offset = 0;
-    // Ext bodies are 16 bytes at most; maps and binary blobs have no place in a packet.
-    const msgpack::unpack_limit unpackLimit(limits.maxArray, 0, limits.maxString, 0, 16,
+    // Ext bodies are 16 bytes at most (the limit counts the type byte too); maps and binary blobs have no place in a packet.
+    const msgpack::unpack_limit unpackLimit(limits.maxArray, 0, limits.maxString, 0, 17,
                                             limits.maxDepth + 4);
     msgpack::object_handle handle = msgpack::unpack(reinterpret_cast<const char*>(data), size,
                                                     offset, nullptr, nullptr, unpackLimit);

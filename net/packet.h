@@ -42,35 +42,52 @@ struct ViewRecord {
   int32_t owner = 0;       // actor; 0 for a room object nobody has taken
   bool hasState = false;
   ValueList state;  // the latest stream frame, for late joiners
+  bool operator==(const ViewRecord&) const = default;
 };
 
 // Client to server.
 struct Hello {
   uint32_t protocolVersion = kProtocolVersion;
   std::string gameVersion;  // clients of different versions never share a room
+  bool operator==(const Hello&) const = default;
 };
-struct JoinLobbyRequest {};
-struct JoinRandomRequest {};
+struct JoinLobbyRequest {
+  bool operator==(const JoinLobbyRequest&) const = default;
+};
+struct JoinRandomRequest {
+  bool operator==(const JoinRandomRequest&) const = default;
+};
 struct CreateRoomRequest {
   uint8_t maxPlayers = 4;
+  bool operator==(const CreateRoomRequest&) const = default;
 };
 struct SetRoomOpenRequest {
   bool isOpen = true;
+  bool operator==(const SetRoomOpenRequest&) const = default;
 };
-struct LeaveRoomRequest {};
+struct LeaveRoomRequest {
+  bool operator==(const LeaveRoomRequest&) const = default;
+};
 struct InstantiateRequest {
   ViewRecord view;  // owner, hasState and state are ignored
+  bool operator==(const InstantiateRequest&) const = default;
 };
 struct DestroyRequest {
   ViewId viewId;
+  bool operator==(const DestroyRequest&) const = default;
 };
 struct OwnershipRequest {
   ViewId viewId;
+  bool operator==(const OwnershipRequest&) const = default;
 };
 
 // Server to client.
-struct Welcome {};
-struct LobbyJoined {};
+struct Welcome {
+  bool operator==(const Welcome&) const = default;
+};
+struct LobbyJoined {
+  bool operator==(const LobbyJoined&) const = default;
+};
 struct RoomJoined {
   uint32_t roomId = 0;  // server-wide serial; stream frames carry it
   std::string name;
@@ -80,30 +97,40 @@ struct RoomJoined {
   int32_t masterActor = 0;
   std::vector<int32_t> actors;  // ascending, the local actor included
   std::vector<ViewRecord> views;
+  bool operator==(const RoomJoined&) const = default;
 };
-struct JoinRandomFailed {};
+struct JoinRandomFailed {
+  bool operator==(const JoinRandomFailed&) const = default;
+};
 struct CreateRoomFailed {
   std::string reason;
+  bool operator==(const CreateRoomFailed&) const = default;
 };
 struct PlayerEntered {
   int32_t actor = 0;
+  bool operator==(const PlayerEntered&) const = default;
 };
 struct PlayerLeft {
   int32_t actor = 0;
   int32_t masterActor = 0;  // the master after the leave
+  bool operator==(const PlayerLeft&) const = default;
 };
 struct RoomOpenChanged {
   bool isOpen = true;
+  bool operator==(const RoomOpenChanged&) const = default;
 };
 struct ViewCreated {
   ViewRecord view;
+  bool operator==(const ViewCreated&) const = default;
 };
 struct ViewDestroyed {
   ViewId viewId;
+  bool operator==(const ViewDestroyed&) const = default;
 };
 struct OwnershipChanged {
   ViewId viewId;
   int32_t owner = 0;
+  bool operator==(const OwnershipChanged&) const = default;
 };
 
 // Both ways; the server stamps `sender` with the actor of the connection it came from.
@@ -113,12 +140,14 @@ struct NamedMessage {
   MessageTarget target = MessageTarget::kAll;
   ValueList args;
   int32_t sender = 0;
+  bool operator==(const NamedMessage&) const = default;
 };
 struct StateFrame {
   ViewId viewId;
   ValueList values;
   int32_t sender = 0;
   uint32_t roomId = 0;  // set by the server
+  bool operator==(const StateFrame&) const = default;
 };
 
 /// Every packet of the room protocol; the wire type code is the alternative's index.

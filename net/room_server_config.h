@@ -58,6 +58,7 @@ struct RoomServerConfig {
   size_t maxInstantiationDataBytes = 256;
   size_t maxStringBytes = 64;  // every string: template and message names, string values
   size_t maxMessageArgs = 16;
+  size_t maxMessageBytes = 512;  // a named message or a stream frame as received
 
   // Per peer; over either limit the peer is disconnected.
   double messagesPerSecond = 200.0;

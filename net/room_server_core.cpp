@@ -159,7 +159,6 @@ void RoomServerCore::OnReceived(PeerId id, Channel /*channel*/, const uint8_t* d
   }
   DecodeLimits limits;
   limits.maxBytes = config_.maxPacketBytes;
-  limits.maxString = std::max<size_t>(config_.maxStringBytes, 16);
   DecodeResult decoded = DecodePacket(data, size, limits);
   if (!decoded.ok()) {
     Reject(decoded.error == DecodeError::kTooLarge ? RejectReason::kTooLarge
@@ -167,6 +166,9 @@ void RoomServerCore::OnReceived(PeerId id, Channel /*channel*/, const uint8_t* d
     return;
   }
   Packet& packet = decoded.packet;
+  const bool streamOrMessage =
+      std::holds_alternative<NamedMessage>(packet) || std::holds_alternative<StateFrame>(packet);
+  if (streamOrMessage && size > config_.maxMessageBytes) return Reject(RejectReason::kTooLarge);
 
   if (!peer.welcomed) {
     if (auto* hello = std::get_if<Hello>(&packet)) return HandleHello(id, peer, *hello);

@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_option("--max-string-bytes", config.maxStringBytes)->capture_default_str();
   app.add_option("--max-message-args", config.maxMessageArgs)->capture_default_str();
+  app.add_option("--max-message-bytes", config.maxMessageBytes)->capture_default_str();
   app.add_option("--messages-per-second", config.messagesPerSecond)->capture_default_str();
   app.add_option("--message-burst", config.messageBurst)->capture_default_str();
   app.add_option("--bytes-per-second", config.bytesPerSecond)->capture_default_str();

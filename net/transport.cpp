@@ -20,6 +20,14 @@ bool InitializeEnet(std::string* error) {
 // ENet's intercept hook has no user pointer; the transport being serviced on this thread is it.
 thread_local Transport* servicing = nullptr;
 
+// ENet throttles unreliable packets away when round trips vary; the state stream is small and
+// its rate is ours to choose, so the throttle never slows it down.
+void ConfigurePeer(ENetPeer* peer, uint32_t timeoutMs) {
+  enet_peer_timeout(peer, 0, timeoutMs, timeoutMs);
+  enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                               ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+}
+
 PeerId IdOf(ENetPeer* peer) { return static_cast<PeerId>(reinterpret_cast<uintptr_t>(peer->data)); }
 
 }  // namespace
@@ -194,9 +202,9 @@ void Transport::Service(std::vector<TransportEvent>& out, uint32_t timeoutMs) {
         if (id == 0) {  // an incoming connection
           id = nextPeerId_++;
           event.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
-          enet_peer_timeout(event.peer, 0, settings_.timeoutMs, settings_.timeoutMs);
           peers_[id] = event.peer;
         }
+        ConfigurePeer(event.peer, settings_.timeoutMs);
         e.type = TransportEvent::Type::kConnected;
         e.peer = id;
         Deliver(out, std::move(e));

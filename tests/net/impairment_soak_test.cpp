@@ -28,8 +28,8 @@ TEST(ImpairmentSoak, ReliableMessagesSurviveLatencyJitterAndLoss) {
   badNetA.impairment = ImpairmentSettings{100, 50, 0.05f, 11};
   badNetB.impairment = ImpairmentSettings{100, 50, 0.05f, 13};
   TestClient a("1.0", badNetA), b("1.0", badNetB);
-  ASSERT_TRUE(EnterRoom(a, server->Port()));
-  ASSERT_TRUE(EnterRoom(b, server->Port()));
+  ASSERT_TRUE(EnterRoom(a, server->Port(), 4, 20.0));
+  ASSERT_TRUE(EnterRoom(b, server->Port(), 4, 20.0));
   ASSERT_EQ(a.client.CurrentRoom()->name, b.client.CurrentRoom()->name);
   const ViewId cat = a.client.Instantiate("Player", Vec3{}, Quat{}, 0, {});
   auto step = ServiceAll({&a, &b});
@@ -67,7 +67,7 @@ TEST(ImpairmentSoak, ReliableMessagesSurviveLatencyJitterAndLoss) {
   for (int i = 0; i < kMessages; ++i) expected[i] = i;
   EXPECT_EQ(seenByB, expected);
   EXPECT_EQ(seenByA, expected);
-  EXPECT_GT(b.states.size(), 10u) << "stream frames get through the loss";
+  EXPECT_GT(b.states.size(), 50u) << "stream frames get through the loss";
   for (size_t i = 1; i < b.states.size(); ++i) {
     EXPECT_GE(b.states[i].values[0].AsVector3().x, b.states[i - 1].values[0].AsVector3().x)
         << "the stream is sequenced: never an older frame after a newer one";

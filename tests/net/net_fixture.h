@@ -111,15 +111,21 @@ inline std::function<void()> ServiceAll(std::vector<TestClient*> clients) {
 }
 
 /// Connects and brings a client into a room: join random, and create when that fails.
-inline bool EnterRoom(TestClient& c, uint16_t port, uint8_t maxPlayers = 4) {
+inline bool EnterRoom(TestClient& c, uint16_t port, uint8_t maxPlayers = 4, double seconds = 5.0) {
   if (!c.client.Connect("127.0.0.1", port)) return false;
   auto step = ServiceAll({&c});
-  if (!PumpUntil(step, [&] { return c.client.IsConnectedAndReady(); })) return false;
+  if (!PumpUntil(
+          step, [&] { return c.client.IsConnectedAndReady(); }, seconds))
+    return false;
   c.client.JoinRandomRoom();
-  if (!PumpUntil(step, [&] { return c.client.InRoom() || c.Has("random-failed"); })) return false;
+  if (!PumpUntil(
+          step, [&] { return c.client.InRoom() || c.Has("random-failed"); }, seconds)) {
+    return false;
+  }
   if (c.client.InRoom()) return true;
   c.client.CreateRoom(RoomOptions{maxPlayers});
-  return PumpUntil(step, [&] { return c.client.InRoom(); });
+  return PumpUntil(
+      step, [&] { return c.client.InRoom(); }, seconds);
 }
 
 /// A modified client: speaks the wire protocol directly and sends whatever a test forges.

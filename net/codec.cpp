@@ -453,7 +453,8 @@ DecodeResult DecodePacket(const uint8_t* data, size_t size, const DecodeLimits& 
   }
   try {
     size_t offset = 0;
-    // Ext bodies are 16 bytes at most (the limit counts the type byte too); maps and binary blobs have no place in a packet.
+    // Ext bodies are 16 bytes at most (the limit counts the type byte too); maps and binary blobs
+    // have no place in a packet.
     const msgpack::unpack_limit unpackLimit(limits.maxArray, 0, limits.maxString, 0, 17,
                                             limits.maxDepth + 4);
     msgpack::object_handle handle = msgpack::unpack(reinterpret_cast<const char*>(data), size,

@@ -52,11 +52,13 @@ TEST(ImpairmentSoak, ReliableMessagesSurviveLatencyJitterAndLoss) {
 
   constexpr int kMessages = 300;
   int sent = 0;
+  size_t framesSent = 0;
   auto sendSome = [&] {
     for (int i = 0; i < 5 && sent < kMessages; ++i, ++sent) {
       a.client.SendMessage(cat, "Seq", MessageTarget::kAllViaServer, {Value(sent)});
     }
     a.client.SendState(cat, {Value(Vec3{static_cast<float>(sent), 0, 0})});
+    ++framesSent;
     step();
     std::this_thread::sleep_for(std::chrono::milliseconds(15));
   };
@@ -67,7 +69,8 @@ TEST(ImpairmentSoak, ReliableMessagesSurviveLatencyJitterAndLoss) {
   for (int i = 0; i < kMessages; ++i) expected[i] = i;
   EXPECT_EQ(seenByB, expected);
   EXPECT_EQ(seenByA, expected);
-  EXPECT_GT(b.states.size(), 50u) << "stream frames get through the loss";
+  // About a tenth is lost on the way and the last few are still in flight.
+  EXPECT_GT(b.states.size(), framesSent / 2) << "of " << framesSent << " frames";
   for (size_t i = 1; i < b.states.size(); ++i) {
     EXPECT_GE(b.states[i].values[0].AsVector3().x, b.states[i - 1].values[0].AsVector3().x)
         << "the stream is sequenced: never an older frame after a newer one";

@@ -65,6 +65,24 @@ TEST(RoomClient, FullOrClosedRoomsAreNotJoinedAndVersionsNeverMeet) {
   EXPECT_NE(other.client.CurrentRoom()->name, c.client.CurrentRoom()->name);
 }
 
+TEST(RoomClient, AJoinLeftBeforeItsAnswerCameLeavesNoTrace) {
+  auto server = StartServer();
+  TestClient a, b;
+  ASSERT_TRUE(EnterRoom(a, server->Port()));
+  ASSERT_TRUE(b.client.Connect("127.0.0.1", server->Port()));
+  auto step = ServiceAll({&a, &b});
+  ASSERT_TRUE(PumpUntil(step, [&] { return b.client.IsConnectedAndReady(); }));
+  ASSERT_TRUE(b.client.JoinRandomRoom());
+  EXPECT_FALSE(b.client.LeaveRoom()) << "not in a room yet";
+  ASSERT_TRUE(PumpUntil(step, [&] { return a.Has("player-left 2 of 1"); }));
+  EXPECT_FALSE(b.client.InRoom());
+  EXPECT_FALSE(b.Has("joined"));
+  EXPECT_EQ(b.client.Status(), ClientStatus::kConnectedToMaster);
+  ASSERT_TRUE(b.client.JoinRandomRoom());  // and it can still join for real
+  ASSERT_TRUE(PumpUntil(step, [&] { return b.client.InRoom(); }));
+  EXPECT_EQ(b.client.LocalActor(), 3);
+}
+
 TEST(RoomClient, MasterHandsOverToTheLowestActorAndRoomObjectsFollow) {
   auto server = StartServer(WithBears());
   TestClient a, b, c;

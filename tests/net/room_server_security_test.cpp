@@ -124,6 +124,11 @@ TEST_F(RoomServerSecurity, CreationFollowsTheTemplateRegistry) {
   squatter.templateName = "Player";
   rogue.Send(InstantiateRequest{squatter});
   ASSERT_TRUE(Rejected(RejectReason::kBadViewId));
+  ViewRecord twin;
+  twin.id = rogueCat;  // a live id again
+  twin.templateName = "Player";
+  rogue.Send(InstantiateRequest{twin});
+  ASSERT_TRUE(Rejected(RejectReason::kBadViewId, 2));
   ASSERT_TRUE(Settle());
   EXPECT_EQ(victim.client.Views().size(), 3u) << "nothing new reached the room";
 }

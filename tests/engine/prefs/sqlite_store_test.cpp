@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/prefs/child_process.h"
 #include "tests/engine/prefs/log_capture.h"
 #include "tests/engine/prefs/temp_dir.h"
 
@@ -122,17 +123,6 @@ const CorruptCase kCorruptCases[] = {
        for (std::size_t i = 8192; i < bytes.size(); i += 3) bytes[i] = '\x5a';
        return bytes;
      }},
-    {"NewerFormatVersion",
-     [](const fs::path& file) {
-       std::string bytes = RealStoreBytes(file, 10);
-       bytes[63] = static_cast<char>(SqlitePreferenceStore::kFormatVersion + 1);  // user_version
-       return bytes;
-     }},
-    {"OtherTableLayout",
-     [](const fs::path& file) {
-       // Renames the table (and its index) in the schema page: a valid database, wrong layout.
-       return ReplaceAll(RealStoreBytes(file, 10), "prefs", "prefx");
-     }},
 };
 
 class SqliteStoreCorruptTest : public SqliteStoreTest,
@@ -182,13 +172,56 @@ TEST_F(SqliteStoreTest, MovesAsideUnderAFreeNameWithItsSiblings) {
   EXPECT_EQ(SqlitePreferenceStore::Open(file)->GetInt("volume"), 1);
 }
 
-TEST_F(SqliteStoreTest, AFolderInThePlaceOfTheFileIsMovedAside) {
+// Valid databases this store cannot use, and things that are no file at all: nothing says they
+// are damaged, so they stay where they are and nothing is saved over them.
+const CorruptCase kKeptCases[] = {
+    {"NewerFormatVersion",
+     [](const fs::path& file) {
+       std::string bytes = RealStoreBytes(file, 10);
+       bytes[63] = static_cast<char>(SqlitePreferenceStore::kFormatVersion + 1);  // user_version
+       return bytes;
+     }},
+    {"OtherTableLayout",
+     [](const fs::path& file) {
+       // Renames the table (and its index) in the schema page: a valid database, wrong layout.
+       return ReplaceAll(RealStoreBytes(file, 10), "prefs", "prefx");
+     }},
+};
+
+class SqliteStoreKeptTest : public SqliteStoreTest,
+                            public ::testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(SqliteStoreKeptTest, LeavesTheFileAsItIsAndSavesNothing) {
+  const std::string original = GetParam().bytes(file);
+  test::WriteBytes(file, original);
+  {
+    test::LogCapture log;
+    auto store = SqlitePreferenceStore::Open(file);
+    EXPECT_FALSE(store->IsPersistent());
+    EXPECT_FALSE(store->SaveProblem().empty());
+    store->SetString("fresh", "yes");
+    EXPECT_EQ(store->GetString("fresh"), "yes");
+    ASSERT_EQ(log.lines().size(), 1u) << log.Problems();
+    EXPECT_NE(log.lines()[0].text.find("progress cannot be saved: " + store->SaveProblem()),
+              std::string::npos)
+        << log.lines()[0].text;
+  }
+  EXPECT_EQ(test::ReadBytes(file), original);
+  EXPECT_FALSE(fs::exists(WithSuffix(file, ".corrupt-1")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SqliteStoreKeptTest, ::testing::ValuesIn(kKeptCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SqliteStoreTest, AFolderInThePlaceOfTheFileStaysAndNothingIsSaved) {
   fs::create_directories(file / "inside");
   test::LogCapture log;
   auto store = SqlitePreferenceStore::Open(file);
-  EXPECT_TRUE(store->IsPersistent());
-  EXPECT_TRUE(fs::is_directory(WithSuffix(file, ".corrupt-1") / "inside"));
-  EXPECT_NE(log.Problems().find(WithSuffix(file, ".corrupt-1").string()), std::string::npos);
+  EXPECT_FALSE(store->IsPersistent());
+  EXPECT_EQ(store->SaveProblem(), file.string() + " is a folder, not a file");
+  EXPECT_TRUE(fs::is_directory(file / "inside"));
+  EXPECT_FALSE(fs::exists(WithSuffix(file, ".corrupt-1")));
+  ASSERT_EQ(log.lines().size(), 1u) << log.Problems();
 }
 
 TEST_F(SqliteStoreTest, KeepsWorkingInMemoryWhenNoFileCanBeMade) {
@@ -207,37 +240,6 @@ TEST_F(SqliteStoreTest, KeepsWorkingInMemoryWhenNoFileCanBeMade) {
   EXPECT_EQ(test::ReadBytes(blocker), "a file where a folder should be");
 }
 
-// Runs `body` in a forked child that may only do plain work, write to `fd` and _exit.
-pid_t Fork(const std::function<void(int fd)>& body, int& readEnd) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    body(fds[1]);
-    _exit(0);
-  }
-  close(fds[1]);
-  readEnd = fds[0];
-  return pid;
-}
-
-// Reads one 4-byte acknowledgement; false at end of stream or after a minute of silence (a
-// watchdog for a hung child, not a timing assertion).
-bool ReadAck(int fd, std::int32_t& value) {
-  pollfd p{fd, POLLIN, 0};
-  if (poll(&p, 1, 60000) <= 0) return false;
-  std::size_t got = 0;
-  auto* out = reinterpret_cast<char*>(&value);
-  while (got < sizeof value) {
-    const ssize_t n = read(fd, out + got, sizeof value - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    got += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 std::string RoundKey(int round, int i) {
   return "r" + std::to_string(round) + "k" + std::to_string(i);
 }
@@ -250,7 +252,7 @@ TEST_F(SqliteStoreTest, EveryAcknowledgedWriteSurvivesSigkill) {
     SCOPED_TRACE("round " + std::to_string(round));
     const int target = killAfter(random);
     int readEnd = -1;
-    const pid_t child = Fork(
+    const pid_t child = test::Fork(
         [&](int fd) {
           auto store = SqlitePreferenceStore::Open(file);
           if (!store->IsPersistent()) _exit(3);
@@ -263,7 +265,7 @@ TEST_F(SqliteStoreTest, EveryAcknowledgedWriteSurvivesSigkill) {
     ASSERT_GT(child, 0);
     int acks = 0;
     std::int32_t value = 0;
-    while (acks < target && ReadAck(readEnd, value)) {
+    while (acks < target && test::ReadAck(readEnd, value)) {
       ASSERT_EQ(value, acks);
       ++acks;
     }
@@ -273,7 +275,7 @@ TEST_F(SqliteStoreTest, EveryAcknowledgedWriteSurvivesSigkill) {
     ASSERT_EQ(acks, target) << "child stopped early, status " << status;
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     // Acknowledgements still in the pipe count too: the child had returned from those writes.
-    while (ReadAck(readEnd, value)) ++acks;
+    while (test::ReadAck(readEnd, value)) ++acks;
     close(readEnd);
     acknowledged.push_back(acks);
 
@@ -293,7 +295,7 @@ TEST_F(SqliteStoreTest, EveryAcknowledgedWriteSurvivesSigkill) {
 TEST_F(SqliteStoreTest, AWriteTheDiskRefusesIsLoggedWithItsKeyAndKeptInMemory) {
   // The child caps its file size (as a full disk would) and reports back in text.
   int readEnd = -1;
-  const pid_t child = Fork(
+  const pid_t child = test::Fork(
       [&](int fd) {
         std::string report;
         {
@@ -321,9 +323,7 @@ TEST_F(SqliteStoreTest, AWriteTheDiskRefusesIsLoggedWithItsKeyAndKeptInMemory) {
       },
       readEnd);
   ASSERT_GT(child, 0);
-  std::string report;
-  char buffer[4096];
-  for (ssize_t n; (n = read(readEnd, buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+  const std::string report = test::ReadAll(readEnd);
   close(readEnd);
   int status = 0;
   waitpid(child, &status, 0);

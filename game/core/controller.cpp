@@ -199,7 +199,7 @@ void Controller::Init() {
 bool Controller::IsFirstRun() {
   if (!VelPrefs::GetString(kFirstRunKey).empty()) return false;
   // One transaction, marker last: an interrupted first run leaves no marker and runs again.
-  engine::ActivePreferenceStore().Atomically([] {
+  Together([] {
     SetStrength(kStartStrength);
     SetSpeed(kStartSpeed);
     SetStamina(kStartStamina);
@@ -212,6 +212,17 @@ bool Controller::IsFirstRun() {
     VelPrefs::SetString(kFirstRunKey, kFirstRunMarker);
   });
   return true;
+}
+
+void Controller::Together(const std::function<void()>& writes) {
+  engine::ActivePreferenceStore().Atomically(writes);
+}
+
+void Controller::SetVolumes(std::optional<float> music, std::optional<float> sfx) {
+  Together([&] {
+    if (music) SetMusicValue(*music);
+    if (sfx) SetSFXValue(*sfx);
+  });
 }
 
 int32_t Controller::GetValue(std::string_view key) { return VelPrefs::GetInt(key); }
@@ -248,8 +259,21 @@ int32_t Controller::GetCurrency() { return GetValue(kCurrencyKey); }
 int32_t Controller::GetTotalCurrency() { return GetValue(kTotalCurrencyKey); }
 
 void Controller::UpdateCurrency(int32_t units) {
-  Add(kCurrencyKey, units);
-  if (units > 0) Add(kTotalCurrencyKey, units);
+  Together([units] {
+    Add(kCurrencyKey, units);
+    if (units > 0) Add(kTotalCurrencyKey, units);
+  });
+}
+
+bool Controller::Purchase(int32_t price, const std::function<void()>& grant) {
+  bool paid = false;
+  Together([&] {
+    if (GetCurrency() < price) return;
+    UpdateCurrency(-price);
+    if (grant) grant();
+    paid = true;
+  });
+  return paid;
 }
 
 int32_t Controller::GetLevel() {
@@ -258,16 +282,22 @@ int32_t Controller::GetLevel() {
 }
 
 void Controller::UpdateStrength() {
-  Add(kStrengthKey, kStrengthStep);
-  UpdateStrengthUpgradePrice();
+  Together([] {
+    Add(kStrengthKey, kStrengthStep);
+    UpdateStrengthUpgradePrice();
+  });
 }
 void Controller::UpdateStamina() {
-  Add(kStaminaKey, kStaminaStep);
-  UpdateStaminaUpgradePrice();
+  Together([] {
+    Add(kStaminaKey, kStaminaStep);
+    UpdateStaminaUpgradePrice();
+  });
 }
 void Controller::UpdateAttack() {
-  Add(kAttackKey, kAttackStep);
-  UpdateAttackpgradePrice();
+  Together([] {
+    Add(kAttackKey, kAttackStep);
+    UpdateAttackpgradePrice();
+  });
 }
 
 int32_t Controller::GetStrengthPoints() {
@@ -428,11 +458,13 @@ void Controller::ResetSuperBoss(Constants::EnemyBossType type) {
 }
 
 void Controller::ResetAllBosses() {
-  for (int32_t n = 1; n <= kClanCount; ++n) ResetEnemyClan(n);
-  for (Constants::EnemyBossType type : Constants::AllBossTypes()) {
-    ResetBoss(type);
-    ResetSuperBoss(type);
-  }
+  Together([] {
+    for (int32_t n = 1; n <= kClanCount; ++n) ResetEnemyClan(n);
+    for (Constants::EnemyBossType type : Constants::AllBossTypes()) {
+      ResetBoss(type);
+      ResetSuperBoss(type);
+    }
+  });
 }
 
 bool Controller::AreAllBossesDefeated() { return AllBossKindsDefeated(IsBossKilled); }

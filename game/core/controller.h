@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,6 +39,11 @@ class Controller {
   /// together, so a store never holds the marker without them.
   static bool IsFirstRun();
 
+  /// Runs `writes` as one change of the store: a purchase, a reward, a craft, the first-run values
+  /// land whole or not at all, also when the program is killed halfway. Calls nest; reads inside
+  /// see the writes at once.
+  static void Together(const std::function<void()>& writes);
+
   static int32_t GetValue(std::string_view key);
   static void SetValue(std::string_view key, int32_t val);
 
@@ -45,6 +52,8 @@ class Controller {
   static void SetMusicValue(float value);
   static float GetSFXValue();
   static void SetSFXValue(float value);
+  /// Stores the volumes given, together; an absent one keeps its stored value.
+  static void SetVolumes(std::optional<float> music, std::optional<float> sfx);
 
   /// Strength is the player's maximum health; attack its damage value.
   static int32_t GetStrength();
@@ -69,6 +78,9 @@ class Controller {
   static int32_t GetTotalCurrency();
   /// Adds `units` to the balance; positive amounts also to the total, which never falls.
   static void UpdateCurrency(int32_t units);
+  /// When the balance covers `price`: spends it and runs `grant` (the writes of what was bought)
+  /// in one change of the store, and returns true. Otherwise changes nothing.
+  static bool Purchase(int32_t price, const std::function<void()>& grant);
   /// 1 below 1000 total points, then one more per 1000.
   static int32_t GetLevel();
 

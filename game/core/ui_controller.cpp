@@ -487,11 +487,7 @@ void UIController::UpdateGetAPUI() {
   }
 }
 
-bool UIController::CanPurchase(int32_t price) {
-  if (Controller::GetCurrency() < price) return false;
-  Controller::UpdateCurrency(-price);
-  return true;
-}
+bool UIController::CanPurchase(int32_t price) { return Controller::Purchase(price, nullptr); }
 
 void UIController::ShowPopup(std::string_view text, std::function<void()> callback) {
   if (auto* p = popup.Get()) p->Init(text, std::move(callback));
@@ -513,11 +509,10 @@ void UIController::ShowLowCurrencyPopup() {
 }
 
 void UIController::Upgrade(int32_t price, void (*raise)()) {
-  if (!CanPurchase(price)) {
+  if (!Controller::Purchase(price, raise)) {
     ShowLowCurrencyPopup();
     return;
   }
-  raise();
   UpdateMenuUI();
   if (auto* sounds = Sounds()) sounds->PlayUpgradeSound();
 }
@@ -536,11 +531,13 @@ void UIController::UpgradeStamina() {
 
 void UIController::PurchaseMagic(int32_t price, int32_t charges, void (*add)(int32_t),
                                  bool isForced) {
-  if (!isForced && !CanPurchase(price)) {
+  const auto grant = [add, charges] { add(charges); };
+  if (isForced) {
+    grant();
+  } else if (!Controller::Purchase(price, grant)) {
     ShowLowCurrencyPopup();
     return;
   }
-  add(charges);
   if (isForced) {
     UpdateGameUI();
   } else {

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/platform/quality_settings.h"
+#include "engine/prefs/sqlite_store.h"
 #include "game/core/vel_prefs.h"
+#include "tests/engine/prefs/temp_dir.h"
 #include "tests/game/core/progress_store_fixture.h"
 
 namespace game {
@@ -140,6 +145,153 @@ TEST_F(ControllerTest, InterruptedFirstRunLeavesNeitherMarkerNorValues) {
   EXPECT_TRUE(Controller::IsFirstRun()) << "the next start runs the first run again";
   EXPECT_EQ(Controller::GetStrength(), 325);
   EXPECT_EQ(Controller::GetAttackUpgradePrice(), 100);
+}
+
+// [SECTION] Operations that change several values
+
+// What the compound operations below change, read back from a store.
+struct Standing {
+  int32_t currency, total, strength, stamina, attack;
+  int32_t strengthPrice, staminaPrice, attackPrice;
+  int32_t invincibilities, iceBalls, fireballs, lightenings;
+  float music, sfx;
+  std::string firstRun;
+  int32_t clan1, clan4, bossSpider;
+
+  static Standing Now(const engine::PreferenceStore& store) {
+    return {Controller::GetCurrency(),
+            Controller::GetTotalCurrency(),
+            Controller::GetStrength(),
+            Controller::GetStamina(),
+            Controller::GetAttack(),
+            Controller::GetStrengthUpgradePrice(),
+            Controller::GetStaminaUpgradePrice(),
+            Controller::GetAttackUpgradePrice(),
+            Controller::GetInvincibilites(),
+            Controller::GetIceBalls(),
+            Controller::GetFireballs(),
+            Controller::GetLightenings(),
+            Controller::GetMusicValue(),
+            Controller::GetSFXValue(),
+            store.GetString("Frjasdksajdaskjkj"),
+            store.GetInt("ECLdklasdklakalsdklasdkasldkl1"),
+            store.GetInt("ECLdklasdklakalsdklasdkasldkl4"),
+            store.GetInt("BKDLKas2oepweqwe@@!#@!#_kBossSpider")};
+  }
+  auto Tie() const {
+    return std::tie(currency, total, strength, stamina, attack, strengthPrice, staminaPrice,
+                    attackPrice, invincibilities, iceBalls, fireballs, lightenings, music, sfx,
+                    firstRun, clan1, clan4, bossSpider);
+  }
+  bool operator==(const Standing& other) const { return Tie() == other.Tie(); }
+};
+
+std::ostream& operator<<(std::ostream& out, const Standing& s) {
+  return out << "currency " << s.currency << ", total " << s.total << ", strength " << s.strength
+             << " at " << s.strengthPrice << ", attack price " << s.attackPrice << ", fireballs "
+             << s.fireballs << ", music " << s.music << ", sfx " << s.sfx << ", first run '"
+             << s.firstRun << "', clans " << s.clan1 << "/" << s.clan4;
+}
+
+// The game on a real store file whose process is killed before the n-th change of the file (a
+// write or a commit), through the store's seam: every later change is lost as well.
+class CompoundOperationTest : public ProgressStoreTest {
+ protected:
+  void Open(int killAt) {
+    killed = false;
+    engine::SqliteStoreOptions options;
+    if (killAt > 0) {
+      options.fault = [this, killAt, steps = 0](engine::SqliteStoreStep step) mutable {
+        if (step == engine::SqliteStoreStep::kOpen || ++steps < killAt) return 0;
+        killed = true;
+        return 10;  // SQLITE_IOERR
+      };
+    }
+    file = engine::SqlitePreferenceStore::Open(dir.path() / "prefs.db", std::move(options));
+  }
+  std::unique_ptr<engine::SqlitePreferenceStore> file;
+  engine::test::TempDir dir;
+  bool killed = false;
+};
+
+TEST_F(CompoundOperationTest, AnOperationKilledAtAnyWriteLandsWholeOrNotAtAll) {
+  struct Operation {
+    const char* name;
+    std::function<void()> run;
+  };
+  const Operation operations[] = {
+      {"first run", [] { Controller::IsFirstRun(); }},
+      {"reward", [] { Controller::UpdateCurrency(500); }},
+      {"strength upgrade",
+       [] {
+         ASSERT_TRUE(Controller::Purchase(Controller::GetStrengthUpgradePrice(),
+                                          &Controller::UpdateStrength));
+       }},
+      {"attack upgrade",
+       [] {
+         ASSERT_TRUE(
+             Controller::Purchase(Controller::GetAttackUpgradePrice(), &Controller::UpdateAttack));
+       }},
+      {"fireballs",
+       [] { ASSERT_TRUE(Controller::Purchase(4000, [] { Controller::UpdateFireballs(3); })); }},
+      {"volumes", [] { Controller::SetVolumes(0.25f, 0.75f); }},
+      {"reset bosses", [] { Controller::ResetAllBosses(); }},
+  };
+  for (const Operation& operation : operations) {
+    SCOPED_TRACE(operation.name);
+    const bool fromScratch = std::string(operation.name) == "first run";
+    // The progress the operation starts from, on disk.
+    std::filesystem::remove_all(dir.path() / "prefs.db");
+    std::filesystem::remove_all(dir.path() / "prefs.db-wal");
+    std::filesystem::remove_all(dir.path() / "prefs.db-shm");
+    auto prepare = [&] {
+      Open(0);
+      engine::SetActivePreferenceStore(file.get());
+      if (!fromScratch) {
+        Controller::IsFirstRun();
+        Controller::UpdateCurrency(5000);
+        Controller::SetValue("ECLdklasdklakalsdklasdkasldkl1", -1);
+        Controller::SetValue("ECLdklasdklakalsdklasdkasldkl4", -1);
+      }
+    };
+    prepare();
+    const Standing before = Standing::Now(*file);
+    engine::SetActivePreferenceStore(nullptr);
+    file.reset();  // closing folds the write-ahead log into the file
+    const std::string bytes = engine::test::ReadBytes(dir.path() / "prefs.db");
+
+    bool finished = false;
+    int changes = 0;
+    for (int killAt = 1; !finished; ++killAt) {
+      SCOPED_TRACE("killed at change " + std::to_string(killAt));
+      ASSERT_LT(killAt, 100);
+      {
+        Open(killAt);
+        engine::SetActivePreferenceStore(file.get());
+        ASSERT_EQ(Standing::Now(*file), before);
+        operation.run();
+        finished = !killed;
+        if (finished) changes = killAt - 1;
+        engine::SetActivePreferenceStore(nullptr);
+        file.reset();
+      }
+      Open(0);
+      engine::SetActivePreferenceStore(file.get());
+      const Standing after = Standing::Now(*file);
+      if (finished) {
+        EXPECT_NE(after, before) << "the operation changed nothing";
+      } else {
+        EXPECT_EQ(after, before) << "half an operation reached the file";
+      }
+      // Back to the starting progress for the next kill.
+      engine::SetActivePreferenceStore(nullptr);
+      file.reset();
+      std::filesystem::remove(dir.path() / "prefs.db-wal");
+      std::filesystem::remove(dir.path() / "prefs.db-shm");
+      engine::test::WriteBytes(dir.path() / "prefs.db", bytes);
+    }
+    EXPECT_GE(changes, 3) << "several writes and their commit";
+  }
 }
 
 // [SECTION] Economy

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -589,17 +590,27 @@ void UIController::ShowRewardedVideo() {
 void UIController::MusicValueChanged() {
   auto* slider = musicSlider.Get();
   if (!slider) return;
+  musicMoved_ = true;
   SetText(musicText, Percent(slider->value()));
   if (auto* sounds = Sounds()) sounds->AdjustBackgroundVolume(slider->value());
 }
 
 void UIController::SFXValueChanged() {
-  if (auto* slider = sfxSlider.Get()) SetText(sfxText, Percent(slider->value()));
+  auto* slider = sfxSlider.Get();
+  if (!slider) return;
+  sfxMoved_ = true;
+  SetText(sfxText, Percent(slider->value()));
 }
 
 void UIController::PersistSoundValues() {
-  if (auto* slider = sfxSlider.Get()) Controller::SetSFXValue(slider->value());
-  if (auto* slider = musicSlider.Get()) Controller::SetMusicValue(slider->value());
+  // Only a slider someone moved is stored: one the menu has not loaded yet holds its default,
+  // not the player's volume.
+  auto moved = [](bool& flag, const engine::Ref<engine::Slider>& slider) -> std::optional<float> {
+    const bool was = std::exchange(flag, false);
+    const auto* s = slider.Get();
+    return was && s ? std::optional<float>(s->value()) : std::nullopt;
+  };
+  Controller::SetVolumes(moved(musicMoved_, musicSlider), moved(sfxMoved_, sfxSlider));
   if (auto* sounds = Sounds()) sounds->ApplyVolume();
 }
 

@@ -208,6 +208,7 @@ class UIController : public engine::Behaviour {
   /// Music follows its slider at once; the effects volume waits for PersistSoundValues.
   void MusicValueChanged();
   void SFXValueChanged();
+  /// Stores the volume of each slider moved since the last call, and nothing else.
   void PersistSoundValues();
 
   void Awake() override;
@@ -220,6 +221,10 @@ class UIController : public engine::Behaviour {
   void Upgrade(int32_t price, void (*raise)());
   void PurchaseMagic(int32_t price, int32_t charges, void (*add)(int32_t), bool isForced);
   void ShowLowCurrencyPopup();
+
+  // A volume slider moved by a person or a script since the volumes were last stored.
+  bool musicMoved_ = false;
+  bool sfxMoved_ = false;
 };
 
 }  // namespace game

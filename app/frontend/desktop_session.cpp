@@ -193,7 +193,7 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
   fmt::print("Stripeveld: {} ({})\n", screenshot ? "rendering a screenshot" : "window open",
              window.Description());
   fmt::print("progress store: {}{}\n", storePath.string(),
-             store->IsPersistent() ? "" : " (could not be opened: kept in memory this run)");
+             store->IsPersistent() ? "" : " (not saved this run)");
 
   if (!screenshot) {
     if (auto device = SdlAudioBackend::Open()) {

@@ -135,7 +135,7 @@ int HeadlessSession::Run() {
       runner_->inputSource() ? fmt::format("where {} plays", runner_->inputSource()->description())
                              : std::string("where Play is pressed and nobody steers the cat"));
   fmt::print("progress store: {}{}\n", ProgressStorePath().string(),
-             store_->IsPersistent() ? "" : " (could not be opened: kept in memory this run)");
+             store_->IsPersistent() ? "" : " (not saved this run)");
   const SessionSummary::Standing before = SessionSummary::Read().standing;
   fmt::print("  level {}, adventure points {} (total {}), strength {}, stamina {}, attack {}\n",
              before.level, before.points, before.totalPoints, before.strength, before.stamina,

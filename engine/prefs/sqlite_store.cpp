@@ -144,10 +144,11 @@ class SqlitePreferenceStore::FileLock {
       ::close(fd);
       return nullptr;
     }
+    // Without the note a second copy names no process; the lock holds all the same.
     const std::string pid = std::to_string(getpid()) + "\n";
-    if (ftruncate(fd, 0) != 0 || pwrite(fd, pid.data(), pid.size(), 0) < 0) {
-      // The lock holds without the note; a second copy then names no process.
-    }
+    [[maybe_unused]] const bool noted =
+        ftruncate(fd, 0) == 0 &&
+        pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
     outcome = Outcome::kHeld;
     return std::unique_ptr<FileLock>(new FileLock(fd));
   }

@@ -278,7 +278,7 @@ TEST_F(SqliteStoreSafetyTest, ALockOfAnotherProcessHoldsUntilItDies) {
   ExpectNextStartHasTheProgress();
 }
 
-TEST_F(SqliteStoreSafetyTest, IntegersBeyond32BitsAreClampedWithOneLineEach) {
+TEST_F(SqliteStoreSafetyTest, ValuesBeyond32BitsAreClampedWithOneLineEach) {
   WriteProgress();
   {
     sqlite3* db = nullptr;
@@ -286,6 +286,7 @@ TEST_F(SqliteStoreSafetyTest, IntegersBeyond32BitsAreClampedWithOneLineEach) {
     ASSERT_EQ(sqlite3_exec(db,
                            "UPDATE prefs SET ival = 9999999999 WHERE key = 'points';"
                            "UPDATE prefs SET ival = -9999999999 WHERE key = 'total';"
+                           "UPDATE prefs SET ival = 1099511627776 WHERE key = 'volume';"
                            "INSERT INTO prefs VALUES('edge', 0, 2147483647, NULL, NULL);"
                            "INSERT INTO prefs VALUES('odd', 7, 1, NULL, NULL);",
                            nullptr, nullptr, nullptr),
@@ -301,10 +302,12 @@ TEST_F(SqliteStoreSafetyTest, IntegersBeyond32BitsAreClampedWithOneLineEach) {
   EXPECT_EQ(store->GetInt("edge"), INT_MAX);
   EXPECT_FALSE(store->HasKey("odd"));
   EXPECT_EQ(store->GetString("name"), "Kiara");
-  ASSERT_EQ(log.lines().size(), 3u) << log.Problems();
+  EXPECT_EQ(store->GetFloat("volume"), 0.5f) << "bits beyond a float: the readable copy";
+  ASSERT_EQ(log.lines().size(), 4u) << log.Problems();
   EXPECT_TRUE(Contains(log.Problems(), "key 'points' holds 9999999999")) << log.Problems();
   EXPECT_TRUE(Contains(log.Problems(), "key 'total' holds -9999999999")) << log.Problems();
   EXPECT_TRUE(Contains(log.Problems(), "key 'odd' has an unknown kind 7")) << log.Problems();
+  EXPECT_TRUE(Contains(log.Problems(), "key 'volume' holds float bits")) << log.Problems();
   EXPECT_FALSE(fs::exists(WithSuffix(file, ".corrupt-1")));
 }
 

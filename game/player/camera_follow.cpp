@@ -4,19 +4,12 @@
 #include "engine/core/log.h"
 #include "engine/math/mathf.h"
 #include "engine/time/time.h"
+#include "game/player/virtual_input.h"
 
 namespace game {
 namespace {
 
 constexpr float kTiltPerTurn = -5.f;
-
-/// Direction of the stick (radians): 0 when it rests, else the arc tangent of horizontal over
-/// vertical, so pulling straight back reads as straight ahead.
-float StickAngle(float horizontal, float vertical) {
-  if (horizontal == 0.f && vertical == 0.f) return 0.f;
-  if (vertical == 0.f) return horizontal > 0.f ? engine::Mathf::PI / 2.f : -engine::Mathf::PI / 2.f;
-  return engine::Mathf::Atan(horizontal / vertical);
-}
 
 }  // namespace
 
@@ -40,7 +33,7 @@ void CameraFollow::LateUpdate() {
   if (!followed) return;
   engine::Transform& self = transform();
   self.SetPosition(followed->position() + cameraOffset);
-  const float angle = StickAngle(ReadAxis(horizontalAxis), ReadAxis(verticalAxis));
+  const float angle = VirtualInput::GetRotation(ReadAxis(horizontalAxis), ReadAxis(verticalAxis));
   const float dt = engine::Time::deltaTime();
   camRotation = {engine::Mathf::Sin(angle) * rotationSpeed.x * dt,
                  engine::Mathf::Cos(angle) * rotationSpeed.y * dt};

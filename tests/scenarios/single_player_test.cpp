@@ -5,6 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
@@ -12,6 +15,7 @@
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
 #include "game/core/player_spawn_point.h"
+#include "game/core/sound_manager.h"
 #include "game/core/ui_controller.h"
 #include "game/core/vel_slider.h"
 #include "game/creatures/enemy.h"
@@ -74,6 +78,27 @@ TEST_F(SinglePlayerTest, TheCatEntersOnTheGroundAtASpawnPoint) {
   EXPECT_TRUE(atSpawnPoint) << at.x << ", " << at.y << ", " << at.z;
   EXPECT_NEAR(at.y, world::TerrainHeight(at.x, at.z), 0.3f);
   EXPECT_EQ(player->transform().localScale().x, 1.f);  // level 1
+}
+
+// The main camera's ears go off when the cat enters; the cat carries its own, so the session
+// stays audible: the music reaches a listener on the cat, now and half a minute later.
+TEST_F(SinglePlayerTest, AStartedSessionIsHeardThroughTheCatsListener) {
+  game::Controller::SetMusicValue(0.8f);
+  Enter();
+  auto& mixer = harness.runtime().System<engine::AudioMixer>();
+  auto* sounds = session->soundManager.Get();
+  ASSERT_NE(sounds, nullptr);
+  for (int check = 0; check < 2; ++check) {
+    engine::AudioListener* listener = mixer.activeListener();
+    ASSERT_NE(listener, nullptr) << "no listener at check " << check;
+    EXPECT_EQ(&listener->gameObject(), &player->gameObject());
+    engine::AudioSource* music = sounds->backgroundSource.Get();
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->isPlaying());
+    const engine::AudioMixer::Gains gains = mixer.GainsFor(*music);
+    EXPECT_GT(gains.left + gains.right, 0.f) << "the music is silent at check " << check;
+    harness.Advance(30.0);
+  }
 }
 
 TEST_F(SinglePlayerTest, MovementWaitsForTheCameraThenTheJoystickWalksAndRuns) {

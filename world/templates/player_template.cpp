@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_listener.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/templates.h"
@@ -103,6 +104,8 @@ engine::GameObject& BuildPlayer(engine::Scene& scene) {
   capsule.SetRadius(0.55f);
   capsule.SetHeight(2.4f);
   capsule.SetCenter({0.f, 0.6f, 0.f});
+  // The session turns the main camera's ears off when the cat enters: the cat hears for it.
+  root.AddComponent<engine::AudioListener>();
 
   auto& player = root.AddComponent<game::VelPlayer>();
   player.terrainLayer = (1 << layers::kTerrain) | (1 << layers::kWater);

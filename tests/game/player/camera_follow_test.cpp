@@ -52,5 +52,34 @@ TEST(CameraFollowTest, KeepsItsStartOffsetAndTurnsWithTheStick) {
   EXPECT_NEAR(cam.transform().eulerAngles().y, 5.f, 1e-3f);
 }
 
+// The stick's angle is read with both signs, as the cat's own steering reads it: a stick pulled
+// back and to the right still turns the view right, and straight back tilts it the other way.
+TEST(CameraFollowTest, AStickPulledBackReadsWithBothSigns) {
+  struct Case {
+    float horizontal, vertical;
+    float turnSign, tiltSign;  // signs of camRotation.x and .y
+  };
+  const Case cases[] = {
+      {1.f, 1.f, 1.f, 1.f},    // ahead right
+      {1.f, -1.f, 1.f, -1.f},  // back right: still a right turn
+      {-1.f, -1.f, -1.f, -1.f},
+      {0.f, -1.f, 0.f, -1.f},  // straight back
+  };
+  for (const Case& c : cases) {
+    testing_support::Harness harness;
+    engine::GameObject& player = harness.scene().CreateObject("Cat");
+    player.tag = "Player";
+    auto& follow = harness.scene().CreateObject("Camera").AddComponent<game::CameraFollow>();
+    follow.rotationSpeed = {50.f, 50.f};
+    follow.axisReader = [&](std::string_view axis) {
+      return axis == "Horizontal" ? c.horizontal : c.vertical;
+    };
+    harness.Step(2);
+    const auto sign = [](float v) { return v > 1e-6f ? 1.f : (v < -1e-6f ? -1.f : 0.f); };
+    EXPECT_EQ(sign(follow.camRotation.x), c.turnSign) << c.horizontal << "," << c.vertical;
+    EXPECT_EQ(sign(follow.camRotation.y), c.tiltSign) << c.horizontal << "," << c.vertical;
+  }
+}
+
 }  // namespace
 }  // namespace game_test

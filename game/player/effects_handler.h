@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
@@ -29,11 +31,11 @@ class EffectsHandler : public engine::Behaviour {
   void HideFloorEffect() { SetShown(floorEffect, false); }
   void HideThunderBoltEffect() { SetShown(thunderboltEffect, false); }
 
-  void Start() override {
-    HideThunderBoltEffect();
-    HideHeartEffect();
-    HideFloorEffect();
-  }
+  /// Hides the effects and has their sounds follow the effects volume from now on.
+  void Start() override;
+  /// Sets every sound of the effects (the shown ones, the hidden ones, bolts in flight) to
+  /// `volume` (0..1).
+  void ApplyVolume(float volume);
 
  private:
   static void SetShown(const engine::Ref<engine::GameObject>& effect, bool shown) {
@@ -41,6 +43,9 @@ class EffectsHandler : public engine::Behaviour {
   }
   /// Shows `effect` afresh (hidden first when it is showing) and hides it kEffectSeconds later.
   void ShowForAWhile(const engine::Ref<engine::GameObject>& effect, const char* hideName);
+
+  float volume_ = 1.f;                                  // the effects volume last applied
+  std::vector<engine::Ref<engine::GameObject>> bolts_;  // bolts sent out, while they fly
 };
 
 }  // namespace game

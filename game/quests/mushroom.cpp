@@ -14,6 +14,8 @@
 namespace game {
 
 VelPlayer* Mushroom::PlayerOf(engine::Collider& other) {
+  // The cat's sensing spheres are triggers on its body too; only the body itself reaches.
+  if (other.isTrigger()) return nullptr;
   engine::GameObject* owner = &other.gameObject();
   if (auto* body = other.attachedRigidbody()) owner = &body->gameObject();
   if (!owner->CompareTag("Player")) return nullptr;

@@ -172,6 +172,19 @@ TEST_F(SinglePlayerTest, HoldingEatOnAMushroomEatsItForPoints) {
   EXPECT_EQ(harness.scene().Find("Mushroom_1"), nullptr);
 }
 
+// Only the cat's body reaches a mushroom: its sensing spheres (the bite's reach, the 8-unit
+// follow sphere) overlap it from well away and must not offer a meal.
+TEST_F(SinglePlayerTest, AMushroomIsReachedByTheCatsBodyNotItsSensingSpheres) {
+  Enter();
+  engine::GameObject* mushroom = harness.scene().Find("Mushroom_1");
+  ASSERT_NE(mushroom, nullptr);
+  const engine::Vector3 at = mushroom->transform().position();
+  Teleport(at.x + 6.f, at.z);
+  EXPECT_FALSE(harness.IsWidgetVisible("eatButton")) << "a meal offered from 6 units away";
+  Teleport(at.x, at.z);
+  EXPECT_TRUE(harness.IsWidgetVisible("eatButton"));
+}
+
 TEST_F(SinglePlayerTest, AnEmptyHealthBarKillsTheCatOnceAndEndsTheSession) {
   Enter();
   ui->ReduceHealth(100000.f);

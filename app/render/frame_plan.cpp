@@ -12,6 +12,7 @@
 #include "engine/physics/terrain_collider.h"
 #include "engine/platform/quality_settings.h"
 #include "engine/render/camera.h"
+#include "engine/render/environment.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_simulation.h"
@@ -47,8 +48,28 @@ void FindLight(engine::Scene& scene, FramePlan& plan) {
     plan.sky.sunDirection = plan.lightDirection;
     plan.shadow.enabled = light->shadows != engine::LightShadows::kNone;
     plan.shadow.soft = light->shadows == engine::LightShadows::kSoft;
-    return;
+    break;
   }
+  // The time of day, when the game sets one, moves the sun and dims it; a strike lights all.
+  if (const engine::Environment* env = engine::Environment::Active()) {
+    plan.lightDirection = plan.sky.sunDirection = env->sunDirection;
+    plan.lightIntensity *= env->sunBrightness;
+    plan.lightIntensity += env->flash;
+  }
+}
+
+/// The look the game has set, over the renderer's own clear afternoon.
+void TakeEnvironment(DaySky& sky) {
+  const engine::Environment* env = engine::Environment::Active();
+  if (!env) return;
+  sky.zenith = env->zenith;
+  sky.horizon = env->horizon;
+  sky.ground = env->ground;
+  sky.sunColor = env->sunColor;
+  sky.sunDirection = env->sunDirection;
+  sky.ambientSky = env->ambientSky + env->flash;
+  sky.ambientGround = env->ambientGround + 0.5f * env->flash;
+  sky.fogDensity = env->fogDensity;
 }
 
 FramePlan::Batch& BatchFor(FramePlan& plan, const std::string& id, int part) {
@@ -182,6 +203,7 @@ engine::Matrix4x4 FramePlanner::ShadowViewProjection(Vector3 towardLight, Vector
 
 void FramePlanner::Build(const DaySky& sky, FramePlan& plan) {
   plan.sky = sky;
+  TakeEnvironment(plan.sky);
   plan.hasCamera = false;
   plan.terrain = nullptr;
   plan.water.clear();

@@ -13,6 +13,7 @@
 #include "engine/physics/terrain_collider.h"
 #include "engine/platform/quality_settings.h"
 #include "engine/render/camera.h"
+#include "engine/render/environment.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -120,6 +121,26 @@ TEST_F(FramePlanTest, TheDirectionalLightDecidesTheShadingAndTheSun) {
   // Point lights do not count as the sun.
   light.type = engine::LightType::kPoint;
   EXPECT_EQ(Plan().lightDirection, app::DaySky{}.sunDirection);
+}
+
+// The time of day the game sets wins over the renderer's own afternoon and over the light's
+// fixed direction; a lightning flash brightens everything at once.
+TEST_F(FramePlanTest, TheGamesEnvironmentLightsTheSkyAndTheSun) {
+  GameObject& sun = GameObject::Create("Sun");
+  auto& light = sun.AddComponent<engine::Light>();
+  light.type = engine::LightType::kDirectional;
+  light.intensity = 0.8f;
+  auto& env = GameObject::Create("Sky").AddComponent<engine::Environment>();
+  env.SetTimeOfDay(0.f, {0.f, -1.f, 0.f});  // midnight
+  const app::FramePlan& night = Plan();
+  EXPECT_EQ(night.sky.zenith, env.zenith);
+  EXPECT_EQ(night.lightDirection, env.sunDirection);
+  EXPECT_NEAR(night.lightIntensity, 0.8f * env.sunBrightness, 1e-5f);
+  const float darkAmbient = night.sky.ambientSky;
+  env.flash = 1.f;
+  const app::FramePlan& strike = Plan();
+  EXPECT_GT(strike.sky.ambientSky, darkAmbient + 0.5f);
+  EXPECT_GT(strike.lightIntensity, 1.f);
 }
 
 TEST_F(FramePlanTest, TerrainAndWaterComeFromTheirTaggedColliders) {

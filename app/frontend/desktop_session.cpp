@@ -32,7 +32,6 @@
 #include "engine/render/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
-#include "game/core/controller.h"
 #include "world/meshes/procedural_meshes.h"
 
 namespace app {
@@ -186,7 +185,6 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
   runtimeOptions.seed = options.seed;
   runtimeOptions.prefs = store.get();
   engine::Runtime runtime(runtimeOptions);
-  game::Controller::Init();
   world::ProceduralMeshes::RegisterBounds();
 
   const bool screenshot = !options.screenshotPath.empty();

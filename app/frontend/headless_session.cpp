@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,6 @@
 #include "engine/platform/application.h"
 #include "engine/prefs/sqlite_store.h"
 #include "engine/time/time.h"
-#include "game/core/controller.h"
 #include "world/meshes/procedural_meshes.h"
 #include "world/scenes/game_play_scene.h"
 #include "world/scenes/splash_scene.h"
@@ -113,7 +113,6 @@ HeadlessSession::HeadlessSession(const HeadlessOptions& options) : options_(opti
   runtimeOptions.seed = options_.seed;
   runtimeOptions.prefs = store_.get();
   runtime_ = std::make_unique<engine::Runtime>(runtimeOptions);
-  game::Controller::Init();
   // The models' boxes, as a window has them: culling wakes creatures as they come into view,
   // so a headless run and a window run see the same session.
   world::ProceduralMeshes::RegisterBounds();
@@ -136,10 +135,6 @@ int HeadlessSession::Run() {
                              : std::string("where Play is pressed and nobody steers the cat"));
   fmt::print("progress store: {}{}\n", ProgressStorePath().string(),
              store_->IsPersistent() ? "" : " (not saved this run)");
-  const SessionSummary::Standing before = SessionSummary::Read().standing;
-  fmt::print("  level {}, adventure points {} (total {}), strength {}, stamina {}, attack {}\n",
-             before.level, before.points, before.totalPoints, before.strength, before.stamina,
-             before.attack);
 
   world::RegisterSplashScene(runtime_->scenes());
   world::RegisterGamePlayScene(runtime_->scenes());
@@ -149,9 +144,20 @@ int HeadlessSession::Run() {
   progress.AfterFrame();
   autopilot::StartMenuPress startMenuPress;  // only when nothing else plays
   const auto wallStart = std::chrono::steady_clock::now();
+  // The standing as the game scene starts: the splash imports older progress first and the
+  // game scene writes a new store's first values, so it is read once that scene has begun.
+  std::optional<SessionSummary::Standing> before;
+  const auto noteStanding = [&] {
+    if (before || runtime_->scenes().activeSceneName() != world::kGamePlayScene) return;
+    before = SessionSummary::Read().standing;
+    fmt::print("  level {}, adventure points {} (total {}), strength {}, stamina {}, attack {}\n",
+               before->level, before->points, before->totalPoints, before->strength,
+               before->stamina, before->attack);
+  };
   while (runner_->runTime() + 1e-9 < options_.seconds && !engine::Application::quitRequested()) {
     runner_->Frame();
     progress.AfterFrame();
+    noteStanding();
     if (!runner_->inputSource() && startMenuPress.AfterFrame()) {
       progress.Line("pressed Play on the start menu");
     }
@@ -165,6 +171,7 @@ int HeadlessSession::Run() {
     fmt::print(stderr, "stripeveld: the splash did not hand over to the game scene\n");
     return 1;
   }
+  noteStanding();
   const SessionSummary summary = SessionSummary::Read();
   if (!summary.session || !summary.hasHud) {
     fmt::print(stderr, "stripeveld: the game scene has no session controller or HUD\n");
@@ -184,8 +191,8 @@ int HeadlessSession::Run() {
   }
   fmt::print("  kills {}{}; meals {}; drinks {}\n", stats.kills(),
              kinds.empty() ? "" : " (" + kinds + ")", stats.meals(), stats.drinks());
-  fmt::print("  level {} -> {}, adventure points {} -> {} (total {} -> {})\n", before.level,
-             after.level, before.points, after.points, before.totalPoints, after.totalPoints);
+  fmt::print("  level {} -> {}, adventure points {} -> {} (total {} -> {})\n", before->level,
+             after.level, before->points, after.points, before->totalPoints, after.totalPoints);
   fmt::print("  water {:.1f} %, hunger {:.1f} %", summary.waterPercent, summary.hungerPercent);
   if (summary.cat) {
     const engine::Vector3 at = summary.cat->position;

@@ -9,6 +9,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "game/core/game_controller.h"
+#include "game/core/game_quit.h"
 #include "game/core/gameplay_click_handler.h"
 #include "game/core/page_toggle_group.h"
 #include "game/core/popup.h"
@@ -23,6 +24,7 @@ struct Open {
   UIController* ui = nullptr;
   TwoButtonPopup* question = nullptr;  // showing
   Popup* message = nullptr;            // showing
+  GameQuit* leaving = nullptr;         // its question showing
   bool menu = false;
   bool startMenu = false;  // the menu before Play: no session to go back to
   bool map = false;        // the menu shows the map page
@@ -40,6 +42,11 @@ Open Look() {
     o.question = q;
   }
   if (Popup* p = o.ui->popup.Get(); p && p->IsPopupActive()) o.message = p;
+  if (engine::Runtime::Exists()) {
+    GameQuit* quit = engine::Runtime::Get().scene().FindObjectOfType<GameQuit>();
+    engine::GameObject* box = quit ? quit->exitPopup.Get() : nullptr;
+    if (box && box->activeInHierarchy()) o.leaving = quit;
+  }
   engine::GameObject* menu = o.ui->menuUIObj.Get();
   o.menu = menu && menu->activeInHierarchy();
   if (!o.menu) return o;
@@ -91,6 +98,10 @@ BackNavigation::Step BackNavigation::Back() {
     o.message->Hide();
     return Step::kClosedPopup;
   }
+  if (o.leaving) {  // "leave this game?": back means no
+    o.leaving->NoPressed();
+    return Step::kClosedPopup;
+  }
   if (!o.menu) return Step::kNothing;
   if (o.startMenu) {
     TwoButtonPopup* question = o.ui->twoButtonPopup.Get();
@@ -111,14 +122,14 @@ BackNavigation::Step BackNavigation::Back() {
 
 bool BackNavigation::MenuKey() {
   const Open o = Look();
-  if (!o.ui || !o.menu || o.startMenu || o.question || o.message) return false;
+  if (!o.ui || !o.menu || o.startMenu || o.question || o.message || o.leaving) return false;
   CloseMenu(o);
   return true;
 }
 
 bool BackNavigation::MapKey() {
   const Open o = Look();
-  if (!o.ui || !o.menu || o.startMenu || o.question || o.message) return false;
+  if (!o.ui || !o.menu || o.startMenu || o.question || o.message || o.leaving) return false;
   if (o.map) {
     CloseMenu(o);
   } else {

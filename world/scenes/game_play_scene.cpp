@@ -25,6 +25,7 @@
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_factory.h"
 #include "game/core/game_controller.h"
+#include "game/core/game_quit.h"
 #include "game/core/gameplay_click_handler.h"
 #include "game/core/player_spawn_point.h"
 #include "game/core/sound_manager.h"
@@ -195,6 +196,29 @@ Hud BuildHud(engine::Scene& scene) {
   return hud;
 }
 
+// The HUD's quit button asks first; a single-player game waits behind the question, and yes
+// leaves for a fresh copy of the scene (the start menu), keeping the progress.
+void BuildQuitConfirmation(engine::Transform& root, engine::Button& quitButton) {
+  constexpr engine::Vector2 kAnswerButton{260.f, 90.f};
+  engine::GameObject& box = Panel("gameQuitPopup", root, {900.f, 420.f});
+  Backdrop(box, {0.1f, 0.1f, 0.1f, 0.95f});
+  Label("gameQuitMessage", box.transform(), {0.f, 60.f}, {840.f, 200.f}, 40,
+        "Leave this game? Your progress is kept.");
+  // On the canvas, which is always there, so the question can be answered while it shows.
+  auto& quit = root.gameObject().AddComponent<game::GameQuit>();
+  quit.exitPopup = &box;
+  engine::Button& no =
+      MakeButton("gameQuitNoButton", box.transform(), {-200.f, -130.f}, kAnswerButton);
+  Label("gameQuitNoText", no.transform(), {}, {240.f, 80.f}, 32, "No");
+  OnClickCall(no, quit, &game::GameQuit::NoPressed);
+  engine::Button& yes =
+      MakeButton("gameQuitYesButton", box.transform(), {200.f, -130.f}, kAnswerButton);
+  Label("gameQuitYesText", yes.transform(), {}, {240.f, 80.f}, 32, "Yes");
+  OnClickCall(yes, quit, &game::GameQuit::YesPressed);
+  OnClickCall(quitButton, quit, &game::GameQuit::ShowPopup);
+  box.SetActive(false);
+}
+
 // The context, magic and menu buttons of the HUD go through the scene's click handler.
 void WireButtons(const Hud& hud) {
   using H = game::GameplayClickHandler;
@@ -328,6 +352,9 @@ void BuildGamePlayScene(engine::Scene& scene, std::shared_ptr<const GameWorld> w
   WireButtons(hud);
   AddHudControls(*hud.gameUI, session);
   BuildMenuLayer(*hud.menuUI, *hud.ui, session);
+  if (engine::Button* quitButton = hud.ui->gameQuitButton.Get()) {
+    BuildQuitConfirmation(*hud.menuUI->transform().parent(), *quitButton);
+  }
   BuildSponsorCard();
   SetUpSpawner(scene);
   WorldBuilder::PlaceCreatures(scene, *world);

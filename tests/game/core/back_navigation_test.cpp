@@ -111,6 +111,45 @@ TEST_F(BackNavigationTest, InPlayBackClosesOneThingAtATimeAndNeverQuits) {
   EXPECT_FALSE(engine::Application::quitRequested());
 }
 
+// The HUD's quit button asks before it leaves; the game waits behind the question.
+TEST_F(BackNavigationTest, TheQuitButtonAsksAndPausesAndBackOrNoGoesOnPlaying) {
+  Play();
+  const auto ask = [&] {
+    ASSERT_TRUE(harness.PressWidget("gameQuitButton"));
+    harness.Step();
+    ASSERT_TRUE(harness.IsWidgetVisible("gameQuitPopup"));
+    EXPECT_EQ(harness.ReadText("gameQuitMessage"), "Leave this game? Your progress is kept.");
+    EXPECT_EQ(session->GameState(), Constants::kGameStatePaused);
+  };
+  ask();
+  EXPECT_EQ(BackNavigation::Back(), Step::kClosedPopup);
+  harness.Step();
+  EXPECT_FALSE(harness.IsWidgetVisible("gameQuitPopup"));
+  ExpectPlaying();
+
+  ask();
+  EXPECT_FALSE(BackNavigation::MenuKey()) << "the menu key waits for the answer";
+  ASSERT_TRUE(harness.PressWidget("gameQuitNoButton"));
+  harness.Step();
+  EXPECT_FALSE(harness.IsWidgetVisible("gameQuitPopup"));
+  ExpectPlaying();
+}
+
+TEST_F(BackNavigationTest, YesToTheQuitQuestionLeavesForAFreshStartMenu) {
+  Play();
+  engine::Ref<GameController> before = session;
+  ASSERT_TRUE(harness.PressWidget("gameQuitButton"));
+  harness.Step();
+  ASSERT_TRUE(harness.PressWidget("gameQuitYesButton"));
+  harness.Step(2);
+  EXPECT_FALSE(before) << "the scene was not reloaded";
+  GameController* fresh = GameController::SharedController();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_FALSE(fresh->isGameStarted);
+  EXPECT_TRUE(harness.IsWidgetVisible("offlineGameButton"));
+  EXPECT_FALSE(engine::Application::quitRequested());
+}
+
 TEST_F(BackNavigationTest, TheMapClosesAtOnceByBackOrByTheMapKey) {
   Play();
   for (bool byMapKey : {false, true}) {

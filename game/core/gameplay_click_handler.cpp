@@ -63,12 +63,19 @@ void GameplayClickHandler::OnOfflineGamePressed() {
 }
 
 void GameplayClickHandler::OnOnlineGamePressed() {
-  Controller::gameModeType = GameModeType::kOnline;
-  if (joinLobby) {
-    joinLobby();
-  } else {
+  if (!joinLobby) {
+    // Nothing to join: say so where the player looks, and stay a single-player game.
     engine::Log::Warning("GameplayClickHandler", "no matchmaker to join the online lobby");
+    if (UIController* ui = Ui()) {
+      engine::Ref<UIController> self = ui;
+      ui->ShowPopup(kOnlineUnavailable, [self] {
+        if (UIController* u = self.Get()) u->HidePopup();
+      });
+    }
+    return;
   }
+  Controller::gameModeType = GameModeType::kOnline;
+  joinLobby();
 }
 
 void GameplayClickHandler::ResumeClicked() {

@@ -25,7 +25,10 @@ class GameplayClickHandler : public engine::Behaviour {
       "Come check out Stripeveld. Complete the quests, Defeat Bosses and Super Bosses. Bears, "
       "Stags, Cougars. Huge Open World. Free Free Free!! ";
 
-  /// Joins the online lobby (set by the matchmaker).
+  /// Said when Online is pressed and no matchmaker is there to join a room.
+  static constexpr std::string_view kOnlineUnavailable =
+      "Online rooms are not open in this version yet. Press Play for the single-player world.";
+  /// Joins the online lobby (set by the matchmaker); unset, Online says so and changes nothing.
   std::function<void()> joinLobby;
   /// Hands a text to the platform's share sheet (set by the sharing service).
   std::function<void(std::string_view text)> shareText;

@@ -9,6 +9,8 @@
 #include "engine/core/scene.h"
 #include "engine/ui/text.h"
 #include "game/core/constants.h"
+#include "game/core/controller.h"
+#include "game/core/game_mode_type.h"
 #include "tests/game/core/session_fixture.h"
 #include "world/scenes/game_play_scene.h"
 #include "world/templates/creature_templates.h"
@@ -82,6 +84,24 @@ TEST_F(ClickHandlerGateTest, TheEndsOfASprintAndAFlightGoThroughWhilePaused) {
   handler->FlyReleased();
   EXPECT_FALSE(player->isDoubleRun);
   EXPECT_FALSE(player->isHighFlying);
+}
+
+// Until a matchmaker is in the scene, Online tells the player instead of a log line, and the
+// game stays what it was.
+TEST_F(SessionTest, OnlineWithoutAMatchmakerSaysSoAndStaysASinglePlayerGame) {
+  game::Controller::gameModeType = game::GameModeType::kOffline;
+  harness.Advance(0.6);  // behind the start menu
+  ASSERT_TRUE(harness.PressWidget("onlineGameButton"));
+  harness.Step();
+  EXPECT_TRUE(harness.IsWidgetVisible("popup"));
+  EXPECT_EQ(harness.ReadText("popupMessageLabel"), game::GameplayClickHandler::kOnlineUnavailable);
+  EXPECT_EQ(game::Controller::gameModeType, game::GameModeType::kOffline);
+  ASSERT_TRUE(harness.PressWidget("popupOkButton"));
+  harness.Step();
+  EXPECT_FALSE(harness.IsWidgetVisible("popup"));
+  ASSERT_TRUE(harness.PressWidget("offlineGameButton"));
+  harness.Step();
+  EXPECT_EQ(session->GameState(), Constants::kGameStateStarted);
 }
 
 }  // namespace

@@ -97,6 +97,9 @@ constexpr Entry kEntries[] = {
     {"popupOkButton", {S::kPillButton, G::kNone, A::kGreen}},
     {"twoButtonNegativeButton", {S::kPillButton, G::kNone, A::kRed}},
     {"twoButtonPositiveButton", {S::kPillButton, G::kNone, A::kGreen}},
+    {"gameQuitPopup", {S::kPanel}},
+    {"gameQuitNoButton", {S::kPillButton, G::kNone, A::kRed}},
+    {"gameQuitYesButton", {S::kPillButton, G::kNone, A::kGreen}},
     {"sponsorCard", {S::kCover}},
     {"sponsorCloseButton", {S::kPillButton, G::kCross, A::kSlate}},
 };

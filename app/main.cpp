@@ -8,12 +8,14 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/frontend/desktop_session.h"
 #include "app/frontend/headless_session.h"
@@ -41,6 +43,151 @@ struct Options {
   bool fpsGiven = false;
   bool secondsGiven = false;
 };
+
+/// The numbers and sizes as typed; checked after parsing, so each error says what is allowed.
+struct OptionTexts {
+  std::string seconds;
+  std::string seed;
+  std::string fps;
+  std::string autopilotSeed;
+  std::string dumpEvery;
+  std::string window;
+  std::string at;
+  std::string debugGameOverAt;
+};
+
+/// "WxH" with each side from 64 to 16384 points, nothing before or after.
+bool ReadWindowSize(std::string_view text, int& width, int& height) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string_view::npos) return false;
+  auto side = [](std::string_view digits, int& out) {
+    if (digits.empty() || digits.front() < '0' || digits.front() > '9') return false;
+    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+    return r.ec == std::errc() && r.ptr == digits.data() + digits.size() && out >= 64 &&
+           out <= 16384;
+  };
+  return side(text.substr(0, x), width) && side(text.substr(x + 1), height);
+}
+
+/// Reads the checked options into `options` and `desktop`; the first error, or empty.
+std::string CheckNumbers(const OptionTexts& texts, Options& options, app::DesktopOptions& desktop) {
+  namespace limits = autopilot::run_limits;
+  auto rule = [](std::string_view option, std::string_view allowed, std::string_view text) {
+    return fmt::format("{} must be {} (not \"{}\")", option, allowed, text);
+  };
+  if (!texts.seconds.empty()) {
+    const auto v = limits::ReadSeconds(texts.seconds);
+    if (!v) return rule("--seconds", limits::kSecondsRule, texts.seconds);
+    options.headless.seconds = *v;
+  }
+  if (!texts.seed.empty()) {
+    const auto v = limits::ReadSeed(texts.seed);
+    if (!v) return rule("--seed", limits::kSeedRule, texts.seed);
+    options.headless.seed = *v;
+  }
+  if (!texts.fps.empty()) {
+    const auto v = limits::ReadFps(texts.fps);
+    if (!v) return rule("--fps", limits::kFpsRule, texts.fps);
+    options.headless.fps = *v;
+  }
+  if (!texts.autopilotSeed.empty()) {
+    const auto v = limits::ReadSeed(texts.autopilotSeed);
+    if (!v) return rule("--autopilot-seed", limits::kSeedRule, texts.autopilotSeed);
+    options.autopilotSeed = *v;
+  }
+  if (!texts.dumpEvery.empty()) {
+    const auto v = limits::ReadSeconds(texts.dumpEvery);
+    if (!v) return rule("--dump-every", limits::kSecondsRule, texts.dumpEvery);
+    options.files.dumpEvery = *v;
+  }
+  if (!texts.window.empty() &&
+      !ReadWindowSize(texts.window, desktop.window.width, desktop.window.height)) {
+    return rule("--window", "WIDTHxHEIGHT in points, each from 64 to 16384, like 1600x900",
+                texts.window);
+  }
+  if (!texts.at.empty()) {
+    const auto v = limits::ReadMoment(texts.at);
+    if (!v) return rule("--at", limits::kMomentRule, texts.at);
+    desktop.screenshotAt = *v;
+  }
+  if (!texts.debugGameOverAt.empty()) {
+    const auto v = limits::ReadMoment(texts.debugGameOverAt);
+    if (!v) return rule("--debug-game-over-at", limits::kMomentRule, texts.debugGameOverAt);
+    desktop.debugGameOverAt = *v;
+  }
+  return "";
+}
+
+/// Options that mean nothing in the run the others ask for, or contradict each other: the first
+/// such pair in words, or empty. `headless` is whether the run has no window.
+std::string CheckCombinations(const CLI::App& cli, const Options& options,
+                              const app::DesktopOptions& desktop, bool headless) {
+  auto given = [&cli](const char* name) { return cli.count(name) > 0; };
+  const bool script = given("--script");
+  const bool replay = given("--replay");
+  const bool screenshot = !desktop.screenshotPath.empty();
+  const char* headlessBecause = given("--headless")     ? "--headless"
+                                : script                ? "--script"
+                                : replay                ? "--replay"
+                                : given("--dump-state") ? "--dump-state"
+                                                        : nullptr;
+  const char* player = script ? "--script" : replay ? "--replay" : nullptr;
+  if (options.autopilot && options.noAutopilot) {
+    return "--autopilot and --no-autopilot contradict each other";
+  }
+  if (player && (options.autopilot || options.noAutopilot)) {
+    return fmt::format("{} cannot be combined with {}: the {} plays the session",
+                       options.autopilot ? "--autopilot" : "--no-autopilot", player,
+                       script ? "script" : "recording");
+  }
+  if (headlessBecause) {
+    for (const char* windowOnly : {"--screenshot", "--window", "--fullscreen", "--at",
+                                   "--stay-in-menu", "--debug-game-over-at"}) {
+      if (!given(windowOnly)) continue;
+      return fmt::format(
+          "{} is for a window and cannot be combined with {}, which runs without one", windowOnly,
+          headlessBecause);
+    }
+  }
+  if (!screenshot) {
+    for (const char* shotOnly : {"--at", "--stay-in-menu"}) {
+      if (given(shotOnly)) return fmt::format("{} needs --screenshot", shotOnly);
+    }
+  }
+  if (desktop.stayInMenu && options.autopilot) {
+    return "--stay-in-menu cannot be combined with --autopilot, which presses Play";
+  }
+  if (headless && given("--autopilot-seed") && (player || options.noAutopilot)) {
+    return fmt::format("--autopilot-seed cannot be combined with {}: the autopilot does not play",
+                       player ? player : "--no-autopilot");
+  }
+  return "";
+}
+
+/// The options a window that did open would leave unused (without a display the same command
+/// runs headless, where they count): the first in words, or empty.
+std::string CheckWindowRun(const CLI::App& cli, const Options& options,
+                           const app::DesktopOptions& desktop) {
+  auto given = [&cli](const char* name) { return cli.count(name) > 0; };
+  const bool screenshot = !desktop.screenshotPath.empty();
+  if (options.noAutopilot) {
+    return "--no-autopilot is for headless runs (a window leaves the playing to you); add "
+           "--headless";
+  }
+  if (given("--seconds")) {
+    return screenshot ? "--seconds is for headless runs; a screenshot is taken at --at"
+                      : "--seconds is for headless runs (a window plays until it is closed); add "
+                        "--headless";
+  }
+  if (given("--fps") && !screenshot && !given("--record")) {
+    return "--fps sets the frame rate of headless, screenshot and recorded runs; a window "
+           "otherwise runs at the display's pace";
+  }
+  if (given("--autopilot-seed") && !options.autopilot) {
+    return "--autopilot-seed needs --autopilot in a window";
+  }
+  return "";
+}
 
 std::unique_ptr<autopilot::InputSource> MakeAutopilot(const Options& options) {
   autopilot::Autopilot::Options bot;
@@ -119,6 +266,11 @@ int RunHeadless(Options options) {
           std::max(options.headless.seconds, loaded->steps().back().time + 1.0);
     }
   }
+  if (options.headless.seconds * options.headless.fps < 1.0) {
+    fmt::print(stderr, "stripeveld: a run of {} s is shorter than one frame at {} fps\n",
+               options.headless.seconds, options.headless.fps);
+    return 2;
+  }
   app::HeadlessSession session(options.headless);
   // The bot plays unless a script or a recording does, or nobody is to.
   if (!options.noAutopilot && !files.loaded())
@@ -142,21 +294,18 @@ int main(int argc, char** argv) {
   Options options;
   bool headless = false;
   cli.add_option("--data-dir", options.dataDir, "Folder for progress and settings");
-  CLI::Option* seconds = cli.add_option("--seconds", options.headless.seconds,
-                                        "Seconds of run time to play headless (default 120)")
-                             ->check(CLI::PositiveNumber);
-  CLI::Option* seed =
-      cli.add_option("--seed", options.headless.seed, "Seed of the world's random source");
-  CLI::Option* fps = cli.add_option("--fps", options.headless.fps,
-                                    "Frames per second of run time in headless and recorded runs")
-                         ->check(CLI::Range(1, 1000));
+  OptionTexts texts;
+  cli.add_option("--seconds", texts.seconds, "Seconds of run time to play headless (default 120)");
+  cli.add_option("--seed", texts.seed, "Seed of the world's random source");
+  cli.add_option("--fps", texts.fps,
+                 "Frames per second of run time in headless, screenshot and recorded runs");
   cli.add_flag("--headless", headless, "Run without a window");
   cli.add_flag("--autopilot", options.autopilot,
                "Let the bot play in the window (headless runs have it by default)");
   cli.add_flag("--no-autopilot", options.noAutopilot,
                "Headless: nobody plays; Play is pressed and the cat stands");
-  CLI::Option* botSeed = cli.add_option("--autopilot-seed", options.autopilotSeed,
-                                        "Seed of the bot's choices (default: --seed)");
+  cli.add_option("--autopilot-seed", texts.autopilotSeed,
+                 "Seed of the bot's choices (default: --seed)");
   CLI::Option* script = cli.add_option("--script", options.files.script,
                                        "Play this input script headless (one step a line)");
   cli.add_option("--replay", options.files.replay,
@@ -166,58 +315,48 @@ int main(int argc, char** argv) {
                  "Write every input of the session to this file as a script");
   CLI::Option* dump = cli.add_option("--dump-state", options.files.dumpState,
                                      "Write the session's state as JSON to this file");
-  cli.add_option("--dump-every", options.files.dumpEvery,
-                 "Seconds of run time between dumps: a JSON-lines series")
-      ->check(CLI::PositiveNumber)
+  cli.add_option("--dump-every", texts.dumpEvery,
+                 "Seconds of run time between dumps: a JSON-lines series (at least a frame)")
       ->needs(dump);
   app::DesktopOptions desktop;
-  std::string windowSize;
-  cli.add_option("--window", windowSize, "Window size in points, WxH (default 1280x720)")
-      ->check([](const std::string& text) -> std::string {
-        int w = 0;
-        int h = 0;
-        char x = 0;
-        if (std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') ||
-            w < 64 || h < 64 || w > 16384 || h > 16384) {
-          return "expected WxH, e.g. 1600x900";
-        }
-        return "";
-      });
+  cli.add_option("--window", texts.window, "Window size in points, WxH (default 1280x720)");
   cli.add_flag("--fullscreen", desktop.window.fullscreen, "Fill the screen");
   cli.add_option("--screenshot", desktop.screenshotPath,
-                 "Render offscreen, write this PNG at --at seconds and end");
-  cli.add_option("--at", desktop.screenshotAt, "Seconds into the session for --screenshot")
-      ->check(CLI::NonNegativeNumber);
+                 "Render offscreen, write this PNG at --at seconds and end (with "
+                 "--autopilot, of the bot playing)");
+  cli.add_option("--at", texts.at, "Seconds into the session for --screenshot (default 3)");
   cli.add_flag("--stay-in-menu", desktop.stayInMenu,
                "With --screenshot: leave the start menu up instead of pressing Play");
-  cli.add_option("--debug-game-over-at", desktop.debugGameOverAt,
+  cli.add_option("--debug-game-over-at", texts.debugGameOverAt,
                  "Debug: empty the cat's health this many seconds in (the game-over screen "
-                 "follows 2 s later); for looking at it without playing to it")
-      ->check(CLI::NonNegativeNumber);
+                 "follows 2 s later); for looking at it without playing to it");
   CLI11_PARSE(cli, argc, argv);
-  options.autopilotSeedSet = botSeed->count() > 0;
-
-  options.seedGiven = seed->count() > 0;
-  options.fpsGiven = fps->count() > 0;
-  options.secondsGiven = seconds->count() > 0;
+  if (std::string error = CheckNumbers(texts, options, desktop); !error.empty()) {
+    fmt::print(stderr, "stripeveld: {}\n", error);
+    return 2;
+  }
+  options.autopilotSeedSet = !texts.autopilotSeed.empty();
+  options.seedGiven = !texts.seed.empty();
+  options.fpsGiven = !texts.fps.empty();
+  options.secondsGiven = !texts.seconds.empty();
   // Scripts, replays and dumps are for runs without a window.
   headless = headless || !options.files.script.empty() || !options.files.replay.empty() ||
              !options.files.dumpState.empty();
+  if (std::string error = CheckCombinations(cli, options, desktop, headless); !error.empty()) {
+    fmt::print(stderr, "stripeveld: {}\n", error);
+    return 2;
+  }
 
   engine::Application::SetCommandLine(argc, argv);
   if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
   if (!headless) {
-    if (!windowSize.empty()) {
-      char x = 0;
-      std::sscanf(windowSize.c_str(), "%d%c%d", &desktop.window.width, &x, &desktop.window.height);
-    }
     desktop.window.offscreen = !desktop.screenshotPath.empty();
     desktop.seed = options.headless.seed;
     desktop.screenshotFps = options.headless.fps;
     desktop.recordPath = options.files.record;
     if (!SnapshotProgress(options)) return 1;
     desktop.recordProgress = options.files.progress;
-    if (options.autopilot && desktop.screenshotPath.empty()) {
+    if (options.autopilot) {
       desktop.makeInputSource = [&options] { return MakeAutopilot(options); };
     }
     desktop.loadWorld = [](engine::Runtime& runtime) {
@@ -227,6 +366,10 @@ int main(int argc, char** argv) {
     };
     std::string whyNot;
     if (auto window = app::SdlWindow::Open(desktop.window, whyNot)) {
+      if (std::string error = CheckWindowRun(cli, options, desktop); !error.empty()) {
+        fmt::print(stderr, "stripeveld: {}\n", error);
+        return 2;
+      }
       return app::RunDesktop(desktop, *window);
     }
     if (desktop.window.offscreen) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +29,10 @@ struct InputAction {
     kType,        // focuses the text field `name`, types `text` and ends the edit
   };
 
+  /// Largest drag in either axis, in pixels: far beyond any screen, and a value every float
+  /// and its written text can carry both ways.
+  static constexpr float kMaxDrag = 1e6f;
+
   Kind kind = Kind::kPress;
   std::string name;
   engine::KeyCode key = engine::KeyCode::kNone;
@@ -36,11 +42,18 @@ struct InputAction {
   static InputAction Press(std::string_view widget) { return Make(Kind::kPress, widget); }
   static InputAction Hold(std::string_view widget) { return Make(Kind::kHold, widget); }
   static InputAction Release(std::string_view widget) { return Make(Kind::kRelease, widget); }
-  static InputAction Joystick(engine::Vector2 axis) { return Make(Kind::kJoystick, {}, axis); }
+  /// Each axis is held to -1..1 (NaN counts as 0), as far as a stick goes.
+  static InputAction Joystick(engine::Vector2 axis) {
+    return Make(Kind::kJoystick, {}, Clamped(axis, 1.f));
+  }
   static InputAction Key(engine::KeyCode key) { return MakeKey(Kind::kKey, key); }
   static InputAction HoldKey(engine::KeyCode key) { return MakeKey(Kind::kHoldKey, key); }
   static InputAction ReleaseKey(engine::KeyCode key) { return MakeKey(Kind::kReleaseKey, key); }
-  static InputAction Drag(engine::Vector2 delta) { return Make(Kind::kDrag, {}, delta); }
+  /// Each axis is held to +-kMaxDrag (NaN counts as 0), so what is applied can be written
+  /// down and read back.
+  static InputAction Drag(engine::Vector2 delta) {
+    return Make(Kind::kDrag, {}, Clamped(delta, kMaxDrag));
+  }
   static InputAction Type(std::string_view field, std::string_view text) {
     InputAction a = Make(Kind::kType, field);
     a.text = std::string(text);
@@ -50,6 +63,12 @@ struct InputAction {
   bool operator==(const InputAction&) const = default;
 
  private:
+  static float Clamped(float v, float limit) {
+    return std::isnan(v) ? 0.f : std::clamp(v, -limit, limit);
+  }
+  static engine::Vector2 Clamped(engine::Vector2 v, float limit) {
+    return {Clamped(v.x, limit), Clamped(v.y, limit)};
+  }
   static InputAction Make(Kind kind, std::string_view name, engine::Vector2 value = {}) {
     InputAction a;
     a.kind = kind;

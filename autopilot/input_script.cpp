@@ -1,11 +1,13 @@
 #include "autopilot/input_script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "autopilot/json_writer.h"
 #include "engine/input/input.h"
 
 namespace autopilot {
@@ -21,6 +23,63 @@ struct Token {
   std::string text;
   bool quoted = false;
 };
+
+/// One escape of a quoted word, JSON's: `line[i]` follows the backslash. Appends what it
+/// stands for (a \uXXXX as UTF-8) and moves `i` past it.
+bool Unescape(std::string_view line, size_t& i, std::string& out, std::string& error) {
+  const char e = line[i++];
+  switch (e) {
+    case '"':
+    case '\\':
+    case '/':
+      out.push_back(e);
+      return true;
+    case 'b':
+      out.push_back('\b');
+      return true;
+    case 'f':
+      out.push_back('\f');
+      return true;
+    case 'n':
+      out.push_back('\n');
+      return true;
+    case 'r':
+      out.push_back('\r');
+      return true;
+    case 't':
+      out.push_back('\t');
+      return true;
+    case 'u':
+      break;
+    default:
+      error = std::string("unknown escape \\") + e + " in a quoted name or text";
+      return false;
+  }
+  unsigned code = 0;
+  const bool four = i + 4 <= line.size();
+  const auto hex =
+      std::from_chars(line.data() + i, line.data() + (four ? i + 4 : line.size()), code, 16);
+  if (!four || hex.ec != std::errc() || hex.ptr != line.data() + i + 4) {
+    error = "\\u needs four hex digits in a quoted name or text";
+    return false;
+  }
+  i += 4;
+  if (code >= 0xd800 && code < 0xe000) {
+    error = "\\u" + std::string(line.substr(i - 4, 4)) + " is half of a UTF-16 pair";
+    return false;
+  }
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xc0 | (code >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
+  } else {
+    out.push_back(static_cast<char>(0xe0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3f)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
+  }
+  return true;
+}
 
 /// Splits a line into tokens; a `#` outside quotes ends it. False with `error` on an
 /// unterminated quote or an unknown escape.
@@ -55,22 +114,7 @@ bool Tokenize(std::string_view line, std::vector<Token>& tokens, std::string& er
         continue;
       }
       if (i == line.size()) break;
-      const char e = line[i++];
-      switch (e) {
-        case '"':
-        case '\\':
-          token.text.push_back(e);
-          break;
-        case 'n':
-          token.text.push_back('\n');
-          break;
-        case 't':
-          token.text.push_back('\t');
-          break;
-        default:
-          error = std::string("unknown escape \\") + e + " in a quoted name or text";
-          return false;
-      }
+      if (!Unescape(line, i, token.text, error)) return false;
     }
     if (!closed) {
       error = "a quoted name or text is not closed";
@@ -92,34 +136,12 @@ bool ParseNumber(std::string_view text, double& value) {
 bool NeedsQuotes(std::string_view text) {
   if (text.empty() || text.front() == '"' || text.front() == '#') return true;
   for (const char c : text) {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\\' || c == '"') return true;
+    if (c == ' ' || c == '\\' || c == '"' || static_cast<unsigned char>(c) < 0x20) return true;
   }
   return false;
 }
 
-std::string Quoted(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        out.push_back(c);
-    }
-  }
-  out.push_back('"');
-  return out;
-}
+std::string Quoted(std::string_view text) { return JsonWriter::Quote(text); }
 
 std::string Word(std::string_view text) {
   return NeedsQuotes(text) ? Quoted(text) : std::string(text);
@@ -137,26 +159,30 @@ struct Header {
   std::optional<double>& seconds;
 };
 
-/// Reads "# seed N", "# fps N" and "# seconds S"; other comments are just comments.
-void ReadHeader(std::string_view line, const Header& header) {
+/// Reads "# seed N", "# fps N" and "# seconds S"; other comments are just comments. False with
+/// `error` when one of those three says something a run cannot be made with.
+bool ReadHeader(std::string_view line, const Header& header, std::string& error) {
   std::istringstream in{std::string(line)};
   std::string hash;
   std::string key;
   std::string value;
   std::string extra;
-  if (!(in >> hash >> key >> value) || hash != "#" || (in >> extra)) return;
+  if (!(in >> hash >> key >> value) || hash != "#" || (in >> extra)) return true;
+  auto bad = [&](std::string_view rule) {
+    error = "# " + key + " " + value + ": the " + key + " must be " + std::string(rule);
+    return false;
+  };
   if (key == "seed") {
-    uint64_t v = 0;
-    const auto r = std::from_chars(value.data(), value.data() + value.size(), v);
-    if (r.ec == std::errc() && r.ptr == value.data() + value.size()) header.seed = v;
+    header.seed = run_limits::ReadSeed(value);
+    if (!header.seed) return bad(run_limits::kSeedRule);
   } else if (key == "fps") {
-    int v = 0;
-    const auto r = std::from_chars(value.data(), value.data() + value.size(), v);
-    if (r.ec == std::errc() && r.ptr == value.data() + value.size() && v > 0) header.fps = v;
+    header.fps = run_limits::ReadFps(value);
+    if (!header.fps) return bad(run_limits::kFpsRule);
   } else if (key == "seconds") {
-    double v = 0;
-    if (ParseNumber(value, v) && v > 0) header.seconds = v;
+    header.seconds = run_limits::ReadSeconds(value);
+    if (!header.seconds) return bad(run_limits::kSecondsRule);
   }
+  return true;
 }
 
 /// The action of one line from its tokens after the time; false with `error` when the words
@@ -215,6 +241,11 @@ bool ParseAction(const std::vector<Token>& tokens, InputAction& action, std::str
         error = "joystick X and Y must each be within -1..1";
         return false;
       }
+      if (*kind == Kind::kDrag &&
+          (std::abs(x) > InputAction::kMaxDrag || std::abs(y) > InputAction::kMaxDrag)) {
+        error = "drag DX and DY must each be within -1000000..1000000 pixels";
+        return false;
+      }
       const engine::Vector2 value{static_cast<float>(x), static_cast<float>(y)};
       action = *kind == Kind::kJoystick ? InputAction::Joystick(value) : InputAction::Drag(value);
       return true;
@@ -258,7 +289,9 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     std::string what;
     if (!Tokenize(line, tokens, what)) return fail(what);
     if (tokens.empty()) {
-      ReadHeader(line, {script.seed_, script.fps_, script.seconds_});
+      if (!ReadHeader(line, {script.seed_, script.fps_, script.seconds_}, what)) {
+        return fail(what);
+      }
       if (end == text.size()) break;
       continue;
     }
@@ -268,9 +301,12 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
       return fail("\"" + when.text +
                   "\" is not a time (seconds, or +seconds after the previous line)");
     }
-    if (when.text.front() == '+') {
-      time += previous;
-    } else if (time < previous) {
+    if (when.text.front() == '+') time += previous;
+    if (time > run_limits::kMaxSeconds) {
+      return fail("time " + when.text + " is beyond the longest run, 86400 s (a day)" +
+                  (when.text.front() == '+' ? " after the lines before it" : ""));
+    }
+    if (when.text.front() != '+' && time < previous) {
       return fail("time " + when.text + " is before the previous line's " +
                   std::to_string(previous));
     }
@@ -309,8 +345,13 @@ std::string InputScript::FormatAction(const InputAction& action) {
     case Kind::kReleaseKey:
       return out + " " + std::string(engine::KeyName(action.key));
     case Kind::kJoystick:
-    case Kind::kDrag:
-      return out + " " + Number(action.value.x) + " " + Number(action.value.y);
+    case Kind::kDrag: {
+      // Through the factories again, so a value set by hand is held to its range too.
+      const engine::Vector2 v = action.kind == Kind::kJoystick
+                                    ? InputAction::Joystick(action.value).value
+                                    : InputAction::Drag(action.value).value;
+      return out + " " + Number(v.x) + " " + Number(v.y);
+    }
     case Kind::kType:
       // Always quoted, so the text comes back exactly (spaces, a leading # and all).
       return out + " " + Word(action.name) + " " + Quoted(action.text);
@@ -320,13 +361,48 @@ std::string InputScript::FormatAction(const InputAction& action) {
 
 std::string InputScript::FormatLine(double time, const InputAction& action) {
   char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%.6f", time);
+  const double held = std::isnan(time) ? 0.0 : std::clamp(time, 0.0, run_limits::kMaxSeconds);
+  std::snprintf(stamp, sizeof stamp, "%.6f", held);
   return std::string(stamp) + " " + FormatAction(action);
 }
 
 int64_t InputScript::FrameFor(double time, int fps) {
-  if (time <= 0 || fps <= 0) return 0;
-  return static_cast<int64_t>(std::ceil(time * fps - kFrameSlack));
+  if (!(time > 0) || fps <= 0) return 0;
+  const double frames = std::min(time, run_limits::kMaxSeconds) * std::min(fps, 1 << 20);
+  return static_cast<int64_t>(std::ceil(frames - kFrameSlack));
 }
+
+namespace run_limits {
+
+std::optional<uint64_t> ReadSeed(std::string_view text) {
+  uint64_t value = 0;
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<int> ReadFps(std::string_view text) {
+  int value = 0;
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
+  if (value < 1 || value > kMaxFps) return std::nullopt;
+  return value;
+}
+
+std::optional<double> ReadMoment(std::string_view text) {
+  double value = 0;
+  if (!ParseNumber(text, value) || value < 0 || value > kMaxSeconds) return std::nullopt;
+  return value;
+}
+
+std::optional<double> ReadSeconds(std::string_view text) {
+  const std::optional<double> value = ReadMoment(text);
+  if (!value || *value <= 0) return std::nullopt;
+  return value;
+}
+
+}  // namespace run_limits
 
 }  // namespace autopilot

@@ -1,15 +1,17 @@
 #include "autopilot/state_dump_writer.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "autopilot/input_script.h"
 #include "autopilot/session_runner.h"
 #include "autopilot/state_dump.h"
 
 namespace autopilot {
 
 bool StateDumpWriter::Open(const std::string& path, double everySeconds, std::string& error) {
-  if (everySeconds < 0 || !std::isfinite(everySeconds)) {
-    error = "the dump interval must be a positive number of seconds";
+  if (everySeconds < 0 || !(everySeconds <= run_limits::kMaxSeconds)) {
+    error = "the dump interval must be a positive number of seconds, at most 86400 (a day)";
     return false;
   }
   out_.open(path, std::ios::out | std::ios::trunc);
@@ -23,11 +25,14 @@ bool StateDumpWriter::Open(const std::string& path, double everySeconds, std::st
 
 void StateDumpWriter::AfterFrame(SessionRunner& runner) {
   if (!out_.is_open() || every_ <= 0) return;
+  // At most one object a frame, however short the interval asked for.
+  const double every = std::max(every_, runner.frameSeconds());
   // Due once the run time reaches the next multiple of the interval; counted in whole
   // intervals so the series does not drift with rounding.
-  if (runner.runTime() + 1e-9 < static_cast<double>(nextDue_) * every_) return;
+  const double now = runner.runTime() + 1e-9;
+  if (now < static_cast<double>(nextDue_) * every) return;
   Write(runner);
-  while (runner.runTime() + 1e-9 >= static_cast<double>(nextDue_) * every_) ++nextDue_;
+  nextDue_ = static_cast<int64_t>(std::floor(now / every)) + 1;
 }
 
 bool StateDumpWriter::Finish(SessionRunner& runner) {

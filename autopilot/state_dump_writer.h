@@ -10,7 +10,7 @@ class SessionRunner;
 
 /// Writes state dumps of a run to a file. Without an interval, one object when the run ends;
 /// with one, a JSON-lines series: an object every `everySeconds` of run time (the first once
-/// that much has run) and a last one at the end.
+/// that much has run; an interval shorter than a frame is one frame) and a last one at the end.
 class StateDumpWriter {
  public:
   /// False with `error` when the file cannot be created or the interval is not positive.

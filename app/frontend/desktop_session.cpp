@@ -217,11 +217,22 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
   autopilot::DebugGameOver debugGameOver(options.debugGameOverAt);
 
   if (screenshot) {
-    const double frame = 1.0 / std::max(options.screenshotFps, 1);
+    // With a source (the bot) it plays through a runner at the fixed rate and presses Play
+    // itself; otherwise Play is pressed here unless the menu is to stay.
+    autopilot::SessionRunner shotRunner(runtime, {std::max(options.screenshotFps, 1)});
+    int64_t actions = 0;
+    if (options.makeInputSource) {
+      shotRunner.SetInputSource(options.makeInputSource());
+      shotRunner.driver().keySink = [&inputMap](engine::KeyCode key, bool down) {
+        inputMap.OnKey(key, down);
+      };
+      shotRunner.driver().onApplied.Add([&actions](const autopilot::InputAction&) { ++actions; });
+    }
     while (runtime.clock().realtime + 1e-9 < options.screenshotAt &&
            !engine::Application::quitRequested()) {
-      runtime.Frame(frame);
-      if (!options.stayInMenu) startMenuPress.AfterFrame();
+      if (shotRunner.inputSource()) inputMap.Update();
+      shotRunner.Frame();
+      if (!options.stayInMenu && !shotRunner.inputSource()) startMenuPress.AfterFrame();
       if (debugGameOver.AfterFrame(runtime.clock().realtime)) {
         fmt::print("debug: emptied the cat's health at {:.2f} s\n", runtime.clock().realtime);
       }
@@ -229,9 +240,13 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
     Render(*painters, width, height, runtime.clock().realtime);
     glFinish();
     if (!WriteScreenshot(options.screenshotPath, width, height)) return 1;
-    fmt::print("screenshot {} ({}x{}) at {:.2f} s: {} world and {} UI draw calls\n",
+    fmt::print("screenshot {} ({}x{}) at {:.2f} s: {} world and {} UI draw calls{}\n",
                options.screenshotPath, width, height, runtime.clock().realtime,
-               painters->world.drawCalls(), painters->ui.drawCalls());
+               painters->world.drawCalls(), painters->ui.drawCalls(),
+               shotRunner.inputSource()
+                   ? fmt::format("; {} played, {} actions", shotRunner.inputSource()->description(),
+                                 actions)
+                   : std::string());
     return 0;
   }
 

@@ -1,5 +1,6 @@
 #include "autopilot/session_recorder.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "autopilot/input_script.h"
@@ -17,7 +18,8 @@ bool SessionRecorder::Open(const std::string& path, const Header& header, std::s
     error = path + ": cannot be written";
     return false;
   }
-  fps_ = header.fps > 0 ? header.fps : 60;
+  // Within what a replay accepts, so the recording always reads back.
+  fps_ = header.fps > 0 ? std::min(header.fps, run_limits::kMaxFps) : 60;
   out_ << "# Stripeveld input recording" << (header.source.empty() ? "" : ": ") << header.source
        << "\n"
        << "# Replay with: stripeveld --replay FILE (the same build, from the same progress)\n";
@@ -50,9 +52,14 @@ void SessionRecorder::Close(int64_t frames) {
   if (followed_) followed_->driver().onApplied.Remove(subscription_);
   followed_ = nullptr;
   if (!out_.is_open()) return;
-  char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%.6f", static_cast<double>(frames) / fps_);
-  out_ << "# seconds " << seconds << "\n";
+  // No length for a session that ran no frame (a replay then plays past its last line); a
+  // longer one than a replay may ask for is cut to the longest.
+  if (frames > 0) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.6f",
+                  std::min(static_cast<double>(frames) / fps_, run_limits::kMaxSeconds));
+    out_ << "# seconds " << seconds << "\n";
+  }
   out_.close();
 }
 

@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <fstream>
+#include <type_traits>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -39,6 +41,10 @@ template <class T>
 bool ParseNumber(std::string_view text, T& out) {
   if (text.starts_with('+')) text.remove_prefix(1);
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+  if constexpr (std::is_floating_point_v<T>) {
+    // "nan" and "inf" read as numbers, but no setting means them.
+    if (!std::isfinite(out)) return false;
+  }
   return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 

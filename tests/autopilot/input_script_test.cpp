@@ -77,6 +77,22 @@ TEST(InputScriptTest, ABadLineNamesTheFileTheLineAndWhatIsWrong) {
       {"2 type nameField \"open", "not closed"},
       {"2 press \"a\\qb\"", "unknown escape"},
       {"0.5 press Play", "before the previous line's"},
+      {"2 drag 1e300 0", "within -1000000..1000000 pixels"},
+      {"2 press \"a\\u12\"", "four hex digits"},
+      {"2 press \"a\\ud800\"", "half of a UTF-16 pair"},
+      // Times a frame count cannot hold, or beyond any run, are refused at load.
+      {"86400.5 press Play", "beyond the longest run, 86400 s"},
+      {"1e300 press Play", "beyond the longest run"},
+      {"+86400 press Play", "after the lines before it"},
+      // The header lines a recording's replay is set up from are checked as the options are.
+      {"# seed -1", "the seed must be a whole number from 0 to 2^64 - 1"},
+      {"# seed 18446744073709551616", "the seed must be a whole number"},
+      {"# fps 0", "the fps must be a whole number of frames a second from 1 to 1000"},
+      {"# fps 1000000", "from 1 to 1000"},
+      {"# fps 60.5", "from 1 to 1000"},
+      {"# seconds nan", "the seconds must be a positive number of seconds, at most 86400"},
+      {"# seconds 1e308", "at most 86400"},
+      {"# seconds 0", "a positive number"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -117,6 +133,40 @@ TEST(InputScriptTest, WrittenLinesReadBackToTheSameActionsAndFrames) {
     EXPECT_EQ(script.seed(), 42u);
     EXPECT_EQ(script.fps(), fps);
   }
+}
+
+TEST(InputScriptTest, AnyNameOrTextComesBackWhateverItsCharacters) {
+  // Every byte from 1 to 255 (control characters, a carriage return, UTF-8's high bytes) and a
+  // NUL, in a widget name and in a typed text.
+  std::string every(1, '\0');
+  for (int c = 1; c < 256; ++c) every.push_back(static_cast<char>(c));
+  const std::vector<InputAction> actions{InputAction::Press(every), InputAction::Type(every, every),
+                                         InputAction::Press("a\rb"), InputAction::Hold("\x7f"),
+                                         InputAction::Type("f", "line\r\n")};
+  std::string text;
+  for (const InputAction& action : actions) {
+    const std::string line = InputScript::FormatLine(1.0, action);
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "one line: " << line;
+    text += line + "\n";
+  }
+  const InputScript script = MustParse(text);
+  ASSERT_EQ(script.steps().size(), actions.size());
+  for (size_t i = 0; i < actions.size(); ++i) EXPECT_EQ(script.steps()[i].action, actions[i]);
+  // The escapes are JSON's, \uXXXX included.
+  EXPECT_EQ(MustParse("1 type f \"caf\\u00e9\\u0001\\/\\b\\f\"").steps()[0].action,
+            InputAction::Type("f", "caf\xc3\xa9\x01/\b\f"));
+}
+
+TEST(InputScriptTest, TheHeaderSaysHowTheRunWasMadeAndOtherCommentsStayComments) {
+  const InputScript script = MustParse(
+      "# seed 18446744073709551615\n# fps 1000\n# seconds are counted from the start\n"
+      "# seconds 86400\n");
+  EXPECT_EQ(script.seed(), 18446744073709551615u);
+  EXPECT_EQ(script.fps(), 1000);
+  EXPECT_EQ(script.seconds(), 86400.0);
+  // The last moment of the longest run at the highest rate is still a whole count of frames.
+  EXPECT_EQ(InputScript::FrameFor(86400.0, 1000), 86'400'000);
+  EXPECT_EQ(InputScript::FrameFor(1e300, 1000), 86'400'000);
 }
 
 TEST(InputScriptTest, AStepRunsBeforeTheFirstFrameWhoseRunTimeReachesIt) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -107,6 +109,105 @@ TEST_F(RecordReplayTest, ADumpSeriesHasAnObjectPerIntervalAndOneAtTheEnd) {
   for (const std::string& object : objects) {
     EXPECT_EQ(object.front(), '{');
     EXPECT_EQ(object.back(), '}');
+  }
+}
+
+TEST_F(RecordReplayTest, WhatTheRecorderWritesReadsBackForEveryActionAtItsExtremes) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kMax = std::numeric_limits<float>::max();
+  constexpr float kTiny = std::numeric_limits<float>::denorm_min();
+  std::string bytes;
+  for (int c = 1; c < 256; ++c) bytes.push_back(static_cast<char>(c));
+  std::vector<autopilot::InputAction> actions;
+  for (const std::string& name : {std::string(), std::string("#\"\\ \r\n"), bytes}) {
+    actions.push_back(autopilot::InputAction::Press(name));
+    actions.push_back(autopilot::InputAction::Hold(name));
+    actions.push_back(autopilot::InputAction::Release(name));
+    actions.push_back(autopilot::InputAction::Type(name, name));
+  }
+  for (const engine::KeyCode key : {engine::KeyCode::kA, engine::KeyCode::kEscape}) {
+    actions.push_back(autopilot::InputAction::Key(key));
+    actions.push_back(autopilot::InputAction::HoldKey(key));
+    actions.push_back(autopilot::InputAction::ReleaseKey(key));
+  }
+  for (const float v : {kInf, -kInf, kNan, kMax, -kMax, kTiny, -0.f, 1.0000001f}) {
+    actions.push_back(autopilot::InputAction::Drag({v, -v}));
+    actions.push_back(autopilot::InputAction::Joystick({v, -v}));
+  }
+  // A value set by hand past the factories' ranges is held to them as it is written.
+  autopilot::InputAction raw = autopilot::InputAction::Drag({});
+  raw.value = {kInf, kNan};
+  actions.push_back(raw);
+
+  const std::filesystem::path path = dir / "extremes.rec";
+  {
+    SessionRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.Open(
+        path.string(), {std::numeric_limits<uint64_t>::max(), 1'000'000, "a test", ""}, error))
+        << error;
+    int64_t frame = 0;
+    for (const autopilot::InputAction& action : actions) recorder.Record(frame++, action);
+    recorder.Record(std::numeric_limits<int64_t>::max(), actions.front());  // past the longest run
+    recorder.Close(std::numeric_limits<int64_t>::max());
+  }
+  std::string error;
+  const std::optional<InputScript> script = InputScript::Load(path.string(), error);
+  ASSERT_TRUE(script) << error << "\n" << Read(path);
+  ASSERT_EQ(script->steps().size(), actions.size() + 1);
+  for (size_t i = 0; i < actions.size(); ++i) {
+    const autopilot::InputAction& got = script->steps()[i].action;
+    autopilot::InputAction want = actions[i];
+    if (want.kind == autopilot::InputAction::Kind::kDrag) {
+      want = autopilot::InputAction::Drag(want.value);
+    }
+    EXPECT_EQ(got, want) << i << ": " << InputScript::FormatAction(actions[i]);
+    EXPECT_TRUE(std::isfinite(got.value.x) && std::isfinite(got.value.y)) << i;
+  }
+  EXPECT_EQ(script->seed(), std::numeric_limits<uint64_t>::max());
+  EXPECT_EQ(script->fps(), autopilot::run_limits::kMaxFps);
+  EXPECT_EQ(script->seconds(), autopilot::run_limits::kMaxSeconds);
+  EXPECT_EQ(script->steps().back().time, autopilot::run_limits::kMaxSeconds);
+  // Infinite drags are the longest ones; a NaN is no movement.
+  const autopilot::InputAction inf = autopilot::InputAction::Drag({kInf, kNan});
+  EXPECT_EQ(inf.value.x, autopilot::InputAction::kMaxDrag);
+  EXPECT_EQ(inf.value.y, 0.f);
+  EXPECT_EQ(autopilot::InputAction::Joystick({-kInf, 2.f}).value, engine::Vector2(-1.f, 1.f));
+}
+
+TEST_F(RecordReplayTest, ASessionOfNoFrameLeavesARecordingThatReadsBack) {
+  const std::filesystem::path path = dir / "empty.rec";
+  {
+    SessionRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.Open(path.string(), {}, error)) << error;
+    recorder.Close(0);
+  }
+  std::string error;
+  const std::optional<InputScript> script = InputScript::Load(path.string(), error);
+  ASSERT_TRUE(script) << error;
+  EXPECT_FALSE(script->seconds());
+}
+
+TEST_F(RecordReplayTest, AnIntervalShorterThanAFrameDumpsOnceAFrame) {
+  for (const double every : {1e-300, 1.0 / 120}) {
+    ScriptedSession session(3);
+    autopilot::StateDumpWriter writer;
+    std::string error;
+    const std::filesystem::path path = dir / "every-frame.jsonl";
+    ASSERT_TRUE(writer.Open(path.string(), every, error)) << error;
+    session.runner().onAfterFrame.Add([&] { writer.AfterFrame(session.runner()); });
+    session.RunUntil(0.5);
+    EXPECT_EQ(writer.objects(), 30) << every;  // one for each of the 30 frames
+    ASSERT_TRUE(writer.Finish(session.runner()));
+    EXPECT_EQ(writer.objects(), 30) << "the last frame was written already";
+  }
+  autopilot::StateDumpWriter refused;
+  std::string error;
+  for (const double every : {-1.0, std::nan(""), 1e300}) {
+    EXPECT_FALSE(refused.Open((dir / "no.jsonl").string(), every, error)) << every;
+    EXPECT_NE(error.find("positive number of seconds"), std::string::npos) << error;
   }
 }
 

@@ -94,7 +94,8 @@ TEST_F(LocalRemoteSettingsTest, FileValuesOverrideDefaultsAndBadLinesAreSkipped)
 
 TEST_F(LocalRemoteSettingsTest, TypedReadsFallBackOnUnreadableValues) {
   LocalRemoteSettings settings(
-      Write("players = many\nscale = 1.5\nratio = 2x\nyes = YES\nzero = 0\nmaybe = perhaps\n"));
+      Write("players = many\nscale = 1.5\nratio = 2x\nyes = YES\nzero = 0\nmaybe = perhaps\n"
+            "nothing = nan\nendless = -inf\nhuge = 1e39\n"));
   settings.Initialize(nullptr);
 
   EXPECT_EQ(settings.GetInt("players", 4), 4);
@@ -103,7 +104,11 @@ TEST_F(LocalRemoteSettingsTest, TypedReadsFallBackOnUnreadableValues) {
   EXPECT_TRUE(settings.GetBool("yes", false));
   EXPECT_FALSE(settings.GetBool("zero", true));
   EXPECT_TRUE(settings.GetBool("maybe", true));
-  EXPECT_EQ(warnings.size(), 3u) << "one per unreadable value";
+  // Numbers a float cannot hold, or that are not numbers, are not settings.
+  EXPECT_FLOAT_EQ(settings.GetFloat("nothing", 0.5f), 0.5f);
+  EXPECT_FLOAT_EQ(settings.GetFloat("endless", 0.5f), 0.5f);
+  EXPECT_FLOAT_EQ(settings.GetFloat("huge", 0.5f), 0.5f);
+  EXPECT_EQ(warnings.size(), 6u) << "one per unreadable value";
 }
 
 TEST_F(LocalRemoteSettingsTest, AdNetworksAreOrderedByPriority) {

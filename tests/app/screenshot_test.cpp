@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -293,6 +295,52 @@ TEST_F(GameOverScreenshotTest, TheEmptyMeterAndThePlayAgainButtonShow) {
   const Pixel ground = picture.MeanOfRows(kHeight * 4 / 5, kHeight);
   const Pixel lit = lit_.picture.MeanOfRows(kHeight * 4 / 5, kHeight);
   EXPECT_LT(ground.r + ground.g + ground.b, (lit.r + lit.g + lit.b) * 85 / 100);
+}
+
+// A screenshot with --autopilot shows the bot playing: the same moment without it shows the
+// cat where it entered, standing.
+class AutopilotScreenshotTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    played_.Take("autopilot", "--at 20 --autopilot");
+    stood_.Take("standing", "--at 20");
+  }
+  static void TearDownTestSuite() {
+    played_.Remove();
+    stood_.Remove();
+  }
+
+  void SetUp() override {
+    for (const Shot* shot : {&played_, &stood_}) {
+      ASSERT_EQ(shot->exitCode, 0) << "the program failed; its output is in " << shot->dir;
+      ASSERT_TRUE(shot->loaded) << "no PNG was written";
+    }
+  }
+
+  static inline Shot played_;
+  static inline Shot stood_;
+};
+
+TEST_F(AutopilotScreenshotTest, TheBotPlaysUntilThePictureIsTaken) {
+  std::ifstream in(played_.dir / "log.txt");
+  std::ostringstream log;
+  log << in.rdbuf();
+  const std::string text = log.str();
+  const size_t at = text.find("; the autopilot played, ");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_GT(std::atoi(text.c_str() + at + std::string("; the autopilot played, ").size()), 10)
+      << text;
+  // The view has moved on with the cat: most of the picture is not what the standing cat sees.
+  double difference = 0.0;
+  for (int y = 0; y < kHeight; y += 4) {
+    for (int x = 0; x < kWidth; x += 4) {
+      const Pixel a = played_.picture.At(x, y);
+      const Pixel b = stood_.picture.At(x, y);
+      difference += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    }
+  }
+  difference /= (kWidth / 4.0) * (kHeight / 4.0);
+  EXPECT_GT(difference, 30.0) << "mean difference per pixel, of 765";
 }
 
 }  // namespace

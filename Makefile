@@ -5,7 +5,7 @@ PRESET ?= dev
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps configure build play test test-asan bench format clean
+.PHONY: deps configure build play test test-asan bench fuzz format clean
 
 deps:
 	@scripts/install-deps
@@ -29,6 +29,13 @@ test-asan:
 bench:
 	@$(MAKE) --no-print-directory build PRESET=release
 	@scripts/run-benchmarks build/release/bench
+
+# libFuzzer targets, built with clang in a project of their own (fuzz/); each runs FUZZ_SECONDS.
+FUZZ_SECONDS ?= 180
+fuzz: deps
+	@cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+	@cmake --build build/fuzz -j $(JOBS)
+	@fuzz/run build/fuzz $(FUZZ_SECONDS)
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

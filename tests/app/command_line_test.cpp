@@ -21,9 +21,12 @@ struct Outcome {
 
 Outcome RunProgram(const std::string& options, const std::filesystem::path& dir) {
   const std::filesystem::path log = dir / "log.txt";
-  const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
-                              std::string(STRIPEVELD_PROGRAM) + "' --data-dir '" + dir.string() +
-                              "' " + options + " > '" + log.string() + "' 2>&1";
+  // A refusal after the window opened leaves Mesa's few kilobytes behind (see the screenshot
+  // test), so the child's leak check is off; its memory-error checks stay on.
+  const std::string command =
+      "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+      std::string(STRIPEVELD_PROGRAM) + "' --data-dir '" + dir.string() + "' " + options + " > '" +
+      log.string() + "' 2>&1";
   const int status = std::system(command.c_str());
   Outcome outcome;
   outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

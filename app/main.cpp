@@ -154,6 +154,9 @@ std::string CheckCombinations(const CLI::App& cli, const Options& options,
       if (given(shotOnly)) return fmt::format("{} needs --screenshot", shotOnly);
     }
   }
+  if (screenshot && given("--record")) {
+    return "--record cannot be combined with --screenshot, which plays no one's input to keep";
+  }
   if (desktop.stayInMenu && options.autopilot) {
     return "--stay-in-menu cannot be combined with --autopilot, which presses Play";
   }

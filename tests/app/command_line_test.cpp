@@ -1,5 +1,5 @@
 // Runs the real program with options it must refuse: each says what is allowed, in words, and
-// the run starts nothing (no window, no session, no files).
+// the run starts nothing (no session, no files; the options' files are relative to its folder).
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -24,7 +24,8 @@ Outcome RunProgram(const std::string& options, const std::filesystem::path& dir)
   // A refusal after the window opened leaves Mesa's few kilobytes behind (see the screenshot
   // test), so the child's leak check is off; its memory-error checks stay on.
   const std::string command =
-      "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+      "cd '" + dir.string() +
+      "' && ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
       std::string(STRIPEVELD_PROGRAM) + "' --data-dir '" + dir.string() + "' " + options + " > '" +
       log.string() + "' 2>&1";
   const int status = std::system(command.c_str());
@@ -110,6 +111,7 @@ TEST_F(CommandLineTest, OptionsThatCannotCombineSaySo) {
        "--stay-in-menu cannot be combined "
        "with --autopilot"},
       {"--screenshot s.png --seconds 5", "--seconds is for headless runs"},
+      {"--screenshot s.png --record r.rec", "--record cannot be combined with --screenshot"},
   };
   for (const Case& c : cases) {
     const Outcome outcome = RunProgram(c.options, dir);
@@ -118,6 +120,7 @@ TEST_F(CommandLineTest, OptionsThatCannotCombineSaySo) {
                                                               << outcome.output;
     EXPECT_FALSE(std::filesystem::exists(dir / "s.png")) << c.options;
     EXPECT_FALSE(std::filesystem::exists(dir / "d.json")) << c.options;
+    EXPECT_FALSE(std::filesystem::exists(dir / "r.rec")) << c.options;
   }
 }
 

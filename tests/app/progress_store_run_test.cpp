@@ -60,7 +60,7 @@ TEST_F(ProgressStoreRunTest, RunsNobodyPlaysKeepTheStoredVolumes) {
 TEST_F(ProgressStoreRunTest, ASecondCopyOnTheFolderSavesNothingUntilTheFirstIsGone) {
   const fs::path lock = engine::SqlitePreferenceStore::LockFileFor(Store());
   // A long session, stopped by the test once the second copy has been seen to.
-  ASSERT_EQ(Run("first", "--headless --seconds 100000", true), 0);
+  ASSERT_EQ(Run("first", "--headless --seconds 86400", true), 0);
   std::string holder;
   for (int i = 0; i < 600 && holder.empty(); ++i) {  // a watchdog, not a timing assertion
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "autopilot/input_driver.h"
+#include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
 #include "engine/kits/joystick.h"
 #include "engine/platform/application.h"
@@ -95,7 +95,9 @@ T* Require(engine::GameObject* go, std::string_view name, const char* what) {
 }  // namespace
 
 engine::GameObject* Harness::FindWidgetObject(std::string_view name, bool failIfMissing) {
-  if (engine::GameObject* go = autopilot::InputDriver::FindWidget(name)) return go;
+  for (const auto& go : scene().objects()) {
+    if (go->IsAlive() && !go->IsDestroying() && go->name == name) return go.get();
+  }
   if (failIfMissing) ADD_FAILURE() << "no UI object named \"" << name << "\" in the scene";
   return nullptr;
 }

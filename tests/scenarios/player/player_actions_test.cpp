@@ -6,7 +6,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/player/vel_player.h"
-#include "tests/game/core/session_fixture.h"
+#include "tests/support/session_fixture.h"
 
 namespace game {
 namespace {

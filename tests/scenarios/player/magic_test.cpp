@@ -12,26 +12,15 @@
 #include "game/player/magic_ball.h"
 #include "game/player/player_actions.h"
 #include "game/player/vel_player.h"
-#include "tests/support/session_fixture.h"
+#include "tests/scenarios/player/player_actions_fixture.h"
 #include "world/templates/creature_templates.h"
 
 namespace game {
 namespace {
 
-using game_test::SessionTest;
-
-/// The real cat in the game scene, its camera introduction over, casting through the HUD.
-class MagicTest : public SessionTest {
+/// The player's casts through the HUD.
+class MagicTest : public PlayerActionsTest {
  protected:
-  void SetUp() override {
-    SessionTest::SetUp();
-    StartSinglePlayer();
-    harness.Advance(10.0);
-    ASSERT_TRUE(player->IsCameraRotationComplete());
-    actions = player->gameObject().GetComponent<PlayerActions>();
-    ASSERT_NE(actions, nullptr);
-  }
-
   static void SetStaminaPoints(int32_t points) {
     for (int32_t stamina = 0; stamina < 200; ++stamina) {
       Controller::SetStamina(stamina);
@@ -72,8 +61,6 @@ class MagicTest : public SessionTest {
     harness.Step();
     return *go->GetComponent<Enemy>();
   }
-
-  PlayerActions* actions = nullptr;
 };
 
 TEST_F(MagicTest, InvincibilityLastsWithStaminaAndTheHudRefusesASecondCast) {

@@ -49,8 +49,8 @@ set(backends
 # header, the layer it counts as. Empty for a path outside every layer.
 function(layer_of path out)
   set(layer "")
-  if(path MATCHES "^tests/support/session_fixture\\.h$")
-    set(layer tests_world)  # the real game scene: a world-level fixture
+  if(path MATCHES "^tests/support/session_")
+    set(layer tests_autopilot)  # the real game scene, pressed through the autopilot's driver
   elseif(path MATCHES "^tests/support/")
     set(layer tests_engine)
   elseif(path MATCHES "^tests/soak/")

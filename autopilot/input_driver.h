@@ -57,6 +57,8 @@ class InputDriver {
   /// True while a multi-frame action is still finishing.
   bool busy() const { return !pending_.empty(); }
   bool joystickHeld() const { return joystickPointer_ != 0; }
+  /// The id of the last finger Apply() put down; 0 before the first.
+  int lastPointerId() const { return nextPointerId_ > kFirstPointerId ? nextPointerId_ - 1 : 0; }
   engine::Vector2 joystickAxis() const { return joystickAxis_; }
 
   /// The first alive object named `name` in the active scene, active or not; null when none.

@@ -28,21 +28,33 @@ class Log {
 
 }  // namespace engine
 
-/// Programmer errors: abort in debug builds, log in release.
+/// Programmer errors: "assertion failed: cond (file:line)" on stderr and abort in debug builds;
+/// in release builds (NDEBUG) the same line is logged as an error of "Assert" and the program
+/// goes on.
+#ifdef NDEBUG
+#define ENGINE_ASSERT(cond)                                                 \
+  do {                                                                      \
+    if (!(cond)) ::engine::detail::AssertLogged(#cond, __FILE__, __LINE__); \
+  } while (false)
+#else
 #define ENGINE_ASSERT(cond)                                                 \
   do {                                                                      \
     if (!(cond)) ::engine::detail::AssertFailed(#cond, __FILE__, __LINE__); \
   } while (false)
+#endif
 
-/// Data or scene mistakes: log "Class > message" and return (optionally a value).
-#define ENGINE_FAIL_COND_MSG(cond, className, msg, ...) \
-  do {                                                  \
-    if (cond) {                                         \
-      ::engine::Log::Error(className, msg);             \
-      return __VA_ARGS__;                               \
-    }                                                   \
+/// Data or scene mistakes: log "Class > message (file:line)" as an error and return (optionally
+/// a value).
+#define ENGINE_FAIL_COND_MSG(cond, className, msg, ...)                 \
+  do {                                                                  \
+    if (cond) {                                                         \
+      ::engine::detail::FailLogged(className, msg, __FILE__, __LINE__); \
+      return __VA_ARGS__;                                               \
+    }                                                                   \
   } while (false)
 
 namespace engine::detail {
 [[noreturn]] void AssertFailed(const char* expr, const char* file, int line);
-}
+void AssertLogged(const char* expr, const char* file, int line);
+void FailLogged(std::string_view className, std::string_view message, const char* file, int line);
+}  // namespace engine::detail

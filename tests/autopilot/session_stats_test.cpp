@@ -17,7 +17,7 @@
 #include "game/creatures/enemy.h"
 #include "game/creatures/enemy_generator.h"
 #include "game/player/vel_player.h"
-#include "tests/game/core/session_fixture.h"
+#include "tests/support/session_fixture.h"
 #include "world/templates/creature_templates.h"
 
 namespace {

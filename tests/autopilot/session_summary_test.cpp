@@ -11,7 +11,7 @@
 #include "game/core/ui_controller.h"
 #include "game/core/vel_slider.h"
 #include "game/player/vel_player.h"
-#include "tests/game/core/session_fixture.h"
+#include "tests/support/session_fixture.h"
 #include "world/scenes/game_play_scene.h"
 
 namespace {

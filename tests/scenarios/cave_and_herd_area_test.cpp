@@ -9,7 +9,7 @@
 #include "game/core/game_controller.h"
 #include "game/creatures/enemy_generator.h"
 #include "game/player/vel_player.h"
-#include "tests/game/core/session_fixture.h"
+#include "tests/support/session_fixture.h"
 #include "world/scenes/game_play_scene.h"
 #include "world/templates/creature_templates.h"
 

@@ -16,7 +16,7 @@
 #include "game/core/vel_slider.h"
 #include "game/creatures/enemy.h"
 #include "game/player/vel_player.h"
-#include "tests/game/core/session_fixture.h"
+#include "tests/support/session_fixture.h"
 #include "world/scenes/game_play_scene.h"
 #include "world/templates/creature_templates.h"
 

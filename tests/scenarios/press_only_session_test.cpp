@@ -7,7 +7,7 @@
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
 #include "game/player/vel_player.h"
-#include "tests/game/core/session_fixture.h"
+#include "tests/support/session_fixture.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "game/creatures/enemy.h"
 #include "game/player/camera_movement.h"
 #include "game/player/vel_player.h"
-#include "tests/game/core/session_fixture.h"
+#include "tests/support/session_fixture.h"
 #include "world/scenes/game_play_scene.h"
 #include "world/scenes/scene_contract.h"
 

@@ -19,7 +19,7 @@
 #include "game/core/ui_controller.h"
 #include "game/core/vel_slider.h"
 #include "game/player/vel_player.h"
-#include "tests/game/core/session_fixture.h"
+#include "tests/support/session_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define STRIPEVELD_SOAK_SANITIZED 1

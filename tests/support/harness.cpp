@@ -6,7 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "autopilot/input_driver.h"
+#include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
 #include "engine/kits/joystick.h"
 #include "engine/platform/application.h"
@@ -45,8 +45,13 @@ Harness::~Harness() {
 
 bool Harness::LoadScene(std::string_view name) { return runtime_->scenes().LoadSceneNow(name); }
 
+void Harness::Frame(double realDelta) {
+  runtime_->Frame(realDelta);
+  AfterFrame();
+}
+
 void Harness::Step(int frames, double realDelta) {
-  for (int i = 0; i < frames; ++i) runtime_->Frame(realDelta);
+  for (int i = 0; i < frames; ++i) Frame(realDelta);
 }
 
 void Harness::Advance(double seconds) {
@@ -55,13 +60,13 @@ void Harness::Advance(double seconds) {
   const int maxFrames = static_cast<int>(std::ceil(seconds / kFrame)) + 1;
   for (int i = 0; i < maxFrames * 1000 && runtime_->clock().time < end; ++i) {
     if (runtime_->clock().timeScale <= 0.f && i >= maxFrames) break;
-    runtime_->Frame(kFrame);
+    Frame(kFrame);
   }
 }
 
 void Harness::AdvanceReal(double seconds) {
   const double end = runtime_->clock().realtime + seconds - 1e-9;
-  while (runtime_->clock().realtime < end) runtime_->Frame(kFrame);
+  while (runtime_->clock().realtime < end) Frame(kFrame);
 }
 
 void Harness::PressKey(engine::KeyCode key) {
@@ -78,12 +83,6 @@ void Harness::ReleaseKey(engine::KeyCode key) { runtime_->input().SetKey(key, fa
 
 namespace {
 
-// Whether the press went to the widget on `object`: its own handler or one above it (a label
-// inside a button counts as the button).
-bool PressReached(engine::PointerHandler* pressed, const engine::GameObject& object) {
-  return pressed && object.transform().IsChildOf(pressed->transform());
-}
-
 template <class T>
 T* Require(engine::GameObject* go, std::string_view name, const char* what) {
   if (!go) return nullptr;
@@ -94,8 +93,15 @@ T* Require(engine::GameObject* go, std::string_view name, const char* what) {
 
 }  // namespace
 
+bool Harness::PressReached(int pointerId, const engine::GameObject& object) {
+  const engine::PointerHandler* pressed = engine::UiSystem::Get().PressedBy(pointerId);
+  return pressed && object.transform().IsChildOf(pressed->transform());
+}
+
 engine::GameObject* Harness::FindWidgetObject(std::string_view name, bool failIfMissing) {
-  if (engine::GameObject* go = autopilot::InputDriver::FindWidget(name)) return go;
+  for (const auto& go : scene().objects()) {
+    if (go->IsAlive() && !go->IsDestroying() && go->name == name) return go.get();
+  }
   if (failIfMissing) ADD_FAILURE() << "no UI object named \"" << name << "\" in the scene";
   return nullptr;
 }
@@ -119,7 +125,7 @@ bool Harness::PressWidget(std::string_view name) {
   engine::Ref<engine::GameObject> object(go);
   runtime_->input().SetPointer(id, p, true);
   Step();
-  const bool reached = object && PressReached(engine::UiSystem::Get().PressedBy(id), *object.Get());
+  const bool reached = object && PressReached(id, *object.Get());
   runtime_->input().SetPointer(id, p, false);
   Step();
   return reached;
@@ -142,7 +148,7 @@ bool Harness::HoldWidget(std::string_view name) {
   runtime_->input().SetPointer(id, p, true);
   held_.push_back({std::string(name), id, p});
   Step();
-  return object && PressReached(engine::UiSystem::Get().PressedBy(id), *object.Get());
+  return object && PressReached(id, *object.Get());
 }
 
 void Harness::ReleaseWidget(std::string_view name) {

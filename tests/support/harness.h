@@ -31,7 +31,9 @@ class Harness {
 
   Harness();
   explicit Harness(Options options);
-  ~Harness();
+  virtual ~Harness();
+  Harness(const Harness&) = delete;
+  Harness& operator=(const Harness&) = delete;
 
   engine::Runtime& runtime() { return *runtime_; }
   engine::Scene& scene() { return runtime_->scene(); }
@@ -58,11 +60,11 @@ class Harness {
   // hidden or non-interactable widget does not take them; the result says whether it did.
 
   /// Down in one frame, up in the next: a click when nothing covers the widget.
-  bool PressWidget(std::string_view name);
+  virtual bool PressWidget(std::string_view name);
   /// Down, then one frame. The pointer stays down until ReleaseWidget.
-  bool HoldWidget(std::string_view name);
+  virtual bool HoldWidget(std::string_view name);
   /// Up (where the pointer went down), then one frame.
-  void ReleaseWidget(std::string_view name);
+  virtual void ReleaseWidget(std::string_view name);
   /// Drags a joystick (by name; empty for the first active one) to `axis` (-1..1 each): down at
   /// the centre in the first frame, at the axis point from the second, `frames` frames in all
   /// (at least 2). The finger stays down until ReleaseJoystick. Again while down moves it.
@@ -96,7 +98,15 @@ class Harness {
   /// The object `name`, or null after failing the test.
   engine::GameObject* FindWidgetObject(std::string_view name, bool failIfMissing = true);
 
+ protected:
+  /// Runs after every frame the harness steps, to queue input for the next one.
+  virtual void AfterFrame() {}
+  /// Whether the press of `pointerId` went to the widget on `object`: its own handler or one
+  /// above it (a label inside a button counts as the button).
+  static bool PressReached(int pointerId, const engine::GameObject& object);
+
  private:
+  void Frame(double realDelta);
   int NextPointerId() { return nextPointerId_++; }
   void ForgetLiftedHolds();
   engine::Joystick* FindJoystick(std::string_view name);

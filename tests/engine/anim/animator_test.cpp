@@ -9,8 +9,8 @@
 #include "engine/anim/animation_system.h"
 #include "engine/core/game_object.h"
 #include "engine/time/time.h"
-#include "tests/engine/prefs/log_capture.h"
 #include "tests/support/harness.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 

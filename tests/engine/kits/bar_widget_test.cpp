@@ -7,8 +7,8 @@
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "tests/engine/math/math_expect.h"
-#include "tests/engine/prefs/log_capture.h"
 #include "tests/support/harness.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "engine/core/templates.h"
 #include "engine/kits/mini_map.h"
 #include "tests/engine/math/math_expect.h"
-#include "tests/engine/prefs/log_capture.h"
 #include "tests/support/harness.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 #include "engine/prefs/sqlite_store.h"
 #include "tests/engine/prefs/child_process.h"
-#include "tests/engine/prefs/log_capture.h"
-#include "tests/engine/prefs/temp_dir.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine {
 namespace {

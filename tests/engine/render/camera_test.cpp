@@ -11,8 +11,8 @@
 #include "engine/math/mathf.h"
 #include "engine/render/screen.h"
 #include "tests/engine/math/math_expect.h"
-#include "tests/engine/prefs/log_capture.h"
 #include "tests/support/harness.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "engine/render/mesh_bounds.h"
 #include "engine/render/mesh_renderer.h"
 #include "tests/engine/math/math_expect.h"
-#include "tests/engine/prefs/log_capture.h"
 #include "tests/support/harness.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/templates.h"
 #include "game/core/controller.h"
-#include "tests/engine/prefs/log_capture.h"
 #include "tests/support/harness.h"
+#include "tests/support/log_capture.h"
 
 namespace game {
 namespace {

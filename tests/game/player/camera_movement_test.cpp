@@ -243,5 +243,70 @@ TEST_F(CameraMovementTest, StopInteractionFreezesTheCamera) {
   EXPECT_EQ(camera->transform().position(), frozen);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Camera drags begun or ended in frames that run no physics step.
+
+class CameraTapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cat = &harness.scene().CreateObject("Cat").transform();
+    camera = &harness.scene().CreateObject("Main Camera").AddComponent<game::CameraMovement>();
+    camera->initialPause = 0.f;
+    harness.Step();
+    camera->Init(*cat, false, [] {});
+    harness.Advance(game::CameraMovement::kMaxIntroductionTime + 1.0);
+    ASSERT_TRUE(camera->canRotateWithTouch);
+    camera->SetInteraction(true);
+    harness.Advance(0.5);
+  }
+
+  void Finger(Vector2 position, bool down) {
+    harness.runtime().input().SetPointer(kFinger, position, down);
+  }
+  /// Brings the clock just past a physics step so that short frames run none.
+  void AlignToStep() {
+    while (harness.runtime().clock().fixedResidual > 0.005) harness.Step();
+  }
+  /// A 1 ms frame; fails when it ran a physics step.
+  void ShortFrame() {
+    const float before = engine::Time::fixedTime();
+    harness.Step(1, 0.001);
+    ASSERT_EQ(engine::Time::fixedTime(), before) << "the frame ran a physics step";
+  }
+
+  static constexpr int kFinger = 1;
+  testing_support::Harness harness;
+  engine::Transform* cat = nullptr;
+  game::CameraMovement* camera = nullptr;
+};
+
+TEST_F(CameraTapTest, ALiftInAFrameWithoutAPhysicsStepStillEndsTheDrag) {
+  Finger({600.f, 400.f}, true);
+  harness.Step(3);
+  Finger({800.f, 400.f}, true);  // swing the view away from its rest place
+  harness.Step(3);
+  ASSERT_TRUE(camera->isDragging);
+  AlignToStep();
+  Finger({800.f, 400.f}, false);
+  ShortFrame();
+  harness.Step(2);
+  EXPECT_FALSE(camera->isDragging);
+  EXPECT_TRUE(camera->isMovingBack);
+}
+
+TEST_F(CameraTapTest, ATapWhollyBetweenTwoPhysicsStepsStillCounts) {
+  ASSERT_EQ(camera->rotationMaxAngle, 0.f);  // no drag yet
+  AlignToStep();
+  Finger({600.f, 400.f}, true);
+  ShortFrame();
+  Finger({600.f, 400.f}, false);
+  ShortFrame();
+  harness.Step();  // the next physics step takes both edges: a drag begun and ended
+  EXPECT_FALSE(camera->isDragging);
+  // The drag's start set its tilt limits round the resting tilt.
+  EXPECT_NEAR(camera->rotationMaxAngle, camera->targetLocalAngles.x + camera->verticalMaxAngle,
+              0.5f);
+}
+
 }  // namespace
 }  // namespace game_test

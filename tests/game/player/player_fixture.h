@@ -24,9 +24,16 @@
 #include "game/player/player_model.h"
 #include "game/player/vel_player.h"
 #include "tests/support/harness.h"
-#include "world/scenes/scene_contract.h"
 
 namespace game_test {
+
+/// The physics layers of the player's small world. The player finds the ground and the creatures
+/// through the masks the fixture gives it, so any free layers do.
+namespace layers {
+inline constexpr int kTerrain = 8;
+inline constexpr int kPlayer = 9;
+inline constexpr int kEnemy = 10;
+}  // namespace layers
 
 /// The hit, howl and attack clips: their lengths set how long the reactions last.
 inline constexpr float kGotHitLength = 0.6f;
@@ -70,10 +77,7 @@ struct Ground {
 
 class PlayerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    world::RegisterLayers();
-    game::Controller::Init();
-  }
+  void SetUp() override { game::Controller::Init(); }
 
   /// Everything the player's start reads (store values, ground) must be set before this.
   void Build() { Build(Ground{}); }
@@ -116,7 +120,7 @@ class PlayerTest : public ::testing::Test {
   void BuildGround(engine::Scene& scene, const Ground& g) {
     engine::GameObject& go = scene.CreateObject("Ground");
     go.tag = g.tag;
-    go.layer = world::layers::kTerrain;
+    go.layer = layers::kTerrain;
     go.transform().SetRotation(engine::Quaternion::Euler(g.tiltDegrees, 0.f, 0.f));
     // The top face passes through the origin whatever the tilt.
     go.transform().SetPosition(go.transform().up() * -0.5f);
@@ -131,18 +135,18 @@ class PlayerTest : public ::testing::Test {
 
     engine::GameObject& root = scene.CreateObject("Player");
     root.tag = "Player";
-    root.layer = world::layers::kPlayer;
+    root.layer = layers::kPlayer;
     body = &root.AddComponent<engine::Rigidbody>();
     body->SetConstraints(engine::RigidbodyConstraints::kFreezeRotation);
     auto& capsule = root.AddComponent<engine::CapsuleCollider>();
     capsule.SetCenter({0.f, 1.f, 0.f});
     player = &root.AddComponent<game::VelPlayer>();
-    player->terrainLayer = 1 << world::layers::kTerrain;
-    player->enemyLayer = 1 << world::layers::kEnemy;
+    player->terrainLayer = 1 << layers::kTerrain;
+    player->enemyLayer = 1 << layers::kEnemy;
     player->spawnPoints = {&point};
 
     engine::GameObject& model = scene.CreateObject("Model", &root.transform());
-    model.layer = world::layers::kPlayer;
+    model.layer = layers::kPlayer;
     model.transform().SetLocalPosition({0.f, 0.04f, 0.f});
     animator = &model.AddComponent<engine::Animator>();
     animator->SetController(PlayerAnimatorController());

@@ -106,7 +106,7 @@ TEST_F(VelPlayerAreaTest, TheCatsSensesReachingAVolumeDoNotCountAsTheCatInIt) {
   BuildWithSpawner(AreaCase{"CaveEnter", false, false, true, true, true, true});
   // A wide sensing sphere on the cat, as its follow and attack checks have.
   engine::GameObject& sense = harness.scene().CreateObject("Sense", &player->transform());
-  sense.layer = world::layers::kPlayer;
+  sense.layer = layers::kPlayer;
   auto& sphere = sense.AddComponent<engine::SphereCollider>();
   sphere.SetRadius(8.f);
   sphere.SetIsTrigger(true);

@@ -110,7 +110,7 @@ TEST_F(PlayerTest, AHowlForMatingLastsUntilStopped) {
 game::Enemy& MakeEnemy(engine::Scene& scene, engine::Vector3 position, bool visible,
                        game::Constants::EnemyState state = game::Constants::kEnemyRunning) {
   engine::GameObject& go = scene.CreateObject("Enemy");
-  go.layer = world::layers::kEnemy;
+  go.layer = layers::kEnemy;
   go.transform().SetPosition(position);
   go.AddComponent<engine::SphereCollider>().SetIsTrigger(true);
   auto& renderer = go.AddComponent<engine::MeshRenderer>();

@@ -8,8 +8,8 @@
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
 #include "game/core/ui_controller.h"
-#include "tests/game/core/session_fixture.h"
 #include "tests/support/harness.h"
+#include "tests/support/session_fixture.h"
 
 namespace game {
 namespace {

@@ -12,26 +12,15 @@
 #include "game/player/magic_ball.h"
 #include "game/player/player_actions.h"
 #include "game/player/vel_player.h"
-#include "tests/game/core/session_fixture.h"
+#include "tests/scenarios/player/player_actions_fixture.h"
 #include "world/templates/creature_templates.h"
 
 namespace game {
 namespace {
 
-using game_test::SessionTest;
-
-/// The real cat in the game scene, its camera introduction over, casting through the HUD.
-class MagicTest : public SessionTest {
+/// The player's casts through the HUD.
+class MagicTest : public PlayerActionsTest {
  protected:
-  void SetUp() override {
-    SessionTest::SetUp();
-    StartSinglePlayer();
-    harness.Advance(10.0);
-    ASSERT_TRUE(player->IsCameraRotationComplete());
-    actions = player->gameObject().GetComponent<PlayerActions>();
-    ASSERT_NE(actions, nullptr);
-  }
-
   static void SetStaminaPoints(int32_t points) {
     for (int32_t stamina = 0; stamina < 200; ++stamina) {
       Controller::SetStamina(stamina);
@@ -72,8 +61,6 @@ class MagicTest : public SessionTest {
     harness.Step();
     return *go->GetComponent<Enemy>();
   }
-
-  PlayerActions* actions = nullptr;
 };
 
 TEST_F(MagicTest, InvincibilityLastsWithStaminaAndTheHudRefusesASecondCast) {
@@ -171,26 +158,6 @@ TEST_F(MagicTest, ABallWithoutDamageReportsNothingAndADeadCatCastsNothing) {
   harness.Advance(2.0);
   EXPECT_TRUE(reported.empty());
   EXPECT_EQ(CountNamed("ElectricityPropeller"), 0);
-}
-
-}  // namespace
-}  // namespace game
-
-namespace game {
-namespace {
-
-TEST(BulletTest, FliesAlongItsOwnForwardAndIsGoneAfterTwoRealSeconds) {
-  testing_support::Harness harness;
-  engine::GameObject& shot = harness.scene().CreateObject("Bullet");
-  shot.transform().SetRotation(engine::Quaternion::Euler(0.f, 90.f, 0.f));  // facing +x
-  shot.AddComponent<Bullet>();
-  engine::Ref<engine::GameObject> alive = &shot;
-  harness.AdvanceReal(1.0);
-  ASSERT_TRUE(alive);
-  EXPECT_NEAR(shot.transform().position().x, 0.8f, 0.05f);
-  EXPECT_NEAR(shot.transform().position().z, 0.f, 1e-3f);
-  harness.AdvanceReal(1.1);
-  EXPECT_FALSE(alive);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "engine/prefs/sqlite_store.h"
-#include "tests/engine/prefs/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

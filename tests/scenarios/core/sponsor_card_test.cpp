@@ -8,7 +8,7 @@
 #include "engine/time/time.h"
 #include "game/core/controller.h"
 #include "game/core/sponsor_card_view.h"
-#include "tests/game/core/session_fixture.h"
+#include "tests/support/session_fixture.h"
 
 namespace game {
 namespace {
@@ -111,17 +111,6 @@ TEST_F(SponsorCardTest, AnotherServiceShowsNoCard) {
   video->pending.front()(true, true);
   EXPECT_EQ(Controller::GetCurrency(), kStartBalance + 500);
   engine::SetActiveRewardedVideo(nullptr);
-}
-
-TEST(SponsorCardViewTest, CountdownRoundsUpToWholeSeconds) {
-  const struct {
-    float remaining;
-    const char* label;
-  } cases[] = {{5.f, "Reward in 5 s"},  {4.01f, "Reward in 5 s"}, {4.f, "Reward in 4 s"},
-               {0.2f, "Reward in 1 s"}, {0.f, "Reward in 0 s"},   {-1.f, "Reward in 0 s"}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(SponsorCardView::CountdownLabel(c.remaining), c.label) << c.remaining;
-  }
 }
 
 }  // namespace

@@ -6,31 +6,10 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/player/vel_player.h"
-#include "tests/game/core/session_fixture.h"
+#include "tests/scenarios/player/player_actions_fixture.h"
 
 namespace game {
 namespace {
-
-using game_test::SessionTest;
-
-/// The real "Player" in the game scene, its camera introduction over.
-class PlayerActionsTest : public SessionTest {
- protected:
-  void SetUp() override {
-    SessionTest::SetUp();
-    StartSinglePlayer();
-    harness.Advance(10.0);
-    ASSERT_TRUE(player->IsCameraRotationComplete());
-    actions = player->gameObject().GetComponent<PlayerActions>();
-    ASSERT_NE(actions, nullptr);
-    body = player->gameObject().GetComponent<engine::Rigidbody>();
-  }
-
-  std::string AnimState() const { return player->animator()->GetCurrentStateInfo().name; }
-
-  PlayerActions* actions = nullptr;
-  engine::Rigidbody* body = nullptr;
-};
 
 TEST_F(PlayerActionsTest, JumpNeedsGroundAndKeepsAnAttackGoing) {
   player->isGrounded = false;

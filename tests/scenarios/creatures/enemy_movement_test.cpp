@@ -11,7 +11,7 @@
 #include "game/creatures/enemy.h"
 #include "game/creatures/enemy_actions.h"
 #include "game/creatures/physical_idle_movement.h"
-#include "tests/game/creatures/creature_fixture.h"
+#include "tests/scenarios/creatures/creature_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "game/core/constants.h"
 #include "game/core/controller.h"
 #include "game/core/game_mode_type.h"
-#include "tests/game/core/session_fixture.h"
+#include "tests/support/session_fixture.h"
 #include "world/scenes/game_play_scene.h"
 #include "world/templates/creature_templates.h"
 

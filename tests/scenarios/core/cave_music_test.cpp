@@ -9,7 +9,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "game/core/sound_manager.h"
-#include "tests/game/core/session_fixture.h"
+#include "tests/support/session_fixture.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "game/creatures/enemy_offline_controller.h"
 #include "game/family/food.h"
 #include "game/player/ragdoll_switcher.h"
-#include "tests/game/creatures/creature_fixture.h"
+#include "tests/scenarios/creatures/creature_fixture.h"
 
 namespace {
 
@@ -241,29 +241,6 @@ TEST_F(CreatureTest, ACompanionLeavesTheSpawnerWholeAndUnplacedCreaturesNeverCou
 
   plain.SetState(Constants::kEnemyRunning);
   EXPECT_EQ(generator.GetProvokedEnemies(), std::vector<game::Enemy*>{&plain});
-}
-
-TEST(SteerToward, TurnsAboutTheUpAxisWhenBehindAndIgnoresAZeroTarget) {
-  struct Case {
-    engine::Vector3 forward, target;
-    float t;
-    engine::Vector3 want;
-  };
-  const engine::Vector3 f = engine::Vector3::forward;
-  const Case cases[] = {
-      {f, engine::Vector3::zero, 0.5f, f},  // target straight overhead, flattened
-      {f, engine::Vector3::back, 0.5f, engine::Vector3::right},  // half a U-turn, level
-      {f, engine::Vector3::back, 1.f, engine::Vector3::back},
-      {f, engine::Vector3::right, 1.f, engine::Vector3::right},
-      {f, engine::Vector3::right, 0.f, f},
-  };
-  for (const Case& c : cases) {
-    const engine::Vector3 got = game::SteerToward(c.forward, c.target, c.t);
-    EXPECT_FALSE(std::isnan(got.x) || std::isnan(got.y) || std::isnan(got.z));
-    EXPECT_NEAR(got.y, c.want.y, 1e-4f);
-    EXPECT_NEAR(std::abs(got.x), std::abs(c.want.x), 1e-4f);
-    EXPECT_NEAR(got.z, c.want.z, 1e-4f);
-  }
 }
 
 }  // namespace

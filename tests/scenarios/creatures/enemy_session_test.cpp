@@ -13,7 +13,7 @@
 #include "game/creatures/enemy_actions.h"
 #include "game/creatures/enemy_attack_notification.h"
 #include "game/creatures/enemy_eat_transform.h"
-#include "tests/game/core/session_fixture.h"
+#include "tests/support/session_fixture.h"
 #include "world/scenes/game_play_scene.h"
 #include "world/templates/creature_templates.h"
 

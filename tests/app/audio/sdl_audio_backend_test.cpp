@@ -14,7 +14,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
-#include "tests/engine/prefs/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/harness.h"
 
 // Probing ALSA on a machine without a sound card leaves its error-output object allocated

@@ -5,7 +5,7 @@
 #include "engine/time/time.h"
 #include "engine/ui/image.h"
 #include "game/core/controller.h"
-#include "tests/game/core/session_fixture.h"
+#include "tests/support/session_fixture.h"
 
 namespace game {
 namespace {

@@ -13,7 +13,7 @@
 #include "game/core/controller.h"
 #include "game/core/vel_prefs.h"
 #include "game/player/camera_movement.h"
-#include "tests/game/core/session_fixture.h"
+#include "tests/support/session_fixture.h"
 
 namespace game {
 namespace {

@@ -10,7 +10,7 @@
 #include "game/core/ui_controller.h"
 #include "game/core/vel_slider.h"
 #include "game/player/vel_player.h"
-#include "tests/support/harness.h"
+#include "tests/support/session_harness.h"
 #include "world/scenes/game_play_scene.h"
 
 namespace game_test {
@@ -20,7 +20,7 @@ class SessionTest : public ::testing::Test {
  protected:
   SessionTest() = default;
   /// The same session on a runtime seeded as `options` say.
-  explicit SessionTest(testing_support::Harness::Options options) : harness(options) {}
+  explicit SessionTest(testing_support::SessionHarness::Options options) : harness(options) {}
 
   void SetUp() override {
     world::RegisterGamePlayScene(harness.runtime().scenes());
@@ -46,7 +46,7 @@ class SessionTest : public ::testing::Test {
     session->PauseGame(false);
   }
 
-  testing_support::Harness harness;
+  testing_support::SessionHarness harness;
   game::GameController* session = nullptr;
   game::UIController* ui = nullptr;
   game::VelPlayer* player = nullptr;

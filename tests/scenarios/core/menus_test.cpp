@@ -18,7 +18,7 @@
 #include "game/core/magic_type.h"
 #include "game/core/quest_item_indicators.h"
 #include "game/core/sound_manager.h"
-#include "tests/game/core/session_fixture.h"
+#include "tests/support/session_fixture.h"
 
 namespace game {
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/platform/application.h"
 #include "game/core/controller.h"
 #include "game/core/game_mode_type.h"
-#include "tests/game/core/session_fixture.h"
+#include "tests/support/session_fixture.h"
 
 namespace game_test {
 namespace {

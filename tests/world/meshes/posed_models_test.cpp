@@ -1,3 +1,5 @@
+#include "world/meshes/posed_models.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,8 +7,6 @@
 #include <limits>
 #include <string>
 #include <vector>
-
-#include "world/meshes/posed_models.h"
 
 namespace {
 

@@ -24,11 +24,13 @@ struct FramePlan {
     engine::Color color;
   };
   /// Every visible renderer of one procedural mesh, or of one part of a posed model (its
-  /// index in the model's parts; -1 for a whole mesh): one instanced draw.
+  /// index in the model's parts; -1 for a whole mesh), in one coat: one instanced draw.
   struct Batch {
     std::string meshId;
     int part = -1;
     std::vector<Instance> instances;
+    /// The coat texture's name; empty for a mesh that wears none.
+    std::string coat;
   };
   struct WaterSurface {
     engine::Vector3 center;  ///< of the surface, world units
@@ -74,7 +76,7 @@ struct FramePlan {
 
   const engine::TerrainCollider* terrain = nullptr;
   std::vector<WaterSurface> water;
-  std::vector<Batch> batches;  ///< sorted by mesh id, then part
+  std::vector<Batch> batches;  ///< sorted by mesh id, then part, then coat
   std::vector<Billboard> billboards;
 
   int visibleRenderers = 0;

@@ -84,6 +84,7 @@ MeshGeometry TerrainMesh::Build(const engine::TerrainCollider& terrain,
       v.color[1] = std::min(c.g * shade, 1.f);
       v.color[2] = std::min(c.b * shade, 1.f);
       v.color[3] = 1.f;
+      v.uv[0] = v.uv[1] = -1.f;  // no coat: the ground's detail comes from the world position
       mesh.vertices.push_back(v);
     }
   }

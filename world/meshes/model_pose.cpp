@@ -175,13 +175,32 @@ void PoseQuadruped(const PosedModel& m, Clip clip, float t, Pose& pose) {
       break;
     }
     case Clip::kDead: {
+      const float fall = Ease(0.f, 0.45f, t);
+      if (m.rig == Rig::kCrawler) {
+        // Over onto its back about its middle, the back then resting on the ground, and the
+        // legs curled up over the belly.
+        pose.root.euler.z += 180.f * fall;
+        pose.root.offset.y -= (h - m.bodyRadius) * fall;
+        for (size_t i = 0; i < m.parts.size(); ++i) {
+          const PosedPart& part = m.parts[i];
+          if (part.role == PartRole::kBody || part.role == PartRole::kHead ||
+              part.role == PartRole::kTail || part.role == PartRole::kWingLeft ||
+              part.role == PartRole::kWingRight) {
+            continue;
+          }
+          pose.parts[i].euler.z += (part.pivot.x < 0.f ? 60.f : -60.f) * fall;
+        }
+        tail.euler.x -= 20.f * fall;
+        break;
+      }
       // Rolls onto its left side about a point one body radius up, which leaves the body's
       // middle resting that high above the ground, legs out to the side.
-      const float fall = Ease(0.f, 0.45f, t);
       pose.root.centre = {0.f, m.bodyRadius, 0.f};
       pose.root.euler.z += 90.f * fall;
       Legs(m, pose, -10.f * fall, 12.f * fall, 15.f * fall, -8.f * fall);
+      // The head lolls to the ground and the tail lies flat behind.
       head.euler.x += 10.f * fall;
+      head.euler.z -= 12.f * fall;
       tail.euler.x += 40.f * fall;
       break;
     }
@@ -193,6 +212,28 @@ void PoseQuadruped(const PosedModel& m, Clip clip, float t, Pose& pose) {
       break;
     }
   }
+}
+
+/// A crawler's middle legs step against the front pair on their side (every leg alternates
+/// with its neighbours), and wings on a walker beat fast unless it is dead.
+void PoseExtras(const PosedModel& m, Clip clip, float t, Pose& pose) {
+  const Local front[2] = {pose.Part(m, PartRole::kLegFrontLeft),
+                          pose.Part(m, PartRole::kLegFrontRight)};
+  int middle = 0;
+  for (size_t i = 0; i < m.parts.size(); ++i) {
+    const PartRole role = m.parts[i].role;
+    if (role != PartRole::kLegMiddleLeft && role != PartRole::kLegMiddleRight) continue;
+    const Local& step = front[role == PartRole::kLegMiddleLeft ? 0 : 1];
+    const float sign = (middle / 2) % 2 == 0 ? -1.f : 1.f;
+    pose.parts[i].euler.x += sign * step.euler.x;
+    ++middle;
+  }
+  // Dead, they fold up over the back, clear of the ground it lies on.
+  // (a crawler lies on its back, so its wings fold down under it, to the sky).
+  const float folded = m.rig == Rig::kCrawler ? -85.f : 85.f;
+  const float beat = clip == Clip::kDead ? folded * Ease(0.f, 0.45f, t) : 35.f * Wave(t, 6.f);
+  pose.Part(m, PartRole::kWingLeft).euler.z -= beat;
+  pose.Part(m, PartRole::kWingRight).euler.z += beat;
 }
 
 void PoseFish(const PosedModel& m, Clip clip, float t, Pose& pose) {
@@ -288,6 +329,7 @@ std::vector<PartPose> PoseModel(const PosedModel& model, std::string_view state,
     PoseBird(model, clip->clip, t, pose);
   } else {
     PoseQuadruped(model, clip->clip, t, pose);
+    PoseExtras(model, clip->clip, t, pose);
   }
 
   const Quaternion rootTurn = Quaternion::Euler(pose.root.euler);

@@ -332,13 +332,88 @@ void ProceduralMeshes::Append(MeshData& into, const MeshData& part, Vector3 offs
   const uint32_t base = static_cast<uint32_t>(into.positions.size());
   const bool glows = glow > 0.f || !part.glow.empty() || !into.glow.empty();
   if (glows) into.glow.resize(into.positions.size(), 0.f);
+  const bool coated = !part.uvs.empty() || !into.uvs.empty();
+  if (coated) into.uvs.resize(into.positions.size(), MeshData::kNoCoat);
   for (size_t i = 0; i < part.positions.size(); ++i) {
     into.positions.push_back(rotation * part.positions[i] + offset);
     into.normals.push_back(rotation * part.normals[i]);
     into.colors.push_back(part.colors[i]);
     if (glows) into.glow.push_back(part.glow.empty() ? glow : part.GlowAt(i));
+    if (coated) into.uvs.push_back(part.UvAt(i));
   }
   for (uint32_t index : part.indices) into.indices.push_back(base + index);
+}
+
+}  // namespace world
+
+namespace world {
+
+engine::Color TextureImage::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return engine::Color::clear;
+  const uint8_t* p = &rgba[static_cast<size_t>((y * width + x) * 4)];
+  return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
+}
+
+namespace {
+
+TextureImage PaintGroundDetail() {
+  // Value noise in three octaves that wrap at the edge, with a few dark pebbles, so one tile
+  // repeats across the ground without a seam.
+  constexpr int kSize = 128;
+  auto lattice = [](int x, int y, int period, uint32_t seed) {
+    x = ((x % period) + period) % period;
+    y = ((y % period) + period) % period;
+    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
+                 seed * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<float>(h & 0xffffu) / 65535.f;
+  };
+  auto noise = [&](float x, float y, int period, uint32_t seed) {
+    const int x0 = static_cast<int>(std::floor(x));
+    const int y0 = static_cast<int>(std::floor(y));
+    float fx = x - static_cast<float>(x0);
+    float fy = y - static_cast<float>(y0);
+    fx = fx * fx * (3.f - 2.f * fx);
+    fy = fy * fy * (3.f - 2.f * fy);
+    const float a = lattice(x0, y0, period, seed);
+    const float b = lattice(x0 + 1, y0, period, seed);
+    const float c = lattice(x0, y0 + 1, period, seed);
+    const float d = lattice(x0 + 1, y0 + 1, period, seed);
+    return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
+  };
+  TextureImage image;
+  image.width = kSize;
+  image.height = kSize;
+  image.rgba.resize(static_cast<size_t>(kSize * kSize * 4));
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      float value = 0.f;
+      float weight = 0.5f;
+      for (int octave = 0; octave < 3; ++octave) {
+        const int period = 8 << octave;
+        const float scale = static_cast<float>(period) / kSize;
+        value += weight * noise(x * scale, y * scale, period, static_cast<uint32_t>(octave));
+        weight *= 0.5f;
+      }
+      value /= 0.875f;
+      const float pebble = lattice(x, y, kSize, 9u) > 0.985f ? -0.25f : 0.f;
+      const float shade = std::clamp(0.5f + (value - 0.5f) * 0.9f + pebble, 0.f, 1.f);
+      const auto byte = static_cast<uint8_t>(std::lround(shade * 255.f));
+      uint8_t* p = &image.rgba[static_cast<size_t>((y * kSize + x) * 4)];
+      p[0] = p[1] = p[2] = byte;
+      p[3] = 255;
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
+const TextureImage& ProceduralMeshes::GroundDetail() {
+  static const TextureImage image = PaintGroundDetail();
+  return image;
 }
 
 }  // namespace world

@@ -7,6 +7,7 @@
 #include "engine/math/bounds.h"
 #include "engine/math/color.h"
 #include "engine/math/quaternion.h"
+#include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 
 namespace world {
@@ -21,12 +22,33 @@ struct MeshData {
   /// Per vertex, how much it shines by its own light (flames, embers): 0 is lit by the scene
   /// alone, 1 keeps its full colour in the dark. Empty when nothing in the mesh glows.
   std::vector<float> glow;
+  /// Per vertex, where it reads its coat texture (0..1 both ways); negative for a vertex that
+  /// wears no coat (horns, hooves, eyes). Empty when nothing in the mesh is coated.
+  std::vector<engine::Vector2> uvs;
   std::vector<uint32_t> indices;  // three per triangle
 
   /// The glow of vertex `i` (0 when the mesh has none).
   float GlowAt(size_t i) const { return i < glow.size() ? glow[i] : 0.f; }
+  /// The coat texture coordinate of vertex `i` ((-1, -1) when it wears none).
+  engine::Vector2 UvAt(size_t i) const { return i < uvs.size() ? uvs[i] : kNoCoat; }
+
+  static constexpr engine::Vector2 kNoCoat{-1.f, -1.f};
 
   engine::Bounds bounds() const;
+};
+
+/// A texture: RGBA, 8 bits a channel, rows from the top. For a coat, alpha says how much of
+/// the renderer's material colour tints the texel (1 for a tinted coat's base fur, 0
+/// elsewhere); its columns run along the part (the body from rump to nose, a leg from hip to
+/// foot, the tail from root to tip), its top half's rows from the spine down to the belly, then
+/// a quarter for the legs and a quarter for the tail, each from the top of the limb round to
+/// its underside.
+struct TextureImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+
+  engine::Color At(int x, int y) const;
 };
 
 /// Mesh ids the scenes use. "Terrain" and "Water" are drawn from their colliders by the front
@@ -91,6 +113,9 @@ class ProceduralMeshes {
   static MeshData Rock();
   /// A tuft of grass blades leaning out from one spot, base at y = 0, about 0.6 units tall.
   static MeshData GrassTuft();
+
+  /// A tiling texture of grain and pebbles laid over the terrain: grey, 128 is no change.
+  static const TextureImage& GroundDetail();
 
   /// Appends `part` moved by `offset` and turned by `rotation` (normals follow), its
   /// vertices glowing by `glow` when the part has no glow of its own.

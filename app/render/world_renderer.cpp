@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -174,6 +175,7 @@ struct WorldRenderer::Impl {
   const engine::TerrainCollider* terrainSource = nullptr;  // identity of the uploaded heights
   const float* terrainHeights = nullptr;
   size_t terrainSampleCount = 0;
+  float terrainShore = std::numeric_limits<float>::quiet_NaN();  // of the uploaded colours
 
   GLuint waterVao = 0;
   GLuint waterBuffer = 0;
@@ -303,7 +305,7 @@ struct WorldRenderer::Impl {
       glUniform1i(ground, 1);
     }
     if (plan.terrain) {
-      if (const GpuMesh* terrainMesh = Terrain(*plan.terrain)) {
+      if (const GpuMesh* terrainMesh = Terrain(*plan.terrain, ShoreHeight(plan))) {
         glBindVertexArray(terrainMesh->vao);
         // No per-instance arrays: the model and tint read as these constants.
         for (GLuint column = 0; column < 4; ++column) {
@@ -421,19 +423,30 @@ struct WorldRenderer::Impl {
     return meshes.emplace(std::move(key), std::move(gpu)).first->second.get();
   }
 
-  const GpuMesh* Terrain(const engine::TerrainCollider& source) {
+  /// The lowest water surface's height: where the ground turns to mud.
+  static float ShoreHeight(const FramePlan& plan) {
+    float shore = std::numeric_limits<float>::quiet_NaN();
+    for (const FramePlan::WaterSurface& surface : plan.water) {
+      if (!(surface.center.y >= shore)) shore = surface.center.y;
+    }
+    return shore;
+  }
+
+  const GpuMesh* Terrain(const engine::TerrainCollider& source, float shore) {
     const std::vector<float>& heights = source.heights();
+    const bool sameShore = (std::isnan(shore) && std::isnan(terrainShore)) || shore == terrainShore;
     if (terrain && terrainSource == &source && terrainHeights == heights.data() &&
-        terrainSampleCount == heights.size()) {
+        terrainSampleCount == heights.size() && sameShore) {
       return terrain.get();
     }
-    MeshGeometry geometry = TerrainMesh::Build(source);
+    MeshGeometry geometry = TerrainMesh::Build(source, {}, shore);
     if (geometry.indices.empty()) return nullptr;
     terrain = std::make_unique<GpuMesh>();
     UploadLit(*terrain, geometry, false);
     terrainSource = &source;
     terrainHeights = heights.data();
     terrainSampleCount = heights.size();
+    terrainShore = shore;
     return terrain.get();
   }
 

@@ -67,7 +67,11 @@ inline constexpr std::string_view kBigCatCub = "BigCatCub";
 inline constexpr std::string_view kMushroom = "Mushroom";
 inline constexpr std::string_view kTreeConifer = "Tree_Conifer";
 inline constexpr std::string_view kTreeBroadleaf = "Tree_Broadleaf";
+inline constexpr std::string_view kTreeBirch = "Tree_Birch";
+inline constexpr std::string_view kTreePine = "Tree_Pine";
 inline constexpr std::string_view kRock = "Rock";
+/// A rough-hewn block of stone filling the unit cube (walls, ledges, a cave's roof).
+inline constexpr std::string_view kStoneBlock = "StoneBlock";
 inline constexpr std::string_view kGrassTuft = "GrassTuft";
 }  // namespace mesh_ids
 
@@ -104,13 +108,22 @@ class ProceduralMeshes {
   /// The big cat: body, head, ears, legs and tail, striped; `scale` 1 is an adult.
   static MeshData BigCat(float scale);
   static MeshData Mushroom();
-  /// A fir: a trunk under three stacked cones of needles, base at y = 0, about 7 units tall.
+  /// A fir: a tapering trunk under four drooping star-shaped tiers of needles, base at y = 0,
+  /// about 7 units tall.
   static MeshData ConiferTree();
-  /// A leafy tree: a trunk and a lumpy crown of overlapping balls, base at y = 0, about 7
+  /// A leafy tree: a trunk with boughs and a lumpy, faceted crown, base at y = 0, about 7
   /// units tall.
   static MeshData BroadleafTree();
-  /// A weathered boulder about 2 units across and 1.3 high, centred on the origin.
+  /// A birch: a slim white trunk with dark bands and a narrow light crown, about 7 units tall.
+  static MeshData BirchTree();
+  /// A pine: a tall bare trunk under a flat crown, about 7.5 units tall.
+  static MeshData PineTree();
+  /// A boulder cleaved into flat faces, mossy on top, about 2 units across and 1.3 high,
+  /// centred on the origin.
   static MeshData Rock();
+  /// The unit cube (centred) as rough-hewn stone, inside the cube everywhere; white-grey so
+  /// the material's colour gives the stone.
+  static MeshData StoneBlock();
   /// A tuft of grass blades leaning out from one spot, base at y = 0, about 0.6 units tall.
   static MeshData GrassTuft();
 

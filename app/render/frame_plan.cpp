@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
@@ -232,6 +233,7 @@ void FramePlanner::Build(const DaySky& sky, FramePlan& plan) {
   const engine::Camera* camera = engine::Camera::main();
   if (!camera) {
     plan.batches.clear();
+    plan.blends.clear();
     return;
   }
   plan.hasCamera = true;
@@ -249,6 +251,7 @@ void FramePlanner::Build(const DaySky& sky, FramePlan& plan) {
         plan.shadow.distance, plan.shadow.mapSize);
   }
 
+  std::unordered_set<const engine::GameObject*> drawnPosed;
   auto* visibility = engine::Runtime::Get().GetSystem<engine::VisibilitySystem>();
   if (visibility) {
     for (const engine::Renderer* renderer : visibility->renderers()) {
@@ -275,8 +278,9 @@ void FramePlanner::Build(const DaySky& sky, FramePlan& plan) {
       const engine::Animator* animator = posed ? AnimatorOf(object) : nullptr;
       if (posed && animator) {
         const engine::AnimatorStateInfo state = animator->GetCurrentStateInfo();
-        const std::vector<world::PartPose> poses =
-            world::PoseModel(*posed, state.name, state.normalizedTime);
+        drawnPosed.insert(&object);
+        const std::vector<world::PartPose>& poses = plan.blends[&object].Update(
+            *posed, state.name, state.normalizedTime, state.length, state.speed);
         for (size_t i = 0; i < poses.size(); ++i) {
           BatchFor(plan, id, static_cast<int>(i), coat)
               .instances.push_back({model * poses[i].Matrix(posed->parts[i].pivot), tint});
@@ -287,6 +291,7 @@ void FramePlanner::Build(const DaySky& sky, FramePlan& plan) {
     }
   }
   std::erase_if(plan.batches, [](const FramePlan::Batch& b) { return b.instances.empty(); });
+  std::erase_if(plan.blends, [&](const auto& entry) { return !drawnPosed.contains(entry.first); });
 
   // The ground and the lakes come from the objects the game's rules find them by, so the
   // picture shows the same surfaces the creatures walk on and drink from. A renderer on them,

@@ -51,6 +51,7 @@ enum class Clip {
   kAttack2,
   kGotHit,
   kEat,
+  kDrink,
   kHowl,
   kDead,
   kSwim
@@ -68,8 +69,8 @@ constexpr ClipName kClips[] = {
     {"JumpAndPlay", Clip::kJump, false}, {"InAir", Clip::kInAir, true},
     {"Attack", Clip::kAttack, false},    {"Attack2", Clip::kAttack2, false},
     {"GotHit", Clip::kGotHit, false},    {"Eat", Clip::kEat, true},
-    {"Howl", Clip::kHowl, false},        {"Dead", Clip::kDead, false},
-    {"Swim", Clip::kSwim, true},
+    {"Drink", Clip::kDrink, true},       {"Howl", Clip::kHowl, false},
+    {"Dead", Clip::kDead, false},        {"Swim", Clip::kSwim, true},
 };
 
 struct Pose {
@@ -165,6 +166,15 @@ void PoseQuadruped(const PosedModel& m, Clip clip, float t, Pose& pose) {
       Legs(m, pose, -12.f, -12.f, 0.f, 0.f);
       pose.root.euler.x += 6.f;
       tail.euler.y += 10.f * Wave(t);
+      break;
+    case Clip::kDrink:
+      // Crouched at the front, the muzzle down at the water, lapping quickly.
+      head.euler.x += 62.f + 4.f * Wave(t, 6.f);
+      head.offset.y -= 0.1f * h;
+      Legs(m, pose, -22.f, -22.f, 8.f, 8.f);
+      pose.root.euler.x += 10.f;
+      pose.root.offset.y -= 0.08f * h;
+      tail.euler.y += 6.f * Wave(t);
       break;
     case Clip::kHowl: {
       const float up = Ease(0.f, 0.2f, t) * (1.f - Ease(0.85f, 1.f, t));

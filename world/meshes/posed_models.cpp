@@ -62,6 +62,32 @@ PosedModel PosedModels::BigCat(float scale) {
   return CreatureModels::Build(CreatureModels::BigCat(), scale, "Coat_Tiger");
 }
 
+const std::vector<PartPose>& PoseBlend::Update(const PosedModel& model, std::string_view state,
+                                               float normalizedTime, float length, float speed) {
+  std::vector<PartPose> target = PoseModel(model, state, normalizedTime);
+  if (model_ != &model || drawn_.size() != target.size()) {
+    // A model seen for the first time starts in its pose.
+    model_ = &model;
+    from_.clear();
+  } else if (state != state_) {
+    from_ = drawn_;
+  }
+  state_ = std::string(state);
+  const float pass = length / std::max(std::abs(speed), 1e-3f);
+  const float seconds = std::isfinite(normalizedTime) ? std::max(normalizedTime, 0.f) * pass : 0.f;
+  const float weight = from_.empty() ? 1.f : std::clamp(seconds / kSeconds, 0.f, 1.f);
+  if (weight >= 1.f) from_.clear();
+  drawn_ = std::move(target);
+  if (!from_.empty()) {
+    const float w = weight * weight * (3.f - 2.f * weight);
+    for (size_t i = 0; i < drawn_.size(); ++i) {
+      drawn_[i].position = Vector3::Lerp(from_[i].position, drawn_[i].position, w);
+      drawn_[i].rotation = Quaternion::Slerp(from_[i].rotation, drawn_[i].rotation, w);
+    }
+  }
+  return drawn_;
+}
+
 engine::Matrix4x4 PartPose::Matrix(Vector3 pivot) const {
   return engine::Matrix4x4::Translate(position) * engine::Matrix4x4::Rotate(rotation) *
          engine::Matrix4x4::Translate(-pivot);

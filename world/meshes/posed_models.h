@@ -104,4 +104,23 @@ struct PartPose {
 std::vector<PartPose> PoseModel(const PosedModel& model, std::string_view state,
                                 float normalizedTime);
 
+/// Eases one model from the pose it held when its animator changed state into the new state's
+/// pose over kSeconds, so a creature flows from a run into a pounce or falls from where it
+/// stood rather than snapping.
+class PoseBlend {
+ public:
+  static constexpr float kSeconds = 0.2f;
+
+  /// The poses to draw for `state` at `normalizedTime`, in a state whose pass takes `length`
+  /// seconds at `speed`.
+  const std::vector<PartPose>& Update(const PosedModel& model, std::string_view state,
+                                      float normalizedTime, float length, float speed);
+
+ private:
+  const PosedModel* model_ = nullptr;
+  std::string state_;
+  std::vector<PartPose> from_;  // the pose drawn when the state changed
+  std::vector<PartPose> drawn_;
+};
+
 }  // namespace world

@@ -469,6 +469,24 @@ MeshData ProceduralMeshes::Rock() {
     }
     p = {p.x, std::max(p.y, -0.7f) * 0.65f, p.z};
   }
+  // Stretched to fill exactly the box the boulders' colliders have always been sized from, so
+  // the rocks stand in the way of the same paths.
+  const Vector3 lowest{-0x1.b2a40ep-1f, -0x1.94fc46p-1f, -0x1.cf181cp-1f};
+  const Vector3 highest{0x1.e0fd88p-1f, 0x1.63211ap-1f, 0x1.f406c8p-1f};
+  Vector3 lo = points.front();
+  Vector3 hi = lo;
+  for (const Vector3& p : points) {
+    lo = Vector3::Min(lo, p);
+    hi = Vector3::Max(hi, p);
+  }
+  for (Vector3& p : points) {
+    for (int axis = 0; axis < 3; ++axis) {
+      const float t = (p[axis] - lo[axis]) / (hi[axis] - lo[axis]);
+      p[axis] = t >= 1.f
+                    ? highest[axis]
+                    : std::min(lowest[axis] + t * (highest[axis] - lowest[axis]), highest[axis]);
+    }
+  }
   MeshData rock;
   Facets(rock, points, faces, Vector3::zero, [](Vector3 centre, Vector3 normal, uint32_t face) {
     const float jitter = 0.9f + 0.18f * Random01(static_cast<int>(face), 1, 2u);

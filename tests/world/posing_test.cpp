@@ -175,10 +175,14 @@ TEST(PosingTest, TheEagleFoldsItsWingsPerchedAndBeatsThemInFlight) {
   ASSERT_EQ(eagle.rig, world::Rig::kBird);
   for (PartRole wing : {PartRole::kWingLeft, PartRole::kWingRight}) {
     SCOPED_TRACE(static_cast<int>(wing));
-    const float shoulder = eagle.parts[static_cast<size_t>(eagle.Find(wing))].pivot.y;
-    // Perched: the tip hangs down by the flank, close to the body.
+    const Vector3 pivot = eagle.parts[static_cast<size_t>(eagle.Find(wing))].pivot;
+    const float shoulder = pivot.y;
+    // Perched: the wing lies back along the flank, close to the body, its tip behind the
+    // shoulder, lower than it and clear of the ground the bird stands on.
     const Vector3 folded = WingTip(eagle, wing, PoseModel(eagle, "Idle", 0.3f));
-    EXPECT_LT(folded.y, shoulder - 0.3f);
+    EXPECT_LT(folded.z, pivot.z - 0.4f);
+    EXPECT_LT(folded.y, shoulder);
+    EXPECT_GT(folded.y, 0.f);
     EXPECT_LT(std::abs(folded.x), 0.3f);
     // Flying: over one pass the tip goes well above and well below the shoulder.
     float high = -1e9f;

@@ -281,7 +281,9 @@ void Wings(const PosedModel& m, Pose& pose, float lift) {
 void PoseBird(const PosedModel& m, Clip clip, float t, Pose& pose) {
   Local& head = pose.Part(m, PartRole::kHead);
   Local& tail = pose.Part(m, PartRole::kTail);
-  constexpr float kFolded = -80.f;  // tips down along the flanks
+  // Folded: each wing swept back along its flank and drooping a little, tips over the tail.
+  constexpr float kFoldedDroop = -12.f;
+  constexpr float kFoldedSweep = 82.f;
   pose.root.centre = {0.f, m.bodyHeight, 0.f};
   switch (clip) {
     case Clip::kRun:
@@ -313,7 +315,9 @@ void PoseBird(const PosedModel& m, Clip clip, float t, Pose& pose) {
     }
     default:
       // Perched: wings folded, the head looking about.
-      Wings(m, pose, kFolded);
+      Wings(m, pose, kFoldedDroop);
+      pose.Part(m, PartRole::kWingLeft).euler.y -= kFoldedSweep;
+      pose.Part(m, PartRole::kWingRight).euler.y += kFoldedSweep;
       head.euler.y += 25.f * Wave(t);
       tail.euler.x += 3.f * Wave(t, 2.f);
       break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
@@ -14,10 +15,12 @@
 #include "engine/render/camera.h"
 #include "engine/render/environment.h"
 #include "engine/render/light.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_simulation.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/visibility_system.h"
+#include "world/meshes/creature_models.h"
 #include "world/meshes/posed_models.h"
 #include "world/meshes/procedural_meshes.h"
 #include "world/scenes/scene_contract.h"
@@ -72,17 +75,30 @@ void TakeEnvironment(DaySky& sky) {
   sky.fogDensity = env->fogDensity;
 }
 
-FramePlan::Batch& BatchFor(FramePlan& plan, const std::string& id, int part) {
-  auto batch =
-      std::lower_bound(plan.batches.begin(), plan.batches.end(), std::pair{&id, part},
-                       [](const FramePlan::Batch& b, std::pair<const std::string*, int> key) {
-                         const int order = b.meshId.compare(*key.first);
-                         return order < 0 || (order == 0 && b.part < key.second);
-                       });
-  if (batch == plan.batches.end() || batch->meshId != id || batch->part != part) {
-    batch = plan.batches.insert(batch, FramePlan::Batch{id, part, {}});
+FramePlan::Batch& BatchFor(FramePlan& plan, const std::string& id, int part,
+                           const std::string& coat) {
+  auto before = [&](const FramePlan::Batch& b) {
+    const int order = b.meshId.compare(id);
+    if (order != 0) return order < 0;
+    if (b.part != part) return b.part < part;
+    return b.coat < coat;
+  };
+  auto batch = std::partition_point(plan.batches.begin(), plan.batches.end(), before);
+  if (batch == plan.batches.end() || batch->meshId != id || batch->part != part ||
+      batch->coat != coat) {
+    batch = plan.batches.insert(batch, FramePlan::Batch{id, part, {}, coat});
   }
   return *batch;
+}
+
+// The coat a posed model wears: its material's texture when that is a coat, else its own.
+const std::string& CoatOf(const world::PosedModel* posed, const engine::Material* material) {
+  static const std::string none;
+  if (!posed) return none;
+  if (material && world::CreatureModels::FindCoat(material->mainTexture)) {
+    return material->mainTexture;
+  }
+  return posed->coat;
 }
 
 // The animator that moves a model: on the model itself, or on the rig around or inside it.
@@ -217,6 +233,7 @@ void FramePlanner::Build(const DaySky& sky, FramePlan& plan) {
   const engine::Camera* camera = engine::Camera::main();
   if (!camera) {
     plan.batches.clear();
+    plan.blends.clear();
     return;
   }
   plan.hasCamera = true;
@@ -234,6 +251,7 @@ void FramePlanner::Build(const DaySky& sky, FramePlan& plan) {
         plan.shadow.distance, plan.shadow.mapSize);
   }
 
+  std::unordered_set<const engine::GameObject*> drawnPosed;
   auto* visibility = engine::Runtime::Get().GetSystem<engine::VisibilitySystem>();
   if (visibility) {
     for (const engine::Renderer* renderer : visibility->renderers()) {
@@ -256,21 +274,24 @@ void FramePlanner::Build(const DaySky& sky, FramePlan& plan) {
       const engine::Matrix4x4 model =
           engine::Matrix4x4::TRS(t.position(), t.rotation(), t.lossyScale());
       const world::PosedModel* posed = world::PosedModels::Find(id);
+      const std::string& coat = CoatOf(posed, material.get());
       const engine::Animator* animator = posed ? AnimatorOf(object) : nullptr;
       if (posed && animator) {
         const engine::AnimatorStateInfo state = animator->GetCurrentStateInfo();
-        const std::vector<world::PartPose> poses =
-            world::PoseModel(*posed, state.name, state.normalizedTime);
+        drawnPosed.insert(&object);
+        const std::vector<world::PartPose>& poses = plan.blends[&object].Update(
+            *posed, state.name, state.normalizedTime, state.length, state.speed);
         for (size_t i = 0; i < poses.size(); ++i) {
-          BatchFor(plan, id, static_cast<int>(i))
+          BatchFor(plan, id, static_cast<int>(i), coat)
               .instances.push_back({model * poses[i].Matrix(posed->parts[i].pivot), tint});
         }
       } else {
-        BatchFor(plan, id, -1).instances.push_back({model, tint});
+        BatchFor(plan, id, -1, coat).instances.push_back({model, tint});
       }
     }
   }
   std::erase_if(plan.batches, [](const FramePlan::Batch& b) { return b.instances.empty(); });
+  std::erase_if(plan.blends, [&](const auto& entry) { return !drawnPosed.contains(entry.first); });
 
   // The ground and the lakes come from the objects the game's rules find them by, so the
   // picture shows the same surfaces the creatures walk on and drink from. A renderer on them,

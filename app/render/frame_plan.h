@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/render/day_sky.h"
@@ -8,10 +9,12 @@
 #include "engine/math/matrix4x4.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector3.h"
+#include "world/meshes/posed_models.h"
 
 namespace engine {
+class GameObject;
 class TerrainCollider;
-}
+}  // namespace engine
 
 namespace app {
 
@@ -24,11 +27,13 @@ struct FramePlan {
     engine::Color color;
   };
   /// Every visible renderer of one procedural mesh, or of one part of a posed model (its
-  /// index in the model's parts; -1 for a whole mesh): one instanced draw.
+  /// index in the model's parts; -1 for a whole mesh), in one coat: one instanced draw.
   struct Batch {
     std::string meshId;
     int part = -1;
     std::vector<Instance> instances;
+    /// The coat texture's name; empty for a mesh that wears none.
+    std::string coat;
   };
   struct WaterSurface {
     engine::Vector3 center;  ///< of the surface, world units
@@ -74,8 +79,12 @@ struct FramePlan {
 
   const engine::TerrainCollider* terrain = nullptr;
   std::vector<WaterSurface> water;
-  std::vector<Batch> batches;  ///< sorted by mesh id, then part
+  std::vector<Batch> batches;  ///< sorted by mesh id, then part, then coat
   std::vector<Billboard> billboards;
+
+  /// Each drawn posed model's easing between animator states, kept from frame to frame; a
+  /// model not drawn in a frame loses its entry.
+  std::unordered_map<const engine::GameObject*, world::PoseBlend> blends;
 
   int visibleRenderers = 0;
   /// Renderers whose mesh id has no procedural mesh (skipped, counted so a missing mesh shows).

@@ -28,13 +28,16 @@ float Variation(int column, int row) {
 }  // namespace
 
 Color TerrainMesh::GroundColor(float height, float normalY, float minHeight, float maxHeight,
-                               const TerrainPalette& palette) {
+                               const TerrainPalette& palette, float shoreHeight) {
   const float range = std::max(maxHeight - minHeight, 1e-3f);
   const float t = (height - minHeight) / range;  // 0 at the lowest point, 1 at the highest
   // Low ground by the water is sandy, the middle is grass drying out uphill, the top is snow.
   Color c = Color::Lerp(palette.sand, palette.grass, Smooth(0.12f, 0.2f, t));
   c = Color::Lerp(c, palette.dryGrass, Smooth(0.45f, 0.7f, t));
   c = Color::Lerp(c, palette.snow, Smooth(0.86f, 0.92f, t));
+  // The water's edge is wet and dark, and so is the bed beneath it.
+  if (std::isfinite(shoreHeight))
+    c = Color::Lerp(c, palette.mud, Smooth(1.f, 0.3f, height - shoreHeight));
   // Steep ground shows earth, cliffs bare rock; snow does not hold on them either.
   c = Color::Lerp(c, palette.earth, Smooth(0.93f, 0.85f, normalY));
   c = Color::Lerp(c, palette.rock, Smooth(0.8f, 0.65f, normalY));
@@ -43,7 +46,7 @@ Color TerrainMesh::GroundColor(float height, float normalY, float minHeight, flo
 }
 
 MeshGeometry TerrainMesh::Build(const engine::TerrainCollider& terrain,
-                                const TerrainPalette& palette) {
+                                const TerrainPalette& palette, float shoreHeight) {
   MeshGeometry mesh;
   const int columns = terrain.columns();
   const int rows = terrain.rows();
@@ -71,7 +74,7 @@ MeshGeometry TerrainMesh::Build(const engine::TerrainCollider& terrain,
           (at(column, row + 1) - at(column, row - 1)) /
           (sz * static_cast<float>(std::min(row + 1, rows - 1) - std::max(row - 1, 0)));
       const engine::Vector3 n = engine::Vector3{-dx, 1.f, -dz}.normalized();
-      Color c = GroundColor(h, n.y, terrain.minHeight(), terrain.maxHeight(), palette);
+      Color c = GroundColor(h, n.y, terrain.minHeight(), terrain.maxHeight(), palette, shoreHeight);
       const float shade = 0.93f + 0.1f * Variation(column, row);
       MeshVertex v{};
       v.position[0] = origin.x + static_cast<float>(column) * sx;
@@ -84,6 +87,7 @@ MeshGeometry TerrainMesh::Build(const engine::TerrainCollider& terrain,
       v.color[1] = std::min(c.g * shade, 1.f);
       v.color[2] = std::min(c.b * shade, 1.f);
       v.color[3] = 1.f;
+      v.uv[0] = v.uv[1] = -1.f;  // no coat: the ground's detail comes from the world position
       mesh.vertices.push_back(v);
     }
   }

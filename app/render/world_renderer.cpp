@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/math/mathf.h"
 #include "engine/physics/terrain_collider.h"
+#include "world/meshes/creature_models.h"
 #include "world/meshes/posed_models.h"
 #include "world/meshes/procedural_meshes.h"
 
@@ -64,6 +66,9 @@ void UploadLit(GpuMesh& gpu, const MeshGeometry& geometry, bool instanced) {
   glEnableVertexAttribArray(8);
   glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<void*>(offsetof(MeshVertex, glow)));
+  glEnableVertexAttribArray(9);
+  glVertexAttribPointer(9, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
   glGenBuffers(1, &gpu.indexBuffer);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -97,8 +102,9 @@ MeshGeometry ToGeometry(const world::MeshData& data) {
     const engine::Vector3& p = data.positions[i];
     const engine::Vector3& n = data.normals[i];
     const engine::Color& c = data.colors[i];
+    const engine::Vector2 uv = data.UvAt(i);
     geometry.vertices.push_back(
-        {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}, data.GlowAt(i)});
+        {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}, data.GlowAt(i), {uv.x, uv.y}});
   }
   geometry.indices = data.indices;
   return geometry;
@@ -122,6 +128,22 @@ void SetFog(const ShaderProgram& program, const FramePlan& plan) {
   glUniform1f(program.Uniform("uFogDensity"), plan.sky.fogDensity);
 }
 
+GLuint UploadTexture(const world::TextureImage& image, bool repeat) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               image.rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return texture;
+}
+
 struct BillboardVertex {
   float position[3];
   float corner[2];
@@ -142,11 +164,18 @@ struct WorldRenderer::Impl {
   GLuint emptyVao = 0;
 
   std::map<std::pair<std::string, int>, std::unique_ptr<GpuMesh>> meshes;  // by id and part
+  std::map<std::string, GLuint, std::less<>> coats;  // by name; 0 for a name with no image
+  GLuint white = 0;                                  // the coat of what wears none
+  GLuint detail = 0;                                 // the ground's grain
+  // Coat and detail textures sit on their own units, away from the shadow map's.
+  static constexpr GLint kCoatUnit = 1;
+  static constexpr GLint kDetailUnit = 2;
 
   std::unique_ptr<GpuMesh> terrain;
   const engine::TerrainCollider* terrainSource = nullptr;  // identity of the uploaded heights
   const float* terrainHeights = nullptr;
   size_t terrainSampleCount = 0;
+  float terrainShore = std::numeric_limits<float>::quiet_NaN();  // of the uploaded colours
 
   GLuint waterVao = 0;
   GLuint waterBuffer = 0;
@@ -171,6 +200,30 @@ struct WorldRenderer::Impl {
     glDeleteBuffers(3, buffers);
     if (shadowFramebuffer != 0) glDeleteFramebuffers(1, &shadowFramebuffer);
     if (shadowTexture != 0) glDeleteTextures(1, &shadowTexture);
+    for (const auto& [name, texture] : coats) {
+      if (texture != 0) glDeleteTextures(1, &texture);
+    }
+    GLuint own[] = {white, detail};
+    glDeleteTextures(2, own);
+  }
+
+  void MakeTextures() {
+    world::TextureImage plain;
+    plain.width = plain.height = 1;
+    plain.rgba = {255, 255, 255, 255};
+    white = UploadTexture(plain, false);
+    detail = UploadTexture(world::ProceduralMeshes::GroundDetail(), true);
+  }
+
+  /// The coat called `name`, uploaded on first use; the plain white one for no coat.
+  GLuint Coat(const std::string& name) {
+    if (name.empty()) return white;
+    auto it = coats.find(name);
+    if (it == coats.end()) {
+      const world::TextureImage* image = world::CreatureModels::FindCoat(name);
+      it = coats.emplace(name, image ? UploadTexture(*image, false) : 0).first;
+    }
+    return it->second != 0 ? it->second : white;
   }
 
   /// A depth texture of `size` texels a side that compares on lookup; false when the driver
@@ -232,17 +285,28 @@ struct WorldRenderer::Impl {
     glPolygonOffset(2.f, 4.f);
     glUseProgram(shadow.id());
     SetMatrix(shadow, "uLightViewProjection", plan.shadow.lightViewProjection);
-    DrawGeometry(plan);
+    DrawGeometry(plan, false);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     shadowReady = true;
   }
 
-  /// The terrain and the mesh batches with whichever lit-layout program is bound.
-  void DrawGeometry(const FramePlan& plan) {
+  /// The terrain and the mesh batches with whichever lit-layout program is bound; `textured`
+  /// when it is the lit program, which reads the coats and the ground's detail.
+  void DrawGeometry(const FramePlan& plan, bool textured) {
+    const GLint ground = textured ? lit.Uniform("uGround") : -1;
+    if (textured) {
+      glUniform1i(lit.Uniform("uCoat"), kCoatUnit);
+      glUniform1i(lit.Uniform("uDetail"), kDetailUnit);
+      glActiveTexture(GL_TEXTURE0 + kDetailUnit);
+      glBindTexture(GL_TEXTURE_2D, detail);
+      glActiveTexture(GL_TEXTURE0 + kCoatUnit);
+      glBindTexture(GL_TEXTURE_2D, white);
+      glUniform1i(ground, 1);
+    }
     if (plan.terrain) {
-      if (const GpuMesh* ground = Terrain(*plan.terrain)) {
-        glBindVertexArray(ground->vao);
+      if (const GpuMesh* terrainMesh = Terrain(*plan.terrain, ShoreHeight(plan))) {
+        glBindVertexArray(terrainMesh->vao);
         // No per-instance arrays: the model and tint read as these constants.
         for (GLuint column = 0; column < 4; ++column) {
           float c[4] = {0.f, 0.f, 0.f, 0.f};
@@ -250,13 +314,22 @@ struct WorldRenderer::Impl {
           glVertexAttrib4fv(3 + column, c);
         }
         glVertexAttrib4f(7, 1.f, 1.f, 1.f, 1.f);
-        glDrawElements(GL_TRIANGLES, ground->indexCount, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, terrainMesh->indexCount, GL_UNSIGNED_INT, nullptr);
         ++drawCalls;
       }
     }
+    if (textured) glUniform1i(ground, 0);
+    GLuint bound = white;
     for (const FramePlan::Batch& batch : plan.batches) {
       const GpuMesh* mesh = Mesh(batch.meshId, batch.part);
       if (!mesh || batch.instances.empty()) continue;
+      if (textured) {
+        const GLuint coat = Coat(batch.coat);
+        if (coat != bound) {
+          glBindTexture(GL_TEXTURE_2D, coat);
+          bound = coat;
+        }
+      }
       glBindVertexArray(mesh->vao);
       glBindBuffer(GL_ARRAY_BUFFER, mesh->instanceBuffer);
       glBufferData(GL_ARRAY_BUFFER,
@@ -350,19 +423,30 @@ struct WorldRenderer::Impl {
     return meshes.emplace(std::move(key), std::move(gpu)).first->second.get();
   }
 
-  const GpuMesh* Terrain(const engine::TerrainCollider& source) {
+  /// The lowest water surface's height: where the ground turns to mud.
+  static float ShoreHeight(const FramePlan& plan) {
+    float shore = std::numeric_limits<float>::quiet_NaN();
+    for (const FramePlan::WaterSurface& surface : plan.water) {
+      if (!(surface.center.y >= shore)) shore = surface.center.y;
+    }
+    return shore;
+  }
+
+  const GpuMesh* Terrain(const engine::TerrainCollider& source, float shore) {
     const std::vector<float>& heights = source.heights();
+    const bool sameShore = (std::isnan(shore) && std::isnan(terrainShore)) || shore == terrainShore;
     if (terrain && terrainSource == &source && terrainHeights == heights.data() &&
-        terrainSampleCount == heights.size()) {
+        terrainSampleCount == heights.size() && sameShore) {
       return terrain.get();
     }
-    MeshGeometry geometry = TerrainMesh::Build(source);
+    MeshGeometry geometry = TerrainMesh::Build(source, {}, shore);
     if (geometry.indices.empty()) return nullptr;
     terrain = std::make_unique<GpuMesh>();
     UploadLit(*terrain, geometry, false);
     terrainSource = &source;
     terrainHeights = heights.data();
     terrainSampleCount = heights.size();
+    terrainShore = shore;
     return terrain.get();
   }
 
@@ -401,8 +485,11 @@ struct WorldRenderer::Impl {
     SetFog(lit, plan);
     SetLighting(plan);
     SetShadowing(plan);
-    DrawGeometry(plan);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    DrawGeometry(plan, true);
+    for (GLint unit : {kDetailUnit, kCoatUnit, 0}) {
+      glActiveTexture(GL_TEXTURE0 + unit);
+      glBindTexture(GL_TEXTURE_2D, 0);
+    }
   }
 
   void DrawWater(const FramePlan& plan, const engine::Matrix4x4& viewProjection, float time) {
@@ -467,6 +554,7 @@ bool WorldRenderer::Init() {
   impl_->billboard =
       ShaderProgram("billboard", shaders::kBillboardVertex, shaders::kBillboardFragment);
   glGenVertexArrays(1, &impl_->emptyVao);
+  impl_->MakeTextures();
   impl_->MakeWaterGrid();
   impl_->MakeBillboardBuffer();
   const bool ok =

@@ -21,17 +21,22 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in mat4 aModel;   // per instance; a constant identity for the terrain
 layout(location = 7) in vec4 aTint;    // per instance: the material colour
 layout(location = 8) in float aGlow;
+layout(location = 9) in vec2 aUv;     // the coat texture's; negative for none
 uniform mat4 uViewProjection;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec4 vColor;
+out vec4 vTint;
+out vec2 vUv;
 out float vGlow;
 void main() {
   vGlow = aGlow;
+  vUv = aUv;
   vec4 world = aModel * vec4(aPosition, 1.0);
   vWorldPos = world.xyz;
   vNormal = normalize(transpose(inverse(mat3(aModel))) * aNormal);
-  vColor = aColor * aTint;
+  vColor = aColor;
+  vTint = aTint;
   gl_Position = uViewProjection * world;
 }
 )";
@@ -40,7 +45,12 @@ inline constexpr const char* kLitFragment = "#version 330 core\n" STRIPEVELD_FOG
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec4 vColor;
+in vec4 vTint;
+in vec2 vUv;
 in float vGlow;
+uniform sampler2D uCoat;    // alpha: how much the material tints the texel
+uniform sampler2D uDetail;  // the ground's grain, grey around mid
+uniform int uGround;        // 1 while drawing the terrain
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
@@ -82,11 +92,21 @@ void main() {
   float diffuse = max(facing, 0.0);
   if (diffuse > 0.0) diffuse *= Sunlit(diffuse);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  vec3 lit = vColor.rgb * (ambient + uLightColor * diffuse);
+  vec4 coat = vUv.x < 0.0 ? vec4(1.0) : texture(uCoat, vUv);
+  vec3 albedo = vColor.rgb * coat.rgb * mix(vec3(1.0), vTint.rgb, coat.a);
+  if (uGround == 1) {
+    // Fine grain under the feet and broad patches further off, fading with distance so the
+    // far slopes do not shimmer.
+    float near = texture(uDetail, vWorldPos.xz * 0.31).r;
+    float far = texture(uDetail, vWorldPos.xz * 0.023 + 0.37).r;
+    float fade = clamp(length(vWorldPos - uCameraPos) / 60.0, 0.0, 1.0);
+    albedo *= (1.0 + (near - 0.5) * 0.55 * (1.0 - fade)) * (1.0 + (far - 0.5) * 0.35);
+  }
+  vec3 lit = albedo * (ambient + uLightColor * diffuse);
   // What glows shows its own colour, a little over-bright, and the fog veils it less.
-  vec3 shine = mix(lit, vColor.rgb * 1.25, vGlow);
+  vec3 shine = mix(lit, albedo * 1.25, vGlow);
   vec3 fogged = ApplyFog(shine, vWorldPos);
-  fragColor = vec4(mix(fogged, shine, vGlow * 0.5), vColor.a);
+  fragColor = vec4(mix(fogged, shine, vGlow * 0.5), vColor.a * vTint.a);
 }
 )";
 

@@ -51,6 +51,7 @@ enum class Clip {
   kAttack2,
   kGotHit,
   kEat,
+  kDrink,
   kHowl,
   kDead,
   kSwim
@@ -68,8 +69,8 @@ constexpr ClipName kClips[] = {
     {"JumpAndPlay", Clip::kJump, false}, {"InAir", Clip::kInAir, true},
     {"Attack", Clip::kAttack, false},    {"Attack2", Clip::kAttack2, false},
     {"GotHit", Clip::kGotHit, false},    {"Eat", Clip::kEat, true},
-    {"Howl", Clip::kHowl, false},        {"Dead", Clip::kDead, false},
-    {"Swim", Clip::kSwim, true},
+    {"Drink", Clip::kDrink, true},       {"Howl", Clip::kHowl, false},
+    {"Dead", Clip::kDead, false},        {"Swim", Clip::kSwim, true},
 };
 
 struct Pose {
@@ -166,6 +167,15 @@ void PoseQuadruped(const PosedModel& m, Clip clip, float t, Pose& pose) {
       pose.root.euler.x += 6.f;
       tail.euler.y += 10.f * Wave(t);
       break;
+    case Clip::kDrink:
+      // Crouched at the front, the muzzle down at the water, lapping quickly.
+      head.euler.x += 62.f + 4.f * Wave(t, 6.f);
+      head.offset.y -= 0.1f * h;
+      Legs(m, pose, -22.f, -22.f, 8.f, 8.f);
+      pose.root.euler.x += 10.f;
+      pose.root.offset.y -= 0.08f * h;
+      tail.euler.y += 6.f * Wave(t);
+      break;
     case Clip::kHowl: {
       const float up = Ease(0.f, 0.2f, t) * (1.f - Ease(0.85f, 1.f, t));
       head.euler.x -= 45.f * up;
@@ -175,13 +185,32 @@ void PoseQuadruped(const PosedModel& m, Clip clip, float t, Pose& pose) {
       break;
     }
     case Clip::kDead: {
+      const float fall = Ease(0.f, 0.45f, t);
+      if (m.rig == Rig::kCrawler) {
+        // Over onto its back about its middle, the back then resting on the ground, and the
+        // legs curled up over the belly.
+        pose.root.euler.z += 180.f * fall;
+        pose.root.offset.y -= (h - m.bodyRadius) * fall;
+        for (size_t i = 0; i < m.parts.size(); ++i) {
+          const PosedPart& part = m.parts[i];
+          if (part.role == PartRole::kBody || part.role == PartRole::kHead ||
+              part.role == PartRole::kTail || part.role == PartRole::kWingLeft ||
+              part.role == PartRole::kWingRight) {
+            continue;
+          }
+          pose.parts[i].euler.z += (part.pivot.x < 0.f ? 60.f : -60.f) * fall;
+        }
+        tail.euler.x -= 20.f * fall;
+        break;
+      }
       // Rolls onto its left side about a point one body radius up, which leaves the body's
       // middle resting that high above the ground, legs out to the side.
-      const float fall = Ease(0.f, 0.45f, t);
       pose.root.centre = {0.f, m.bodyRadius, 0.f};
       pose.root.euler.z += 90.f * fall;
       Legs(m, pose, -10.f * fall, 12.f * fall, 15.f * fall, -8.f * fall);
+      // The head lolls to the ground and the tail lies flat behind.
       head.euler.x += 10.f * fall;
+      head.euler.z -= 12.f * fall;
       tail.euler.x += 40.f * fall;
       break;
     }
@@ -193,6 +222,28 @@ void PoseQuadruped(const PosedModel& m, Clip clip, float t, Pose& pose) {
       break;
     }
   }
+}
+
+/// A crawler's middle legs step against the front pair on their side (every leg alternates
+/// with its neighbours), and wings on a walker beat fast unless it is dead.
+void PoseExtras(const PosedModel& m, Clip clip, float t, Pose& pose) {
+  const Local front[2] = {pose.Part(m, PartRole::kLegFrontLeft),
+                          pose.Part(m, PartRole::kLegFrontRight)};
+  int middle = 0;
+  for (size_t i = 0; i < m.parts.size(); ++i) {
+    const PartRole role = m.parts[i].role;
+    if (role != PartRole::kLegMiddleLeft && role != PartRole::kLegMiddleRight) continue;
+    const Local& step = front[role == PartRole::kLegMiddleLeft ? 0 : 1];
+    const float sign = (middle / 2) % 2 == 0 ? -1.f : 1.f;
+    pose.parts[i].euler.x += sign * step.euler.x;
+    ++middle;
+  }
+  // Dead, they fold up over the back, clear of the ground it lies on.
+  // (a crawler lies on its back, so its wings fold down under it, to the sky).
+  const float folded = m.rig == Rig::kCrawler ? -85.f : 85.f;
+  const float beat = clip == Clip::kDead ? folded * Ease(0.f, 0.45f, t) : 35.f * Wave(t, 6.f);
+  pose.Part(m, PartRole::kWingLeft).euler.z -= beat;
+  pose.Part(m, PartRole::kWingRight).euler.z += beat;
 }
 
 void PoseFish(const PosedModel& m, Clip clip, float t, Pose& pose) {
@@ -230,7 +281,9 @@ void Wings(const PosedModel& m, Pose& pose, float lift) {
 void PoseBird(const PosedModel& m, Clip clip, float t, Pose& pose) {
   Local& head = pose.Part(m, PartRole::kHead);
   Local& tail = pose.Part(m, PartRole::kTail);
-  constexpr float kFolded = -80.f;  // tips down along the flanks
+  // Folded: each wing swept back along its flank and drooping a little, tips over the tail.
+  constexpr float kFoldedDroop = -12.f;
+  constexpr float kFoldedSweep = 82.f;
   pose.root.centre = {0.f, m.bodyHeight, 0.f};
   switch (clip) {
     case Clip::kRun:
@@ -262,7 +315,9 @@ void PoseBird(const PosedModel& m, Clip clip, float t, Pose& pose) {
     }
     default:
       // Perched: wings folded, the head looking about.
-      Wings(m, pose, kFolded);
+      Wings(m, pose, kFoldedDroop);
+      pose.Part(m, PartRole::kWingLeft).euler.y -= kFoldedSweep;
+      pose.Part(m, PartRole::kWingRight).euler.y += kFoldedSweep;
       head.euler.y += 25.f * Wave(t);
       tail.euler.x += 3.f * Wave(t, 2.f);
       break;
@@ -288,6 +343,7 @@ std::vector<PartPose> PoseModel(const PosedModel& model, std::string_view state,
     PoseBird(model, clip->clip, t, pose);
   } else {
     PoseQuadruped(model, clip->clip, t, pose);
+    PoseExtras(model, clip->clip, t, pose);
   }
 
   const Quaternion rootTurn = Quaternion::Euler(pose.root.euler);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,11 +12,13 @@
 
 namespace world {
 
-/// How a posed model moves: which pose set the posing functions apply to its parts.
-enum class Rig { kQuadruped, kFish, kBird };
+/// How a posed model moves: which pose set the posing functions apply to its parts. A crawler
+/// walks like a quadruped on legs spread out to its sides and dies on its back.
+enum class Rig { kQuadruped, kFish, kBird, kCrawler };
 
-/// What a part is to the pose set. A quadruped has the first seven but wings; a fish has a body
-/// and a tail; a bird has a body, a head, a tail and both wings.
+/// What a part is to the pose set. A quadruped has a body, a head and four legs, most have a
+/// tail and a few wings; a crawler has middle legs too; a fish has a body and a tail; a bird has
+/// a body, a head, a tail and both wings.
 enum class PartRole {
   kBody,
   kHead,
@@ -25,7 +28,9 @@ enum class PartRole {
   kLegBackRight,
   kTail,
   kWingLeft,
-  kWingRight
+  kWingRight,
+  kLegMiddleLeft,  ///< a crawler's legs between the front and back pairs (more than one each)
+  kLegMiddleRight
 };
 
 /// One rigid piece of a posed model. Its mesh sits where it rests, in the model's own space, and
@@ -44,6 +49,8 @@ struct PosedModel {
   float bodyRadius = 0.5f;
   float length = 1.f;  ///< nose to rump, without the tail
   std::vector<PosedPart> parts;
+  /// The coat texture the model wears when its material names none.
+  std::string coat;
 
   /// Index of the part with `role`, or -1.
   int Find(PartRole role) const;
@@ -64,6 +71,7 @@ inline constexpr std::string_view kGoat = "Goat";
 inline constexpr std::string_view kBuffalo = "Buffalo";
 inline constexpr std::string_view kEagle = "Eagle";
 }  // namespace mesh_ids
+// Every other creature kind's model is found by its kind's name too (CreatureModels::Kinds).
 
 class PosedModels {
  public:
@@ -73,7 +81,8 @@ class PosedModels {
   static const PosedModel* Find(std::string_view meshId);
   static std::vector<std::string_view> Ids();
 
-  /// The big cat in parts; `scale` 1 is an adult, facing +Z with its feet on the origin.
+  /// The big cat in parts; `scale` 1 is an adult, facing +Z with its feet on the origin. Its
+  /// coat is the tiger's, tinted by its material.
   static PosedModel BigCat(float scale);
 };
 
@@ -94,5 +103,24 @@ struct PartPose {
 /// rig has no pose for reads as "Idle"; a time that is not finite reads as 0.
 std::vector<PartPose> PoseModel(const PosedModel& model, std::string_view state,
                                 float normalizedTime);
+
+/// Eases one model from the pose it held when its animator changed state into the new state's
+/// pose over kSeconds, so a creature flows from a run into a pounce or falls from where it
+/// stood rather than snapping.
+class PoseBlend {
+ public:
+  static constexpr float kSeconds = 0.2f;
+
+  /// The poses to draw for `state` at `normalizedTime`, in a state whose pass takes `length`
+  /// seconds at `speed`.
+  const std::vector<PartPose>& Update(const PosedModel& model, std::string_view state,
+                                      float normalizedTime, float length, float speed);
+
+ private:
+  const PosedModel* model_ = nullptr;
+  std::string state_;
+  std::vector<PartPose> from_;  // the pose drawn when the state changed
+  std::vector<PartPose> drawn_;
+};
 
 }  // namespace world

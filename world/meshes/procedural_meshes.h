@@ -7,6 +7,7 @@
 #include "engine/math/bounds.h"
 #include "engine/math/color.h"
 #include "engine/math/quaternion.h"
+#include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 
 namespace world {
@@ -21,12 +22,33 @@ struct MeshData {
   /// Per vertex, how much it shines by its own light (flames, embers): 0 is lit by the scene
   /// alone, 1 keeps its full colour in the dark. Empty when nothing in the mesh glows.
   std::vector<float> glow;
+  /// Per vertex, where it reads its coat texture (0..1 both ways); negative for a vertex that
+  /// wears no coat (horns, hooves, eyes). Empty when nothing in the mesh is coated.
+  std::vector<engine::Vector2> uvs;
   std::vector<uint32_t> indices;  // three per triangle
 
   /// The glow of vertex `i` (0 when the mesh has none).
   float GlowAt(size_t i) const { return i < glow.size() ? glow[i] : 0.f; }
+  /// The coat texture coordinate of vertex `i` ((-1, -1) when it wears none).
+  engine::Vector2 UvAt(size_t i) const { return i < uvs.size() ? uvs[i] : kNoCoat; }
+
+  static constexpr engine::Vector2 kNoCoat{-1.f, -1.f};
 
   engine::Bounds bounds() const;
+};
+
+/// A texture: RGBA, 8 bits a channel, rows from the top. For a coat, alpha says how much of
+/// the renderer's material colour tints the texel (1 for a tinted coat's base fur, 0
+/// elsewhere); its columns run along the part (the body from rump to nose, a leg from hip to
+/// foot, the tail from root to tip), its top half's rows from the spine down to the belly, then
+/// a quarter for the legs and a quarter for the tail, each from the top of the limb round to
+/// its underside.
+struct TextureImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+
+  engine::Color At(int x, int y) const;
 };
 
 /// Mesh ids the scenes use. "Terrain" and "Water" are drawn from their colliders by the front
@@ -45,7 +67,11 @@ inline constexpr std::string_view kBigCatCub = "BigCatCub";
 inline constexpr std::string_view kMushroom = "Mushroom";
 inline constexpr std::string_view kTreeConifer = "Tree_Conifer";
 inline constexpr std::string_view kTreeBroadleaf = "Tree_Broadleaf";
+inline constexpr std::string_view kTreeBirch = "Tree_Birch";
+inline constexpr std::string_view kTreePine = "Tree_Pine";
 inline constexpr std::string_view kRock = "Rock";
+/// A rough-hewn block of stone filling the unit cube (walls, ledges, a cave's roof).
+inline constexpr std::string_view kStoneBlock = "StoneBlock";
 inline constexpr std::string_view kGrassTuft = "GrassTuft";
 }  // namespace mesh_ids
 
@@ -82,15 +108,27 @@ class ProceduralMeshes {
   /// The big cat: body, head, ears, legs and tail, striped; `scale` 1 is an adult.
   static MeshData BigCat(float scale);
   static MeshData Mushroom();
-  /// A fir: a trunk under three stacked cones of needles, base at y = 0, about 7 units tall.
+  /// A fir: a tapering trunk under four drooping star-shaped tiers of needles, base at y = 0,
+  /// about 7 units tall.
   static MeshData ConiferTree();
-  /// A leafy tree: a trunk and a lumpy crown of overlapping balls, base at y = 0, about 7
+  /// A leafy tree: a trunk with boughs and a lumpy, faceted crown, base at y = 0, about 7
   /// units tall.
   static MeshData BroadleafTree();
-  /// A weathered boulder about 2 units across and 1.3 high, centred on the origin.
+  /// A birch: a slim white trunk with dark bands and a narrow light crown, about 7 units tall.
+  static MeshData BirchTree();
+  /// A pine: a tall bare trunk under a flat crown, about 7.5 units tall.
+  static MeshData PineTree();
+  /// A boulder cleaved into flat faces, mossy on top, about 2 units across and 1.3 high,
+  /// centred on the origin.
   static MeshData Rock();
+  /// The unit cube (centred) as rough-hewn stone, inside the cube everywhere; white-grey so
+  /// the material's colour gives the stone.
+  static MeshData StoneBlock();
   /// A tuft of grass blades leaning out from one spot, base at y = 0, about 0.6 units tall.
   static MeshData GrassTuft();
+
+  /// A tiling texture of grain and pebbles laid over the terrain: grey, 128 is no change.
+  static const TextureImage& GroundDetail();
 
   /// Appends `part` moved by `offset` and turned by `rotation` (normals follow), its
   /// vertices glowing by `glow` when the part has no glow of its own.

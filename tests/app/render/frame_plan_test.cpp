@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
@@ -370,3 +374,33 @@ TEST(ShadowViewTest, CoversTheNearViewAndPutsTheLightSideNearer) {
 }
 
 }  // namespace
+
+TEST_F(FramePlanTest, ACreatureWearsTheCoatItsMaterialNamesElseItsOwn) {
+  auto wear = [](engine::MeshRenderer& renderer, const char* texture) {
+    auto material = std::make_shared<engine::Material>(*renderer.sharedMaterial());
+    material->mainTexture = texture;
+    renderer.SetSharedMaterial(material);
+  };
+  wear(Put("BigCat", {-2.f, 0.f, 10.f}, engine::Color::white), "Coat_Snow");
+  wear(Put("BigCat", {2.f, 0.f, 10.f}, engine::Color::white), "Coat_Invincible");  // no such coat
+  Put("Wolf", {0.f, 0.f, 12.f}, engine::Color::white);
+  Put("Sphere", {0.f, 2.f, 12.f}, engine::Color::white);
+
+  std::map<std::string, std::vector<std::string>> coats;  // by mesh
+  for (const app::FramePlan::Batch& batch : Plan().batches) {
+    for (size_t i = 0; i < batch.instances.size(); ++i) coats[batch.meshId].push_back(batch.coat);
+  }
+  std::vector<std::string> cat = coats["BigCat"];
+  std::sort(cat.begin(), cat.end());
+  EXPECT_EQ(cat, (std::vector<std::string>{"Coat_Snow", "Coat_Tiger"}));
+  EXPECT_EQ(coats["Wolf"], std::vector<std::string>{"Coat_Wolf"});
+  EXPECT_EQ(coats["Sphere"], std::vector<std::string>{""});
+  // Batches stay sorted by mesh, part and coat, so equal ones are drawn together.
+  const std::vector<app::FramePlan::Batch>& batches = plan.batches;
+  for (size_t i = 1; i < batches.size(); ++i) {
+    const auto key = [](const app::FramePlan::Batch& b) {
+      return std::tie(b.meshId, b.part, b.coat);
+    };
+    EXPECT_LT(key(batches[i - 1]), key(batches[i]));
+  }
+}

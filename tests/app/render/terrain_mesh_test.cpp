@@ -40,6 +40,14 @@ TEST(TerrainMeshColorTest, GroundIsSandGrassEarthRockOrSnowByHeightAndSlope) {
     EXPECT_LT(Distance(got, c.expected), 0.05f) << c.what;
     EXPECT_FLOAT_EQ(got.a, 1.f) << c.what;
   }
+  // By water at -8, the edge and the bed are mud, while the sand a little further up stays.
+  EXPECT_LT(Distance(TerrainMesh::GroundColor(-8.f, 1.f, -10.f, 30.f, palette, -8.f), palette.mud),
+            0.05f);
+  EXPECT_LT(Distance(TerrainMesh::GroundColor(-9.5f, 1.f, -10.f, 30.f, palette, -8.f), palette.mud),
+            0.05f);
+  EXPECT_LT(
+      Distance(TerrainMesh::GroundColor(-6.5f, 1.f, -10.f, 30.f, palette, -8.f), palette.sand),
+      0.05f);
   // A flat terrain (no range) still gets a colour, not NaN.
   const Color flat = TerrainMesh::GroundColor(0.f, 1.f, 0.f, 0.f, palette);
   EXPECT_FALSE(std::isnan(flat.r));

@@ -175,10 +175,14 @@ TEST(PosingTest, TheEagleFoldsItsWingsPerchedAndBeatsThemInFlight) {
   ASSERT_EQ(eagle.rig, world::Rig::kBird);
   for (PartRole wing : {PartRole::kWingLeft, PartRole::kWingRight}) {
     SCOPED_TRACE(static_cast<int>(wing));
-    const float shoulder = eagle.parts[static_cast<size_t>(eagle.Find(wing))].pivot.y;
-    // Perched: the tip hangs down by the flank, close to the body.
+    const Vector3 pivot = eagle.parts[static_cast<size_t>(eagle.Find(wing))].pivot;
+    const float shoulder = pivot.y;
+    // Perched: the wing lies back along the flank, close to the body, its tip behind the
+    // shoulder, lower than it and clear of the ground the bird stands on.
     const Vector3 folded = WingTip(eagle, wing, PoseModel(eagle, "Idle", 0.3f));
-    EXPECT_LT(folded.y, shoulder - 0.3f);
+    EXPECT_LT(folded.z, pivot.z - 0.4f);
+    EXPECT_LT(folded.y, shoulder);
+    EXPECT_GT(folded.y, 0.f);
     EXPECT_LT(std::abs(folded.x), 0.3f);
     // Flying: over one pass the tip goes well above and well below the shoulder.
     float high = -1e9f;
@@ -296,6 +300,39 @@ TEST(PosingTest, PartMatrixMovesThePivotToItsPlace) {
       pose.Matrix(pivot) * engine::Vector4{pivot.x, pivot.y, pivot.z + 1.f, 1.f};
   EXPECT_NEAR(viaMatrix.x, ahead.x, 1e-5f);
   EXPECT_NEAR(viaMatrix.z, ahead.z, 1e-5f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PoseBlendTest, AChangeOfStateEasesFromTheLastPoseDrawnIntoTheNewOne) {
+  const PosedModel& cat = Cat();
+  world::PoseBlend blend;
+  const float length = 1.f;  // seconds a pass, at speed 1
+  // The first pose a model is drawn in is its state's own.
+  ExpectSamePose(cat, blend.Update(cat, "Run", 0.3f, length, 1.f), PoseModel(cat, "Run", 0.3f),
+                 1e-6f);
+  const std::vector<PartPose> running = PoseModel(cat, "Run", 0.4f);
+  blend.Update(cat, "Run", 0.4f, length, 1.f);
+  // Just after the change it still looks as it did; kSeconds later it is wholly dead.
+  ExpectSamePose(cat, blend.Update(cat, "Dead", 0.f, length, 1.f), running, 1e-5f);
+  const std::vector<PartPose> half = blend.Update(cat, "Dead", 0.1f, length, 1.f);
+  const std::vector<PartPose> dead = PoseModel(cat, "Dead", 0.1f);
+  const size_t body = static_cast<size_t>(cat.Find(PartRole::kBody));
+  const float between = half[body].position.y;
+  EXPECT_LT(std::min(running[body].position.y, dead[body].position.y) - 1e-4f, between);
+  EXPECT_LT(between, std::max(running[body].position.y, dead[body].position.y) + 1e-4f);
+  EXPECT_GT(std::abs(between - dead[body].position.y), 1e-3f);
+  // The ease counts seconds, not passes: at half speed a pass lasts two seconds, so a tenth of
+  // it is already kSeconds.
+  world::PoseBlend slow;
+  slow.Update(cat, "Idle", 0.f, length, 1.f);
+  ExpectSamePose(cat, slow.Update(cat, "Walk", 0.1f, length, 0.5f), PoseModel(cat, "Walk", 0.1f),
+                 1e-5f);
+  // Settled, it follows the state's own poses exactly.
+  ExpectSamePose(cat, blend.Update(cat, "Dead", 1.f, length, 1.f), PoseModel(cat, "Dead", 1.f),
+                 1e-6f);
 }
 
 }  // namespace

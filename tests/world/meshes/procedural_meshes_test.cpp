@@ -52,13 +52,25 @@ TEST(ProceduralMeshesTest, ShapesHaveTheirStatedSizes) {
                         {world::mesh_ids::kSphere, {1.f, 1.f, 1.f}, {0.f, 0.f, 0.f}},
                         {world::mesh_ids::kCapsule, {1.f, 2.f, 1.f}, {0.f, 0.f, 0.f}},
                         {world::mesh_ids::kCone, {1.f, 1.f, 1.f}, {0.f, 0.5f, 0.f}},
-                        {world::mesh_ids::kCylinder, {1.f, 2.f, 1.f}, {0.f, 0.f, 0.f}}};
+                        {world::mesh_ids::kCylinder, {1.f, 2.f, 1.f}, {0.f, 0.f, 0.f}},
+                        // Fills the unit box its collider is, and never pokes out of it.
+                        {world::mesh_ids::kStoneBlock, {1.f, 1.f, 1.f}, {0.f, 0.f, 0.f}}};
   for (const Case& c : cases) {
     const engine::Bounds b = ProceduralMeshes::Find(c.id)->bounds();
     for (int a = 0; a < 3; ++a) {
       EXPECT_NEAR(b.size()[a], c.size[a], 1e-3f) << c.id << " axis " << a;
       EXPECT_NEAR(b.center[a], c.centre[a], 1e-3f) << c.id << " axis " << a;
     }
+  }
+  // Every tree species stands on its origin, about as tall as the others, its crown wider than
+  // its trunk's foot.
+  for (std::string_view id : {world::mesh_ids::kTreeConifer, world::mesh_ids::kTreeBroadleaf,
+                              world::mesh_ids::kTreeBirch, world::mesh_ids::kTreePine}) {
+    const engine::Bounds tree = ProceduralMeshes::Find(id)->bounds();
+    EXPECT_NEAR(tree.min().y, 0.f, 1e-3f) << id;
+    EXPECT_GT(tree.size().y, 6.f) << id;
+    EXPECT_LT(tree.size().y, 9.f) << id;
+    EXPECT_GT(tree.size().x, 1.5f) << id;
   }
   // The bonfire stands on its origin and fits the box its scene gives it.
   const engine::Bounds fire = ProceduralMeshes::Find(world::mesh_ids::kBonfire)->bounds();
@@ -69,8 +81,9 @@ TEST(ProceduralMeshesTest, ShapesHaveTheirStatedSizes) {
 
 TEST(ProceduralMeshesTest, ConvexShapesFaceOutwards) {
   // The lighting reads normals as pointing out of the surface.
-  for (std::string_view id : {world::mesh_ids::kBox, world::mesh_ids::kSphere,
-                              world::mesh_ids::kCapsule, world::mesh_ids::kCylinder}) {
+  for (std::string_view id :
+       {world::mesh_ids::kBox, world::mesh_ids::kSphere, world::mesh_ids::kCapsule,
+        world::mesh_ids::kCylinder, world::mesh_ids::kRock, world::mesh_ids::kStoneBlock}) {
     const MeshData& mesh = *ProceduralMeshes::Find(id);
     const engine::Vector3 centre = mesh.bounds().center;
     for (size_t i = 0; i < mesh.positions.size(); ++i) {

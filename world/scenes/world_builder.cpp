@@ -142,7 +142,7 @@ engine::GameObject& Block(engine::Scene& scene, engine::Transform& parent, const
   rock.transform().SetLocalScale(size);
   rock.AddComponent<engine::BoxCollider>();
   auto& renderer = rock.AddComponent<engine::MeshRenderer>();
-  renderer.SetMesh(std::string(mesh_ids::kBox), engine::Bounds(Vector3::zero, Vector3::one));
+  renderer.SetMesh(std::string(mesh_ids::kStoneBlock), engine::Bounds(Vector3::zero, Vector3::one));
   renderer.SetSharedMaterial(stone);
   return rock;
 }

@@ -221,6 +221,8 @@ int Transport::Intercept(_ENetHost* /*host*/, void* /*event*/) {
 
 uint16_t Transport::Port() const { return host_->address.port; }
 
+int Transport::NativeSocket() const { return static_cast<int>(host_->socket); }
+
 Transport::Clock::time_point Transport::Due(Clock::time_point& lastOfChannel) {
   const auto due =
       std::max(lastOfChannel, Clock::now() + std::chrono::milliseconds(impairment_.NextDelayMs()));

@@ -90,6 +90,8 @@ class Transport {
                   size_t size);
 
   uint16_t Port() const;
+  /// The host's UDP socket, for a program that waits on many hosts at once (epoll).
+  int NativeSocket() const;
   uint64_t BytesIn() const { return bytesIn_; }
   uint64_t BytesOut() const { return bytesOut_; }
   size_t PeerCount() const { return peers_.size(); }

@@ -6,6 +6,7 @@
 // so the receiver knows the one-way relay latency without clock sync. With --bare-relay the
 // same load runs against a bare ENet relay inside this process, for comparison.
 #include <pthread.h>
+#include <sys/epoll.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -56,6 +57,7 @@ struct Options {
   double joinSeconds = 60.0;
   bool bareRelay = false;
   int bareHosts = 1;
+  int bareCpu = -1;
 };
 
 /// Frames sent in [from, until) µs are the measured ones.
@@ -82,11 +84,11 @@ class Player final : public TransportSink {
 
   void Step(const Shared& shared, std::vector<uint32_t>& latencies) {
     if (!transport_) return;
-    from_ = shared.from.load(std::memory_order_relaxed);
-    until_ = shared.until.load(std::memory_order_relaxed);
+    shared_ = &shared;
     latencies_ = &latencies;
     transport_->Pump(*this);
     const int64_t now = MicrosNow();
+    lastStep_ = now;
     if (streaming_ && now >= nextPose_) {
       nextPose_ += static_cast<int64_t>(1e6 / options_.hz);
       if (nextPose_ < now) nextPose_ = now;
@@ -104,6 +106,16 @@ class Player final : public TransportSink {
   }
 
   bool InRoom() const { return streaming_; }
+  int Socket() const { return transport_ ? transport_->NativeSocket() : -1; }
+  /// When Step is due without traffic: a pose to send, a join to retry, ENet's own timers.
+  int64_t NextDue() const {
+    if (!transport_) return INT64_MAX;
+    int64_t due = lastStep_ + 20000;
+    if (streaming_) due = std::min(due, nextPose_);
+    if (!bare_ && streaming_) due = std::min(due, nextAttack_);
+    if (retryJoinAt_ != 0) due = std::min(due, retryJoinAt_);
+    return due;
+  }
   uint32_t RoomId() const { return roomId_; }
   bool Disconnected() const { return disconnected_; }
   uint64_t sent = 0;      // frames sent while measuring
@@ -133,7 +145,7 @@ class Player final : public TransportSink {
       if (channel != Channel::kState || frame->values.size() <= kTimeIndex) return;
       const int64_t sentAt = frame->values[kTimeIndex].AsInt();
       // A frame counts when it was sent while measuring, so loss compares like with like.
-      if (sentAt >= from_ && sentAt < until_) {
+      if (Measured(sentAt)) {
         ++received;
         latencies_->push_back(static_cast<uint32_t>(std::max<int64_t>(now - sentAt, 0)));
       }
@@ -179,7 +191,12 @@ class Player final : public TransportSink {
  private:
   Vec3 Center() const {
     // Room-mates stand within a bite of each other.
-    return Vec3{static_cast<float>(index_ / options_.players) * 20.f, 0.f, 0.f};
+    return Vec3{static_cast<float>(bare_ ? index_ / options_.players : roomId_) * 20.f, 0.f, 0.f};
+  }
+
+  bool Measured(int64_t sentAt) const {
+    return sentAt >= shared_->from.load(std::memory_order_relaxed) &&
+           sentAt < shared_->until.load(std::memory_order_relaxed);
   }
 
   void StartStreaming() {
@@ -205,7 +222,7 @@ class Player final : public TransportSink {
                      Value(static_cast<int32_t>(now))};
     EncodePacket(frame_, bytes_);
     transport_->Send(server_, Channel::kState, bytes_);
-    if (now >= from_ && now < until_) ++sent;
+    if (Measured(now)) ++sent;
   }
 
   void Attack() {
@@ -238,8 +255,7 @@ class Player final : public TransportSink {
   PeerId server_ = 0;
   bool streaming_ = false;
   bool disconnected_ = false;
-  int64_t from_ = INT64_MAX;
-  int64_t until_ = INT64_MAX;
+  const Shared* shared_ = nullptr;
   int joinFailures_ = 0;
   int64_t retryJoinAt_ = 0;
   int32_t actor_ = 0;
@@ -247,6 +263,7 @@ class Player final : public TransportSink {
   ViewId view_;
   std::map<uint32_t, ViewId> mates_;  // live views of the room by index
   int64_t nextPose_ = 0;
+  int64_t lastStep_ = 0;
   int64_t nextAttack_ = 0;
   uint32_t seq_ = 0;
   StateFrame frame_;
@@ -258,7 +275,7 @@ class Player final : public TransportSink {
 /// group (by connection order), as a minimal ENet relay would do it.
 class BareRelay {
  public:
-  BareRelay(int players, int hosts) : players_(players), hostCount_(hosts) {}
+  BareRelay(int players, int hosts, int cpu) : players_(players), hostCount_(hosts), cpu_(cpu) {}
 
   bool Start(std::string* error) {
     TransportSettings settings;
@@ -315,6 +332,12 @@ class BareRelay {
   };
 
   void Run() {
+    if (cpu_ >= 0) {
+      cpu_set_t set;
+      CPU_ZERO(&set);
+      CPU_SET(cpu_, &set);
+      pthread_setaffinity_np(pthread_self(), sizeof(set), &set);
+    }
     pthread_getcpuclockid(pthread_self(), &cpuClock_);
     started_ = true;
     Sink sink;
@@ -331,6 +354,7 @@ class BareRelay {
 
   int players_;
   int hostCount_;
+  int cpu_;
   std::vector<std::unique_ptr<Transport>> hosts_;
   std::vector<size_t> groupOf_;
   std::vector<PeerId> members_;
@@ -394,11 +418,12 @@ int main(int argc, char** argv) {
   app.add_option("--bare-hosts", o.bareHosts, "hosts of the bare relay sharing its port")
       ->capture_default_str()
       ->check(CLI::Range(1, 64));
+  app.add_option("--bare-cpu", o.bareCpu, "pin the bare relay's thread to this core");
   CLI11_PARSE(app, argc, argv);
 
   std::string host = "127.0.0.1";
   uint16_t port = 0;
-  BareRelay relay(o.players, o.bareHosts);
+  BareRelay relay(o.players, o.bareHosts, o.bareCpu);
   if (o.bareRelay) {
     std::string error;
     if (!relay.Start(&error)) {
@@ -444,14 +469,34 @@ int main(int argc, char** argv) {
       auto& samples = latencies[static_cast<size_t>(t)];
       samples.reserve(static_cast<size_t>(o.hz * o.seconds * (o.players - 1) *
                                           static_cast<double>(mine.size()) * 1.1));
+      // Wakes for a socket with data or a player with something due, never to look at idle ones.
+      const int ep = epoll_create1(0);
+      std::vector<epoll_event> ready(256);
       while (!shared.stop) {
         // Connect a few at a time, so the handshakes do not all land in one tick.
         for (int k = 0; k < 8 && next < mine.size(); ++k, ++next) {
-          if (!mine[next]->Connect(host, port)) failed = true;
+          if (!mine[next]->Connect(host, port)) {
+            failed = true;
+            continue;
+          }
+          epoll_event e{};
+          e.events = EPOLLIN;
+          e.data.ptr = mine[next];
+          epoll_ctl(ep, EPOLL_CTL_ADD, mine[next]->Socket(), &e);
+          mine[next]->Step(shared, samples);
         }
-        for (Player* p : mine) p->Step(shared, samples);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        int64_t due = INT64_MAX;
+        for (Player* p : mine) due = std::min(due, p->NextDue());
+        const int64_t wait = std::clamp<int64_t>((due - MicrosNow()) / 1000, 0, 5);
+        const int n = epoll_wait(ep, ready.data(), static_cast<int>(ready.size()),
+                                 next < mine.size() ? 0 : static_cast<int>(wait));
+        for (int i = 0; i < n; ++i) static_cast<Player*>(ready[i].data.ptr)->Step(shared, samples);
+        const int64_t now = MicrosNow();
+        for (Player* p : mine) {
+          if (p->NextDue() <= now) p->Step(shared, samples);
+        }
       }
+      close(ep);
     });
   }
 

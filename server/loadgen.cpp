@@ -513,10 +513,12 @@ int main(int argc, char** argv) {
   // Let the streams settle for a second, then measure.
   std::this_thread::sleep_for(std::chrono::seconds(1));
   const double cpuBefore = o.bareRelay ? relay.CpuSeconds() : ProcessCpuSeconds(o.serverPid);
+  const double selfBefore = ProcessCpuSeconds(static_cast<int>(getpid())) - relay.CpuSeconds();
   shared.from = MicrosNow();
   std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
   shared.until = MicrosNow();
   const double cpuAfter = o.bareRelay ? relay.CpuSeconds() : ProcessCpuSeconds(o.serverPid);
+  const double selfAfter = ProcessCpuSeconds(static_cast<int>(getpid())) - relay.CpuSeconds();
   // Frames still in flight may arrive for half a second more.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   shared.stop = true;
@@ -557,10 +559,12 @@ int main(int argc, char** argv) {
       cpuBefore < 0 || cpuAfter < 0 ? -1.0 : 100.0 * (cpuAfter - cpuBefore) / o.seconds;
   std::printf(
       "%s rooms %d/%d players %d/%d hz %.0f: p50 %.1f ms, p99 %.1f ms, max %.1f ms, "
-      "loss %.2f%%, frames %llu, damage seen %llu, dropped %d, server cpu %s\n",
+      "loss %.2f%%, frames %llu, damage seen %llu, dropped %d, server cpu %s, "
+      "load generator cpu %ld%%\n",
       o.bareRelay ? "bare-relay" : "room-server", held, o.rooms, inRoom, total, o.hz, p50, p99, max,
       loss, static_cast<unsigned long long>(received), static_cast<unsigned long long>(damage),
       dropped,
-      cpu < 0 ? "n/a (give --server-pid)" : (std::to_string(std::lround(cpu)) + "%").c_str());
+      cpu < 0 ? "n/a (give --server-pid)" : (std::to_string(std::lround(cpu)) + "%").c_str(),
+      std::lround(100.0 * (selfAfter - selfBefore) / o.seconds));
   return held == o.rooms ? 0 : 1;
 }

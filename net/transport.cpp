@@ -81,13 +81,38 @@ class BlockPool {
   List free_[kClasses];
 };
 
-BlockPool& ThreadPool() {
-  thread_local BlockPool pool;
-  return pool;
+// False once this thread's pool is gone (a block freed later, say by a static's destructor,
+// goes back to the heap, where every block came from in the first place).
+thread_local bool poolAlive = false;
+
+struct PoolHolder {
+  PoolHolder() { poolAlive = true; }
+  ~PoolHolder() { poolAlive = false; }
+  BlockPool pool;
+};
+
+BlockPool* ThreadPool() {
+  thread_local PoolHolder holder;
+  return poolAlive ? &holder.pool : nullptr;
 }
 
-void* PoolMalloc(size_t size) { return ThreadPool().Allocate(size); }
-void PoolFree(void* memory) { ThreadPool().Free(memory); }
+void* PoolMalloc(size_t size) {
+  if (BlockPool* pool = ThreadPool()) return pool->Allocate(size);
+  // Without a pool a block still carries the header, so any pool or none can free it.
+  void* block = std::malloc(BlockPool::kHeader + size);
+  if (block == nullptr) return nullptr;
+  *static_cast<size_t*>(block) = BlockPool::kHeapClass;
+  return static_cast<uint8_t*>(block) + BlockPool::kHeader;
+}
+
+void PoolFree(void* memory) {
+  if (memory == nullptr) return;
+  if (BlockPool* pool = poolAlive ? ThreadPool() : nullptr) {
+    pool->Free(memory);
+    return;
+  }
+  std::free(static_cast<uint8_t*>(memory) - BlockPool::kHeader);
+}
 
 bool InitializeEnet(std::string* error) {
   static std::once_flag once;

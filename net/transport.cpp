@@ -1,7 +1,6 @@
 #include "net/transport.h"
 
 #include <enet/enet.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -174,7 +173,8 @@ std::unique_ptr<Transport> Transport::Listen(const std::string& bindAddress, uin
                              " (the port may be taken by another program)";
   ENetHost* host = nullptr;
   if (settings.reusePort) {
-    // Created unbound, so the socket can share its port before it binds.
+    // Created unbound, so the socket can share its port before it binds; ENet's Unix header
+    // brings the socket calls.
     host = enet_host_create(nullptr, settings.maxPeers, 2, 0, 0);
     if (host == nullptr) {
       if (error) *error = cannot;

@@ -6,14 +6,16 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "net/room_server_config.h"
 #include "net/room_server_core.h"
 
 namespace net {
 
-/// The room service on its own thread. Everything inside (transport, rooms, views) belongs to
-/// that thread; the outside only starts, stops and reads a copy of the counters.
+/// The room service on its own worker threads. Everything inside a worker (its hosts, its rooms
+/// and their views) belongs to that worker's thread alone; the outside only starts, stops and
+/// reads a copy of the counters, and the workers share nothing but the port.
 class RoomServer {
  public:
   explicit RoomServer(RoomServerConfig config);
@@ -21,27 +23,26 @@ class RoomServer {
   RoomServer(const RoomServer&) = delete;
   RoomServer& operator=(const RoomServer&) = delete;
 
-  /// Binds and starts the thread; false with `error` set when the port cannot be had.
+  /// Binds every host and starts the workers; false with `error` set when the port cannot be
+  /// had.
   bool Start(std::string* error);
-  /// Tells every client the server is going, then joins the thread. Harmless twice.
+  /// Tells every client the server is going, then joins the workers. Harmless twice.
   void Stop();
   bool IsRunning() const { return running_; }
   /// The bound port (the chosen one when the config said 0); 0 before Start.
   uint16_t Port() const { return port_; }
-  /// A copy of the counters as of the thread's last loop.
+  /// The counters of all workers as of their last ticks.
   RoomServerStats Stats() const;
 
  private:
-  void Run();
+  struct Worker;
+  void Run(Worker& worker);
 
   RoomServerConfig config_;
-  std::unique_ptr<Transport> transport_;
-  std::thread thread_;
+  std::vector<std::unique_ptr<Worker>> workers_;
   std::atomic<bool> running_{false};
   std::atomic<bool> stopRequested_{false};
   uint16_t port_ = 0;
-  mutable std::mutex statsMutex_;
-  RoomServerStats stats_;
 };
 
 }  // namespace net

@@ -53,6 +53,15 @@ struct RoomServerConfig {
   uint32_t peerTimeoutMs = 10000;
   double statusIntervalSeconds = 10.0;  // 0: no status lines
 
+  // Speed. Each worker thread owns its rooms and its hosts outright; the hosts of all workers
+  // share the port and the kernel spreads clients over them by address. A client meets the
+  // rooms of the worker it landed on. Every tick a worker takes in what arrived on each of its
+  // hosts in turn, then sends, so each client gets one datagram with the tick's frames.
+  size_t threads = 1;
+  size_t hostsPerThread = 1;
+  double tickMs = 5.0;
+  size_t socketBufferBytes = 4 * 1024 * 1024;
+
   // Size caps, bytes.
   size_t maxPacketBytes = 1200;  // larger client packets are dropped as malformed
   size_t maxInstantiationDataBytes = 256;

@@ -52,8 +52,13 @@ std::string RoomServerStats::StatusLine() const {
   return line;
 }
 
-RoomServerCore::RoomServerCore(RoomServerConfig config, ServerOutput& output)
-    : config_(std::move(config)), output_(output), nameRng_(std::random_device{}()) {}
+RoomServerCore::RoomServerCore(RoomServerConfig config, ServerOutput& output, uint32_t roomIdBase,
+                               uint32_t roomIdStride)
+    : config_(std::move(config)),
+      output_(output),
+      nextRoomId_(std::max<uint32_t>(roomIdBase, 1)),
+      roomIdStride_(std::max<uint32_t>(roomIdStride, 1)),
+      nameRng_(std::random_device{}()) {}
 
 void RoomServerCore::OnConnected(PeerId id, double /*now*/) {
   Peer peer{false,
@@ -90,8 +95,12 @@ void RoomServerCore::SendTo(PeerId peer, const Packet& packet, Channel channel) 
 }
 
 void RoomServerCore::Broadcast(Room& room, const Bytes& bytes, PeerId except, Channel channel) {
+  recipients_.clear();
   for (const auto& [actor, member] : room.members) {
-    if (member != except) output_.Send(member, channel, bytes);
+    if (member != except) recipients_.push_back(member);
+  }
+  if (!recipients_.empty()) {
+    output_.SendToMany(recipients_.data(), recipients_.size(), channel, bytes);
   }
 }
 
@@ -248,7 +257,7 @@ void RoomServerCore::HandleCreate(PeerId id, Peer& peer, const CreateRoomRequest
   Room room;
   room.id = nextRoomId_;
   room.name = NewRoomName();
-  ++nextRoomId_;
+  nextRoomId_ += roomIdStride_;
   room.gameVersion = peer.gameVersion;
   room.maxPlayers = request.maxPlayers == 0 || request.maxPlayers > config_.maxPlayersCap
                         ? config_.maxPlayersCap

@@ -23,6 +23,10 @@ class ServerOutput {
   virtual ~ServerOutput() = default;
   virtual void Send(PeerId peer, Channel channel, const Bytes& data) = 0;
   virtual void Disconnect(PeerId peer, DisconnectReason reason) = 0;
+  /// One packet to several peers; a transport shares one copy of the bytes among them.
+  virtual void SendToMany(const PeerId* peers, size_t count, Channel channel, const Bytes& data) {
+    for (size_t i = 0; i < count; ++i) Send(peers[i], channel, data);
+  }
 };
 
 struct RoomServerStats {
@@ -44,7 +48,10 @@ struct RoomServerStats {
 /// every check on what a client may do. Time comes in as seconds on a monotonic clock.
 class RoomServerCore {
  public:
-  RoomServerCore(RoomServerConfig config, ServerOutput& output);
+  /// Room ids are `roomIdBase`, `roomIdBase + roomIdStride`, ...: the cores of one server's
+  /// workers then never share an id.
+  RoomServerCore(RoomServerConfig config, ServerOutput& output, uint32_t roomIdBase = 1,
+                 uint32_t roomIdStride = 1);
 
   void OnConnected(PeerId peer, double now);
   void OnDisconnected(PeerId peer, double now);
@@ -122,6 +129,8 @@ class RoomServerCore {
   std::unordered_map<PeerId, Peer> peers_;
   std::map<uint32_t, Room> rooms_;  // by id: creation order for join random
   uint32_t nextRoomId_ = 1;
+  uint32_t roomIdStride_ = 1;
+  std::vector<PeerId> recipients_;  // reused list of a broadcast's peers
   std::mt19937 nameRng_;
   RoomServerStats stats_;
   Bytes scratch_;  // reused encoding buffer of the forwarding path

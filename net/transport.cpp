@@ -3,16 +3,129 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 
 namespace net {
 
 namespace {
 
+// ENet allocates a packet, its data and a command for every packet it sends or receives. A
+// relay does that tens of thousands of times a second, so blocks of up to 4 KB come from
+// per-thread free lists instead of the heap. A block remembers its size class in a 16-byte
+// header; it may be freed on another thread than the one that made it and then joins that
+// thread's list. Sanitizer builds keep the heap, so they still see every misuse.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kPoolEnet = false;
+#else
+constexpr bool kPoolEnet = true;
+#endif
+
+class BlockPool {
+ public:
+  static constexpr size_t kHeader = 16;
+  static constexpr size_t kClasses = 7;  // 64 B .. 4 KB
+  static constexpr size_t kHeapClass = kClasses;
+  static constexpr size_t kKeepPerClass = 8192;
+
+  ~BlockPool() {
+    for (auto& list : free_) {
+      while (list.head) {
+        Node* next = list.head->next;
+        std::free(list.head);
+        list.head = next;
+      }
+    }
+  }
+
+  void* Allocate(size_t size) {
+    size_t cls = 0;
+    while (cls < kClasses && (size_t{64} << cls) < size) ++cls;
+    void* block = nullptr;
+    if (cls < kClasses && free_[cls].head) {
+      Node* node = free_[cls].head;
+      free_[cls].head = node->next;
+      --free_[cls].count;
+      block = node;
+    } else {
+      block = std::malloc(kHeader + (cls < kClasses ? (size_t{64} << cls) : size));
+      if (block == nullptr) return nullptr;
+    }
+    *static_cast<size_t*>(block) = cls;
+    return static_cast<uint8_t*>(block) + kHeader;
+  }
+
+  void Free(void* memory) {
+    if (memory == nullptr) return;
+    void* block = static_cast<uint8_t*>(memory) - kHeader;
+    const size_t cls = *static_cast<size_t*>(block);
+    if (cls >= kClasses || free_[cls].count >= kKeepPerClass) {
+      std::free(block);
+      return;
+    }
+    Node* node = static_cast<Node*>(block);
+    node->next = free_[cls].head;
+    free_[cls].head = node;
+    ++free_[cls].count;
+  }
+
+ private:
+  struct Node {
+    Node* next;
+  };
+  struct List {
+    Node* head = nullptr;
+    size_t count = 0;
+  };
+  List free_[kClasses];
+};
+
+// False once this thread's pool is gone (a block freed later, say by a static's destructor,
+// goes back to the heap, where every block came from in the first place).
+thread_local bool poolAlive = false;
+
+struct PoolHolder {
+  PoolHolder() { poolAlive = true; }
+  ~PoolHolder() { poolAlive = false; }
+  BlockPool pool;
+};
+
+BlockPool* ThreadPool() {
+  thread_local PoolHolder holder;
+  return poolAlive ? &holder.pool : nullptr;
+}
+
+void* PoolMalloc(size_t size) {
+  if (BlockPool* pool = ThreadPool()) return pool->Allocate(size);
+  // Without a pool a block still carries the header, so any pool or none can free it.
+  void* block = std::malloc(BlockPool::kHeader + size);
+  if (block == nullptr) return nullptr;
+  *static_cast<size_t*>(block) = BlockPool::kHeapClass;
+  return static_cast<uint8_t*>(block) + BlockPool::kHeader;
+}
+
+void PoolFree(void* memory) {
+  if (memory == nullptr) return;
+  if (BlockPool* pool = poolAlive ? ThreadPool() : nullptr) {
+    pool->Free(memory);
+    return;
+  }
+  std::free(static_cast<uint8_t*>(memory) - BlockPool::kHeader);
+}
+
 bool InitializeEnet(std::string* error) {
   static std::once_flag once;
   static bool ok = false;
-  std::call_once(once, [] { ok = enet_initialize() == 0; });
+  std::call_once(once, [] {
+    if (kPoolEnet) {
+      ENetCallbacks callbacks{};
+      callbacks.malloc = PoolMalloc;
+      callbacks.free = PoolFree;
+      ok = enet_initialize_with_callbacks(ENET_VERSION, &callbacks) == 0;
+    } else {
+      ok = enet_initialize() == 0;
+    }
+  });
   if (!ok && error) *error = "ENet could not be initialised";
   return ok;
 }
@@ -33,7 +146,11 @@ PeerId IdOf(ENetPeer* peer) { return static_cast<PeerId>(reinterpret_cast<uintpt
 }  // namespace
 
 Transport::Transport(_ENetHost* host, const TransportSettings& settings)
-    : host_(host), settings_(settings), impairment_(settings.impairment) {
+    : host_(host),
+      settings_(settings),
+      impairment_(settings.impairment),
+      nextPeerId_(std::max<PeerId>(settings.peerIdBase, 1)),
+      peerIdStride_(std::max<PeerId>(settings.peerIdStride, 1)) {
   host_->maximumPacketSize = settings.maxPacketBytes;
   host_->maximumWaitingData = settings.maxPacketBytes * 8;
   if (settings.impairment.loss > 0.f) {
@@ -52,13 +169,37 @@ std::unique_ptr<Transport> Transport::Listen(const std::string& bindAddress, uin
     return nullptr;
   }
   address.port = port;
-  ENetHost* host = enet_host_create(&address, settings.maxPeers, 2, 0, 0);
-  if (host == nullptr) {
-    if (error) {
-      *error = "cannot listen on " + bindAddress + ":" + std::to_string(port) +
-               " (the port may be taken by another program)";
+  const std::string cannot = "cannot listen on " + bindAddress + ":" + std::to_string(port) +
+                             " (the port may be taken by another program)";
+  ENetHost* host = nullptr;
+  if (settings.reusePort) {
+    // Created unbound, so the socket can share its port before it binds; ENet's Unix header
+    // brings the socket calls.
+    host = enet_host_create(nullptr, settings.maxPeers, 2, 0, 0);
+    if (host == nullptr) {
+      if (error) *error = cannot;
+      return nullptr;
     }
-    return nullptr;
+    const int on = 1;
+    if (setsockopt(host->socket, SOL_SOCKET, SO_REUSEPORT, &on, sizeof(on)) != 0 ||
+        enet_socket_bind(host->socket, &address) != 0 ||
+        enet_socket_get_address(host->socket, &host->address) != 0) {
+      enet_host_destroy(host);
+      if (error) *error = cannot;
+      return nullptr;
+    }
+  } else {
+    host = enet_host_create(&address, settings.maxPeers, 2, 0, 0);
+    if (host == nullptr) {
+      if (error) *error = cannot;
+      return nullptr;
+    }
+  }
+  if (settings.socketBufferBytes > 0) {
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF,
+                           static_cast<int>(settings.socketBufferBytes));
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF,
+                           static_cast<int>(settings.socketBufferBytes));
   }
   return std::unique_ptr<Transport>(new Transport(host, settings));
 }
@@ -84,7 +225,7 @@ std::unique_ptr<Transport> Transport::Connect(const std::string& hostName, uint1
     if (error) *error = "cannot start a connection to " + hostName;
     return nullptr;
   }
-  const PeerId id = transport->nextPeerId_++;
+  const PeerId id = transport->NewPeerId();
   peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
   enet_peer_timeout(peer, 0, settings.timeoutMs, settings.timeoutMs);
   transport->peers_[id] = peer;
@@ -105,6 +246,8 @@ int Transport::Intercept(_ENetHost* /*host*/, void* /*event*/) {
 
 uint16_t Transport::Port() const { return host_->address.port; }
 
+int Transport::NativeSocket() const { return static_cast<int>(host_->socket); }
+
 Transport::Clock::time_point Transport::Due(Clock::time_point& lastOfChannel) {
   const auto due =
       std::max(lastOfChannel, Clock::now() + std::chrono::milliseconds(impairment_.NextDelayMs()));
@@ -112,9 +255,19 @@ Transport::Clock::time_point Transport::Due(Clock::time_point& lastOfChannel) {
   return due;
 }
 
+PeerId Transport::NewPeerId() {
+  const PeerId id = nextPeerId_;
+  nextPeerId_ += peerIdStride_;
+  return id;
+}
+
+bool Transport::Delays() const {
+  return impairment_.settings().latencyMs > 0 || impairment_.settings().jitterMs > 0;
+}
+
 bool Transport::Send(PeerId peer, Channel channel, const Bytes& data) {
   if (!peers_.count(peer)) return false;
-  if (impairment_.settings().latencyMs > 0 || impairment_.settings().jitterMs > 0) {
+  if (Delays()) {
     outgoing_.push_back(Delayed{Due(lastOut_[static_cast<int>(channel)]), peer, channel, data});
     return true;
   }
@@ -131,6 +284,91 @@ void Transport::SendNow(PeerId peer, Channel channel, const Bytes& data) {
   if (enet_peer_send(it->second, static_cast<uint8_t>(channel), packet) != 0) {
     enet_packet_destroy(packet);
   }
+}
+
+void Transport::SendToMany(const PeerId* peers, size_t count, Channel channel, const uint8_t* data,
+                           size_t size) {
+  if (Delays()) {
+    const Bytes copy(data, data + size);
+    for (size_t i = 0; i < count; ++i) Send(peers[i], channel, copy);
+    return;
+  }
+  const uint32_t flags = channel == Channel::kReliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+  ENetPacket* packet = nullptr;
+  for (size_t i = 0; i < count; ++i) {
+    auto it = peers_.find(peers[i]);
+    if (it == peers_.end()) continue;
+    if (packet == nullptr) {
+      packet = enet_packet_create(data, size, flags);
+      if (packet == nullptr) return;
+    }
+    enet_peer_send(it->second, static_cast<uint8_t>(channel), packet);
+  }
+  // Each send holds a reference; a packet nobody took is ours to free.
+  if (packet != nullptr && packet->referenceCount == 0) enet_packet_destroy(packet);
+}
+
+void Transport::Pump(TransportSink& sink) {
+  if (Delays() || !incoming_.empty()) {
+    std::vector<TransportEvent> events;
+    Service(events, 0);
+    ReleaseDue(events);
+    for (TransportEvent& e : events) {
+      switch (e.type) {
+        case TransportEvent::Type::kConnected:
+          sink.OnConnected(e.peer);
+          break;
+        case TransportEvent::Type::kDisconnected:
+          sink.OnDisconnected(e.peer, e.disconnectData);
+          break;
+        case TransportEvent::Type::kReceived:
+          sink.OnReceived(e.peer, e.channel, e.data.data(), e.data.size());
+          break;
+      }
+    }
+    CountTraffic();
+    return;
+  }
+  servicing = this;
+  ENetEvent event;
+  // ENet reads at most 256 datagrams per service call; call again while it still finds some.
+  while (enet_host_service(host_, &event, 0) > 0) {
+    do {
+      switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT: {
+          PeerId id = IdOf(event.peer);
+          if (id == 0) {
+            id = NewPeerId();
+            event.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+            peers_[id] = event.peer;
+          }
+          ConfigurePeer(event.peer, settings_.timeoutMs);
+          sink.OnConnected(id);
+          break;
+        }
+        case ENET_EVENT_TYPE_DISCONNECT: {
+          const PeerId id = IdOf(event.peer);
+          peers_.erase(id);
+          event.peer->data = nullptr;
+          if (id != 0) sink.OnDisconnected(id, event.data);
+          break;
+        }
+        case ENET_EVENT_TYPE_RECEIVE: {
+          const PeerId id = IdOf(event.peer);
+          if (id != 0) {
+            sink.OnReceived(id, event.channelID == 0 ? Channel::kReliable : Channel::kState,
+                            event.packet->data, event.packet->dataLength);
+          }
+          enet_packet_destroy(event.packet);
+          break;
+        }
+        case ENET_EVENT_TYPE_NONE:
+          break;
+      }
+    } while (enet_host_check_events(host_, &event) > 0);
+  }
+  servicing = nullptr;
+  CountTraffic();
 }
 
 void Transport::Disconnect(PeerId peer, uint32_t reason) {
@@ -157,7 +395,7 @@ void Transport::ResetAll() {
 }
 
 void Transport::Deliver(std::vector<TransportEvent>& out, TransportEvent event) {
-  const bool delayed = impairment_.settings().latencyMs > 0 || impairment_.settings().jitterMs > 0;
+  const bool delayed = Delays();
   if (!delayed && incoming_.empty()) {
     out.push_back(std::move(event));
     return;
@@ -200,7 +438,7 @@ void Transport::Service(std::vector<TransportEvent>& out, uint32_t timeoutMs) {
       case ENET_EVENT_TYPE_CONNECT: {
         PeerId id = IdOf(event.peer);
         if (id == 0) {  // an incoming connection
-          id = nextPeerId_++;
+          id = NewPeerId();
           event.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
           peers_[id] = event.peer;
         }

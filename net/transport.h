@@ -37,6 +37,23 @@ struct TransportSettings {
   size_t maxPacketBytes = 64 * 1024;  // larger packets are refused by ENet itself
   uint32_t timeoutMs = 10000;         // a silent peer is dropped after this long
   ImpairmentSettings impairment;
+  // A listening host shares its port with the other hosts of one server (SO_REUSEPORT): the
+  // kernel spreads clients over them by address, so each host services fewer peers.
+  bool reusePort = false;
+  size_t socketBufferBytes = 0;  // 0 keeps ENet's default receive and send buffers
+  // This host's peer ids are base, base + stride, ...; several hosts of one server then never
+  // hand out the same id.
+  PeerId peerIdBase = 1;
+  PeerId peerIdStride = 1;
+};
+
+/// Where Pump() delivers; the data of a received packet is valid during the call only.
+class TransportSink {
+ public:
+  virtual ~TransportSink() = default;
+  virtual void OnConnected(PeerId peer) = 0;
+  virtual void OnDisconnected(PeerId peer, uint32_t disconnectData) = 0;
+  virtual void OnReceived(PeerId peer, Channel channel, const uint8_t* data, size_t size) = 0;
 };
 
 /// One ENet host: a listening server or a client with one connection. Single-threaded: every
@@ -64,8 +81,17 @@ class Transport {
   void Poll(std::vector<TransportEvent>& out, uint32_t timeoutMs = 0);
   /// Sends everything queued now, without waiting.
   void Flush();
+  /// Takes everything that has arrived, without waiting and without a copy of the packets;
+  /// what the sink sends meanwhile waits for the next Flush() (or the next Pump() of this host).
+  void Pump(TransportSink& sink);
+  /// Queues one packet for several peers of this host, with one copy of the bytes shared by
+  /// all of them; ids that are not this host's are skipped.
+  void SendToMany(const PeerId* peers, size_t count, Channel channel, const uint8_t* data,
+                  size_t size);
 
   uint16_t Port() const;
+  /// The host's UDP socket, for a program that waits on many hosts at once (epoll).
+  int NativeSocket() const;
   uint64_t BytesIn() const { return bytesIn_; }
   uint64_t BytesOut() const { return bytesOut_; }
   size_t PeerCount() const { return peers_.size(); }
@@ -88,6 +114,8 @@ class Transport {
   Transport(_ENetHost* host, const TransportSettings& settings);
   static int Intercept(_ENetHost* host, void* event);
   void Service(std::vector<TransportEvent>& out, uint32_t timeoutMs);
+  bool Delays() const;
+  PeerId NewPeerId();
   void SendNow(PeerId peer, Channel channel, const Bytes& data);
   void Deliver(std::vector<TransportEvent>& out, TransportEvent event);
   void ReleaseDue(std::vector<TransportEvent>& out);
@@ -99,6 +127,7 @@ class Transport {
   Impairment impairment_;
   std::unordered_map<PeerId, _ENetPeer*> peers_;
   PeerId nextPeerId_ = 1;
+  PeerId peerIdStride_ = 1;
   std::deque<Delayed> outgoing_;
   std::deque<DelayedEvent> incoming_;
   Clock::time_point lastOut_[2];

@@ -22,6 +22,8 @@ void OnSignal(int) { stopRequested = 1; }
 int main(int argc, char** argv) {
   net::RoomServerConfig config;
   config.port = net::kDefaultRoomPort;
+  config.maxPeers = 4095;
+  config.hostsPerThread = 4;
   std::vector<std::string> templates;
   std::vector<std::string> attacks;
   std::string impair;
@@ -30,7 +32,19 @@ int main(int argc, char** argv) {
   app.set_config("--config", "", "read options from an INI or TOML file (keys are option names)");
   app.add_option("--port", config.port, "UDP port")->capture_default_str();
   app.add_option("--bind", config.bindAddress, "address to listen on")->capture_default_str();
-  app.add_option("--max-peers", config.maxPeers, "connections at once")->capture_default_str();
+  app.add_option("--max-peers", config.maxPeers, "connections at once per host (at most 4095)")
+      ->capture_default_str();
+  app.add_option("--threads", config.threads, "worker threads; each room lives on one")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 256));
+  app.add_option("--hosts", config.hostsPerThread,
+                 "ENet hosts per worker sharing the port; each serves a share of the clients")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 64));
+  app.add_option("--tick-ms", config.tickMs,
+                 "milliseconds between a worker's sends; a client gets one datagram per tick")
+      ->capture_default_str()
+      ->check(CLI::Range(0.1, 100.0));
   app.add_option("--max-players", config.maxPlayersCap, "most players in a room")
       ->capture_default_str();
   app.add_option("--peer-timeout-ms", config.peerTimeoutMs, "drop a silent peer after")

@@ -1,0 +1,570 @@
+// stripeveld-loadgen: fills a room server with four-player rooms of streaming cats and measures
+// how long a pose takes from one player to the others. Each simulated player is its own ENet
+// connection and speaks the real room protocol: join random (the first of each room creates
+// it), instantiate a "Player" view, stream poses at --hz, now and then start an attack and send
+// "DoDamage" to a room-mate. Every pose carries the sender's send time (this process's clock),
+// so the receiver knows the one-way relay latency without clock sync. With --bare-relay the
+// same load runs against a bare ENet relay inside this process, for comparison.
+#include <pthread.h>
+#include <sys/epoll.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/codec.h"
+#include "net/transport.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace net;
+
+const Clock::time_point kEpoch = Clock::now();
+
+int64_t MicrosNow() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - kEpoch).count();
+}
+
+// Pose frame values: position, rotation, two animator speeds, health, sequence, send time (µs
+// since this process started, so runs stay under 35 minutes).
+constexpr size_t kSeqIndex = 5;
+constexpr size_t kTimeIndex = 6;
+
+struct Options {
+  int rooms = 10;
+  int players = 4;
+  double hz = 10.0;
+  double seconds = 10.0;
+  std::string server = "127.0.0.1:47610";
+  int serverPid = 0;
+  int threads = 4;
+  double damageEverySeconds = 5.0;
+  double joinSeconds = 60.0;
+  bool bareRelay = false;
+  int bareHosts = 1;
+  int bareCpu = -1;
+};
+
+/// Frames sent in [from, until) µs are the measured ones.
+struct Shared {
+  std::atomic<int64_t> from{INT64_MAX};
+  std::atomic<int64_t> until{INT64_MAX};
+  std::atomic<bool> stop{false};
+};
+
+/// One simulated player.
+class Player final : public TransportSink {
+ public:
+  Player(int index, const Options& options, bool bare)
+      : index_(index), options_(options), bare_(bare), rng_(static_cast<uint32_t>(index)) {}
+
+  bool Connect(const std::string& host, uint16_t port) {
+    TransportSettings settings;
+    settings.timeoutMs = 15000;
+    std::string error;
+    transport_ = Transport::Connect(host, port, settings, &error);
+    if (!transport_) std::fprintf(stderr, "stripeveld-loadgen: %s\n", error.c_str());
+    return transport_ != nullptr;
+  }
+
+  void Step(const Shared& shared, std::vector<uint32_t>& latencies) {
+    if (!transport_) return;
+    shared_ = &shared;
+    latencies_ = &latencies;
+    transport_->Pump(*this);
+    const int64_t now = MicrosNow();
+    lastStep_ = now;
+    if (streaming_ && now >= nextPose_) {
+      nextPose_ += static_cast<int64_t>(1e6 / options_.hz);
+      if (nextPose_ < now) nextPose_ = now;
+      SendPose(now);
+    }
+    if (!bare_ && streaming_ && now >= nextAttack_) {
+      nextAttack_ = now + static_cast<int64_t>(options_.damageEverySeconds * 1e6);
+      Attack();
+    }
+    if (!bare_ && retryJoinAt_ != 0 && now >= retryJoinAt_) {
+      retryJoinAt_ = 0;
+      Send(JoinRandomRequest{});
+    }
+    transport_->Flush();
+  }
+
+  bool InRoom() const { return streaming_; }
+  int Socket() const { return transport_ ? transport_->NativeSocket() : -1; }
+  /// When Step is due without traffic: a pose to send, a join to retry, ENet's own timers.
+  int64_t NextDue() const {
+    if (!transport_) return INT64_MAX;
+    int64_t due = lastStep_ + 20000;
+    if (streaming_) due = std::min(due, nextPose_);
+    if (!bare_ && streaming_) due = std::min(due, nextAttack_);
+    if (retryJoinAt_ != 0) due = std::min(due, retryJoinAt_);
+    return due;
+  }
+  uint32_t RoomId() const { return roomId_; }
+  bool Disconnected() const { return disconnected_; }
+  uint64_t sent = 0;      // frames sent while measuring
+  uint64_t received = 0;  // frames received while measuring, sent while measuring
+  uint64_t messages = 0;  // DoDamage seen (any time)
+
+  void OnConnected(PeerId peer) override {
+    server_ = peer;
+    if (bare_) {
+      StartStreaming();
+      return;
+    }
+    Send(Hello{kProtocolVersion, "loadgen"});
+  }
+  void OnDisconnected(PeerId, uint32_t) override {
+    disconnected_ = true;
+    streaming_ = false;
+  }
+  void OnReceived(PeerId, Channel channel, const uint8_t* data, size_t size) override {
+    const int64_t now = MicrosNow();
+    DecodeLimits limits;
+    limits.maxBytes = 1 << 20;
+    limits.maxArray = 4096;
+    DecodeResult r = DecodePacket(data, size, limits);
+    if (!r.ok()) return;
+    if (auto* frame = std::get_if<StateFrame>(&r.packet)) {
+      if (channel != Channel::kState || frame->values.size() <= kTimeIndex) return;
+      const int64_t sentAt = frame->values[kTimeIndex].AsInt();
+      // A frame counts when it was sent while measuring, so loss compares like with like.
+      if (Measured(sentAt)) {
+        ++received;
+        latencies_->push_back(static_cast<uint32_t>(std::max<int64_t>(now - sentAt, 0)));
+      }
+      if (frame->sender != 0) mates_[frame->viewId.index] = frame->viewId;
+      return;
+    }
+    if (std::holds_alternative<Welcome>(r.packet)) {
+      if (index_ % options_.players == 0) {
+        Send(CreateRoomRequest{static_cast<uint8_t>(options_.players)});
+      } else {
+        Send(JoinRandomRequest{});
+      }
+    } else if (std::holds_alternative<JoinRandomFailed>(r.packet)) {
+      // The room's creator is not in yet; a player never creates, so rooms fill to the brim.
+      ++joinFailures_;
+      if (joinFailures_ > 50) {
+        Send(CreateRoomRequest{static_cast<uint8_t>(options_.players)});
+      } else {
+        retryJoinAt_ = now + 100000;
+      }
+    } else if (auto* joined = std::get_if<RoomJoined>(&r.packet)) {
+      actor_ = joined->localActor;
+      roomId_ = joined->roomId;
+      for (const auto& v : joined->views) mates_[v.id.index] = v.id;
+      ViewRecord cat;
+      cat.id = ViewId{static_cast<uint32_t>(actor_) * ViewId::kViewsPerActor, 1};
+      cat.templateName = "Player";
+      cat.position = Center();
+      // Name, model, coat, level, attack: the server caps a bite by the attack at index 4.
+      cat.data = {Value("loadgen"), Value(0), Value(0), Value(1), Value(10.f)};
+      view_ = cat.id;
+      Send(InstantiateRequest{cat});
+      StartStreaming();
+    } else if (auto* created = std::get_if<ViewCreated>(&r.packet)) {
+      mates_[created->view.id.index] = created->view.id;
+    } else if (auto* gone = std::get_if<ViewDestroyed>(&r.packet)) {
+      mates_.erase(gone->viewId.index);
+    } else if (auto* message = std::get_if<NamedMessage>(&r.packet)) {
+      if (message->name == "DoDamage") ++messages;
+    }
+  }
+
+ private:
+  Vec3 Center() const {
+    // Room-mates stand within a bite of each other.
+    return Vec3{static_cast<float>(bare_ ? index_ / options_.players : roomId_) * 20.f, 0.f, 0.f};
+  }
+
+  bool Measured(int64_t sentAt) const {
+    return sentAt >= shared_->from.load(std::memory_order_relaxed) &&
+           sentAt < shared_->until.load(std::memory_order_relaxed);
+  }
+
+  void StartStreaming() {
+    streaming_ = true;
+    std::uniform_int_distribution<int64_t> phase(0, static_cast<int64_t>(1e6 / options_.hz));
+    nextPose_ = MicrosNow() + phase(rng_);
+    std::uniform_int_distribution<int64_t> attack(
+        0, static_cast<int64_t>(options_.damageEverySeconds * 1e6));
+    nextAttack_ = MicrosNow() + attack(rng_);
+  }
+
+  void SendPose(int64_t now) {
+    const float t = static_cast<float>(now) * 1e-6f + static_cast<float>(index_);
+    const Vec3 c = Center();
+    frame_.viewId = bare_ ? ViewId{static_cast<uint32_t>(index_), 1} : view_;
+    frame_.sender = bare_ ? index_ + 1 : 0;
+    frame_.values = {Value(Vec3{c.x + std::cos(t), c.y, c.z + std::sin(t)}),
+                     Value(Quat{0.f, std::sin(t / 2), 0.f, std::cos(t / 2)}),
+                     Value(0.75f),
+                     Value(-0.2f),
+                     Value(87.f),
+                     Value(static_cast<int32_t>(seq_++)),
+                     Value(static_cast<int32_t>(now))};
+    EncodePacket(frame_, bytes_);
+    transport_->Send(server_, Channel::kState, bytes_);
+    if (Measured(now)) ++sent;
+  }
+
+  void Attack() {
+    int32_t victim = -1;
+    for (const auto& [index, id] : mates_) {
+      if (id.index != view_.index) {
+        victim = static_cast<int32_t>(index);
+        if (std::uniform_int_distribution<int>(0, 1)(rng_) == 0) break;
+      }
+    }
+    if (victim < 0) return;
+    Send(NamedMessage{view_, "StartAttack", MessageTarget::kAll, {}, 0});
+    Send(NamedMessage{mates_[static_cast<uint32_t>(victim)],
+                      "DoDamage",
+                      MessageTarget::kAllViaServer,
+                      {Value(1), Value(static_cast<int32_t>(view_.index))},
+                      0});
+  }
+
+  void Send(const Packet& packet) {
+    EncodePacket(packet, bytes_);
+    transport_->Send(server_, Channel::kReliable, bytes_);
+  }
+
+  int index_;
+  const Options& options_;
+  bool bare_;
+  std::mt19937 rng_;
+  std::unique_ptr<Transport> transport_;
+  PeerId server_ = 0;
+  bool streaming_ = false;
+  bool disconnected_ = false;
+  const Shared* shared_ = nullptr;
+  int joinFailures_ = 0;
+  int64_t retryJoinAt_ = 0;
+  int32_t actor_ = 0;
+  uint32_t roomId_ = 0;
+  ViewId view_;
+  std::map<uint32_t, ViewId> mates_;  // live views of the room by index
+  int64_t nextPose_ = 0;
+  int64_t lastStep_ = 0;
+  int64_t nextAttack_ = 0;
+  uint32_t seq_ = 0;
+  StateFrame frame_;
+  Bytes bytes_;
+  std::vector<uint32_t>* latencies_ = nullptr;
+};
+
+/// A relay with no rules: every packet goes at once to the other members of its sender's
+/// group (by connection order), as a minimal ENet relay would do it.
+class BareRelay {
+ public:
+  BareRelay(int players, int hosts, int cpu) : players_(players), hostCount_(hosts), cpu_(cpu) {}
+
+  bool Start(std::string* error) {
+    TransportSettings settings;
+    settings.maxPeers = 4095;
+    settings.reusePort = hostCount_ > 1;
+    settings.socketBufferBytes = 4 * 1024 * 1024;
+    settings.peerIdStride = static_cast<PeerId>(hostCount_);
+    uint16_t port = 0;
+    for (int h = 0; h < hostCount_; ++h) {
+      settings.peerIdBase = static_cast<PeerId>(h + 1);
+      auto host = Transport::Listen("127.0.0.1", port, settings, error);
+      if (!host) return false;
+      port = host->Port();
+      hosts_.push_back(std::move(host));
+    }
+    port_ = port;
+    thread_ = std::thread([this] { Run(); });
+    return true;
+  }
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  uint16_t Port() const { return port_; }
+  double CpuSeconds() const {
+    if (!started_) return 0.0;
+    timespec ts{};
+    clock_gettime(cpuClock_, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+  }
+
+ private:
+  struct Sink final : TransportSink {
+    BareRelay* relay = nullptr;
+    void OnConnected(PeerId peer) override {
+      const size_t order = relay->members_.size();
+      relay->groupOf_.resize(std::max<size_t>(relay->groupOf_.size(), peer + 1));
+      relay->groupOf_[peer] = order / static_cast<size_t>(relay->players_);
+      relay->members_.push_back(peer);
+    }
+    void OnDisconnected(PeerId, uint32_t) override {}
+    void OnReceived(PeerId peer, Channel channel, const uint8_t* data, size_t size) override {
+      const size_t group = relay->groupOf_[peer];
+      const size_t first = group * static_cast<size_t>(relay->players_);
+      for (size_t i = first;
+           i < std::min(first + static_cast<size_t>(relay->players_), relay->members_.size());
+           ++i) {
+        const PeerId other = relay->members_[i];
+        if (other == peer) continue;
+        relay->hosts_[(other - 1) % relay->hosts_.size()]->SendToMany(&other, 1, channel, data,
+                                                                      size);
+      }
+    }
+  };
+
+  void Run() {
+    if (cpu_ >= 0) {
+      cpu_set_t set;
+      CPU_ZERO(&set);
+      CPU_SET(cpu_, &set);
+      pthread_setaffinity_np(pthread_self(), sizeof(set), &set);
+    }
+    pthread_getcpuclockid(pthread_self(), &cpuClock_);
+    started_ = true;
+    Sink sink;
+    sink.relay = this;
+    std::vector<TransportEvent> unused;
+    while (!stop_) {
+      // Waits on the first host like a single-host relay would, then serves the rest in turn.
+      for (auto& host : hosts_) host->Pump(sink);
+      for (auto& host : hosts_) host->Flush();
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    hosts_.clear();
+  }
+
+  int players_;
+  int hostCount_;
+  int cpu_;
+  std::vector<std::unique_ptr<Transport>> hosts_;
+  std::vector<size_t> groupOf_;
+  std::vector<PeerId> members_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> started_{false};
+  clockid_t cpuClock_{};
+  uint16_t port_ = 0;
+};
+
+double ProcessCpuSeconds(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return -1.0;
+  const size_t close = line.rfind(')');
+  if (close == std::string::npos) return -1.0;
+  std::istringstream rest(line.substr(close + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i) {
+    if (i == 14) utime = std::stoull(field);
+    if (i == 15) stime = std::stoull(field);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double Percentile(std::vector<uint32_t>& v, double p) {
+  if (v.empty()) return 0.0;
+  const size_t k = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+  return v[k] / 1000.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  CLI::App app{"Stripeveld room server load generator"};
+  app.add_option("--rooms", o.rooms, "rooms to fill")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 100000));
+  app.add_option("--players", o.players, "players per room")
+      ->capture_default_str()
+      ->check(CLI::Range(2, 16));
+  app.add_option("--hz", o.hz, "poses per second per player")
+      ->capture_default_str()
+      ->check(CLI::Range(0.5, 120.0));
+  app.add_option("--seconds", o.seconds, "measuring time once the rooms are full")
+      ->capture_default_str();
+  app.add_option("--server", o.server, "HOST:PORT of the room server")->capture_default_str();
+  app.add_option("--server-pid", o.serverPid, "the server's process, for its CPU time");
+  app.add_option("--threads", o.threads, "threads of this program driving the players")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 64));
+  app.add_option("--damage-every", o.damageEverySeconds, "seconds between a player's bites")
+      ->capture_default_str();
+  app.add_option("--join-seconds", o.joinSeconds, "most time to wait for the rooms to fill")
+      ->capture_default_str();
+  app.add_flag("--bare-relay", o.bareRelay,
+               "measure a bare ENet relay in this process instead of --server");
+  app.add_option("--bare-hosts", o.bareHosts, "hosts of the bare relay sharing its port")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 64));
+  app.add_option("--bare-cpu", o.bareCpu, "pin the bare relay's thread to this core");
+  CLI11_PARSE(app, argc, argv);
+
+  std::string host = "127.0.0.1";
+  uint16_t port = 0;
+  BareRelay relay(o.players, o.bareHosts, o.bareCpu);
+  if (o.bareRelay) {
+    std::string error;
+    if (!relay.Start(&error)) {
+      std::fprintf(stderr, "stripeveld-loadgen: bare relay: %s\n", error.c_str());
+      return 1;
+    }
+    port = relay.Port();
+  } else {
+    const size_t colon = o.server.rfind(':');
+    if (colon == std::string::npos) {
+      std::fprintf(stderr, "stripeveld-loadgen: --server wants HOST:PORT, got %s\n",
+                   o.server.c_str());
+      return 2;
+    }
+    host = o.server.substr(0, colon);
+    try {
+      port = static_cast<uint16_t>(std::stoi(o.server.substr(colon + 1)));
+    } catch (const std::exception&) {
+      std::fprintf(stderr, "stripeveld-loadgen: bad port in %s\n", o.server.c_str());
+      return 2;
+    }
+  }
+
+  const int total = o.rooms * o.players;
+  std::vector<std::unique_ptr<Player>> players;
+  players.reserve(static_cast<size_t>(total));
+  for (int i = 0; i < total; ++i) {
+    players.push_back(std::make_unique<Player>(i, o, o.bareRelay));
+  }
+
+  Shared shared;
+  std::vector<std::vector<uint32_t>> latencies(static_cast<size_t>(o.threads));
+  std::vector<std::thread> threads;
+  std::atomic<bool> failed{false};
+  for (int t = 0; t < o.threads; ++t) {
+    threads.emplace_back([&, t] {
+      // Whole rooms per thread, so a room's creator comes up before its players.
+      std::vector<Player*> mine;
+      for (int i = 0; i < total; ++i) {
+        if ((i / o.players) % o.threads == t) mine.push_back(players[static_cast<size_t>(i)].get());
+      }
+      size_t next = 0;
+      auto& samples = latencies[static_cast<size_t>(t)];
+      samples.reserve(static_cast<size_t>(o.hz * o.seconds * (o.players - 1) *
+                                          static_cast<double>(mine.size()) * 1.1));
+      // Wakes for a socket with data or a player with something due, never to look at idle ones.
+      const int ep = epoll_create1(0);
+      std::vector<epoll_event> ready(256);
+      while (!shared.stop) {
+        // Connect a few at a time, so the handshakes do not all land in one tick.
+        for (int k = 0; k < 8 && next < mine.size(); ++k, ++next) {
+          if (!mine[next]->Connect(host, port)) {
+            failed = true;
+            continue;
+          }
+          epoll_event e{};
+          e.events = EPOLLIN;
+          e.data.ptr = mine[next];
+          epoll_ctl(ep, EPOLL_CTL_ADD, mine[next]->Socket(), &e);
+          mine[next]->Step(shared, samples);
+        }
+        int64_t due = INT64_MAX;
+        for (Player* p : mine) due = std::min(due, p->NextDue());
+        const int64_t wait = std::clamp<int64_t>((due - MicrosNow()) / 1000, 0, 5);
+        const int n = epoll_wait(ep, ready.data(), static_cast<int>(ready.size()),
+                                 next < mine.size() ? 0 : static_cast<int>(wait));
+        for (int i = 0; i < n; ++i) static_cast<Player*>(ready[i].data.ptr)->Step(shared, samples);
+        const int64_t now = MicrosNow();
+        for (Player* p : mine) {
+          if (p->NextDue() <= now) p->Step(shared, samples);
+        }
+      }
+      close(ep);
+    });
+  }
+
+  auto countInRoom = [&] {
+    int n = 0;
+    for (auto& p : players) n += p->InRoom() ? 1 : 0;
+    return n;
+  };
+  const auto joinDeadline = Clock::now() + std::chrono::duration<double>(o.joinSeconds);
+  while (countInRoom() < total && Clock::now() < joinDeadline && !failed) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  const int inRoom = countInRoom();
+  // Let the streams settle for a second, then measure.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const double cpuBefore = o.bareRelay ? relay.CpuSeconds() : ProcessCpuSeconds(o.serverPid);
+  const double selfBefore = ProcessCpuSeconds(static_cast<int>(getpid())) - relay.CpuSeconds();
+  shared.from = MicrosNow();
+  std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
+  shared.until = MicrosNow();
+  const double cpuAfter = o.bareRelay ? relay.CpuSeconds() : ProcessCpuSeconds(o.serverPid);
+  const double selfAfter = ProcessCpuSeconds(static_cast<int>(getpid())) - relay.CpuSeconds();
+  // Frames still in flight may arrive for half a second more.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  shared.stop = true;
+  for (auto& t : threads) t.join();
+  if (o.bareRelay) relay.Stop();
+
+  // Rooms whose every player got in.
+  std::map<uint32_t, int> members;
+  uint64_t sent = 0, received = 0, damage = 0;
+  int dropped = 0;
+  for (size_t i = 0; i < players.size(); ++i) {
+    const Player& p = *players[i];
+    if (o.bareRelay) {
+      if (p.InRoom()) ++members[static_cast<uint32_t>(i / static_cast<size_t>(o.players)) + 1];
+    } else if (p.InRoom()) {
+      ++members[p.RoomId()];
+    }
+    if (p.Disconnected()) ++dropped;
+    sent += p.sent;
+    received += p.received;
+    damage += p.messages;
+  }
+  int held = 0;
+  uint64_t expected = 0;
+  for (const auto& [room, n] : members) {
+    if (n == o.players) ++held;
+  }
+  expected = sent * static_cast<uint64_t>(o.players - 1);
+  std::vector<uint32_t> all;
+  for (auto& v : latencies) all.insert(all.end(), v.begin(), v.end());
+  const double p50 = Percentile(all, 0.50);
+  const double p99 = Percentile(all, 0.99);
+  const double max = all.empty() ? 0.0 : *std::max_element(all.begin(), all.end()) / 1000.0;
+  const double loss =
+      expected == 0 ? 0.0
+                    : 100.0 * (1.0 - static_cast<double>(received) / static_cast<double>(expected));
+  const double cpu =
+      cpuBefore < 0 || cpuAfter < 0 ? -1.0 : 100.0 * (cpuAfter - cpuBefore) / o.seconds;
+  std::printf(
+      "%s rooms %d/%d players %d/%d hz %.0f: p50 %.1f ms, p99 %.1f ms, max %.1f ms, "
+      "loss %.2f%%, frames %llu, damage seen %llu, dropped %d, server cpu %s, "
+      "load generator cpu %ld%%\n",
+      o.bareRelay ? "bare-relay" : "room-server", held, o.rooms, inRoom, total, o.hz, p50, p99, max,
+      loss, static_cast<unsigned long long>(received), static_cast<unsigned long long>(damage),
+      dropped,
+      cpu < 0 ? "n/a (give --server-pid)" : (std::to_string(std::lround(cpu)) + "%").c_str(),
+      std::lround(100.0 * (selfAfter - selfBefore) / o.seconds));
+  return held == o.rooms ? 0 : 1;
+}

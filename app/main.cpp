@@ -26,6 +26,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
 #include "engine/platform/application.h"
+#include "game/core/scene_contract.h"
 #include "world/scenes/game_play_scene.h"
 #include "world/scenes/splash_scene.h"
 
@@ -365,7 +366,7 @@ int main(int argc, char** argv) {
     desktop.loadWorld = [](engine::Runtime& runtime) {
       world::RegisterSplashScene(runtime.scenes());
       world::RegisterGamePlayScene(runtime.scenes());
-      return runtime.scenes().LoadSceneNow(world::kSplashScene);
+      return runtime.scenes().LoadSceneNow(game::scenes::kSplashScene);
     };
     std::string whyNot;
     if (auto window = app::SdlWindow::Open(desktop.window, whyNot)) {

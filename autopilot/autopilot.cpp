@@ -15,6 +15,7 @@
 #include "engine/ui/image.h"
 #include "game/core/constants.h"
 #include "game/core/game_controller.h"
+#include "game/core/scene_contract.h"
 #include "game/core/ui_controller.h"
 #include "game/core/vel_slider.h"
 #include "game/creatures/enemy.h"
@@ -745,7 +746,7 @@ void Autopilot::LearnMap(const game::VelPlayer& cat) {
   mapKnown_ = true;
   bool any = false;
   engine::Scene& scene = engine::Runtime::Get().scene();
-  for (engine::GameObject* ground : scene.FindGameObjectsWithTag("Terrain")) {
+  for (engine::GameObject* ground : scene.FindGameObjectsWithTag(game::tags::kTerrain)) {
     const auto* collider = ground->GetComponent<engine::Collider>();
     if (!collider) continue;
     const engine::Bounds b = collider->bounds();
@@ -760,7 +761,7 @@ void Autopilot::LearnMap(const game::VelPlayer& cat) {
     mapMax_ = at + Vector3{200.f, 200.f, 200.f};
   }
   waters_.clear();
-  for (engine::GameObject* water : scene.FindGameObjectsWithTag("Water")) {
+  for (engine::GameObject* water : scene.FindGameObjectsWithTag(game::tags::kWater)) {
     if (!water->GetComponent<game::Water>()) continue;
     if (auto* collider = water->GetComponent<engine::Collider>()) waters_.emplace_back(collider);
   }

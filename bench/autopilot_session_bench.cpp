@@ -17,6 +17,7 @@
 #include "engine/time/time.h"
 #include "engine/ui/canvas.h"
 #include "game/core/controller.h"
+#include "game/core/scene_contract.h"
 #include "world/meshes/procedural_meshes.h"
 #include "world/scenes/game_play_scene.h"
 #include "world/scenes/splash_scene.h"
@@ -38,7 +39,7 @@ void BM_AutopilotSession(benchmark::State& state) {
   engine::Canvas::SetScreenSize({1280.f, 720.f});
   world::RegisterSplashScene(runtime.scenes());
   world::RegisterGamePlayScene(runtime.scenes());
-  runtime.scenes().LoadSceneNow(world::kSplashScene);  // as `stripeveld --headless` starts
+  runtime.scenes().LoadSceneNow(game::scenes::kSplashScene);  // as `stripeveld --headless` starts
 
   autopilot::SessionRunner runner(runtime, {});
   autopilot::Autopilot::Options bot;

@@ -17,6 +17,7 @@
 #include "engine/ui/canvas.h"
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
+#include "game/core/scene_contract.h"
 #include "game/creatures/enemy.h"
 #include "game/creatures/enemy_generator.h"
 #include "game/player/vel_player.h"
@@ -42,7 +43,7 @@ struct CreatureScene {
     world::ProceduralMeshes::RegisterBounds();
     engine::Canvas::SetScreenSize({1280.f, 720.f});
     world::RegisterGamePlayScene(runtime->scenes());
-    runtime->scenes().LoadSceneNow(world::kGamePlayScene);
+    runtime->scenes().LoadSceneNow(game::scenes::kGamePlayScene);
     runtime->Frame(kFrame);
 
     game::GameController* session = game::GameController::SharedController();
@@ -53,8 +54,8 @@ struct CreatureScene {
     game::EnemyGenerator* generator = session->enemyGenerator.Get();
     // Prey only, so the cat survives the run and the count stays what was asked for.
     generator->enemiesData = {
-        {engine::Template{std::string(world::kRabbitTemplate)}, creatures / 2},
-        {engine::Template{std::string(world::kFawnTemplate)}, creatures - creatures / 2}};
+        {engine::Template{std::string(game::templates::kRabbit)}, creatures / 2},
+        {engine::Template{std::string(game::templates::kFawn)}, creatures - creatures / 2}};
     generator->caveEnemiesData.clear();
     generator->Init();
     generator->StopGeneration();  // placed here by hand, all at once

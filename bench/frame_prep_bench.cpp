@@ -28,6 +28,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
+#include "game/core/scene_contract.h"
 #include "game/player/vel_player.h"
 #include "world/meshes/procedural_meshes.h"
 #include "world/scenes/game_play_scene.h"
@@ -50,7 +51,7 @@ struct GameScene {
     engine::Screen::SetResolution(1280, 720);
     engine::Canvas::SetScreenSize({1280.f, 720.f});
     world::RegisterGamePlayScene(runtime->scenes());
-    runtime->scenes().LoadSceneNow(world::kGamePlayScene);
+    runtime->scenes().LoadSceneNow(game::scenes::kGamePlayScene);
     runtime->Frame(1.0 / 60.0);
     game::GameController* session = game::GameController::SharedController();
     session->InitializePlayer();

@@ -13,6 +13,7 @@
 #include "engine/prefs/memory_store.h"
 #include "engine/ui/canvas.h"
 #include "game/core/controller.h"
+#include "game/core/scene_contract.h"
 #include "world/layout/world_layout.h"
 #include "world/meshes/procedural_meshes.h"
 #include "world/scenes/game_play_scene.h"
@@ -29,9 +30,10 @@ void BM_GamePlaySceneLoad(benchmark::State& state) {
   world::ProceduralMeshes::RegisterBounds();
   engine::Canvas::SetScreenSize({1280.f, 720.f});
   world::RegisterGamePlayScene(runtime.scenes());
-  runtime.scenes().LoadSceneNow(world::kGamePlayScene);  // makes the landscape and the sounds
+  runtime.scenes().LoadSceneNow(
+      game::scenes::kGamePlayScene);  // makes the landscape and the sounds
   for (auto _ : state) {
-    runtime.scenes().LoadSceneNow(world::kGamePlayScene);
+    runtime.scenes().LoadSceneNow(game::scenes::kGamePlayScene);
     benchmark::DoNotOptimize(runtime.scene().objectCount());
   }
   state.counters["objects"] = static_cast<double>(runtime.scene().objectCount());

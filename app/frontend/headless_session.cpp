@@ -18,6 +18,7 @@
 #include "engine/platform/application.h"
 #include "engine/prefs/sqlite_store.h"
 #include "engine/time/time.h"
+#include "game/core/scene_contract.h"
 #include "world/meshes/procedural_meshes.h"
 #include "world/scenes/game_play_scene.h"
 #include "world/scenes/splash_scene.h"
@@ -138,7 +139,7 @@ int HeadlessSession::Run() {
 
   world::RegisterSplashScene(runtime_->scenes());
   world::RegisterGamePlayScene(runtime_->scenes());
-  if (!runtime_->scenes().LoadSceneNow(world::kSplashScene)) return 1;
+  if (!runtime_->scenes().LoadSceneNow(game::scenes::kSplashScene)) return 1;
 
   Progress progress(*runner_);
   progress.AfterFrame();
@@ -148,7 +149,7 @@ int HeadlessSession::Run() {
   // game scene writes a new store's first values, so it is read once that scene has begun.
   std::optional<SessionSummary::Standing> before;
   const auto noteStanding = [&] {
-    if (before || runtime_->scenes().activeSceneName() != world::kGamePlayScene) return;
+    if (before || runtime_->scenes().activeSceneName() != game::scenes::kGamePlayScene) return;
     before = SessionSummary::Read().standing;
     fmt::print("  level {}, adventure points {} (total {}), strength {}, stamina {}, attack {}\n",
                before->level, before->points, before->totalPoints, before->strength,
@@ -167,7 +168,7 @@ int HeadlessSession::Run() {
   const double wallSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
-  if (runtime_->scenes().activeSceneName() != world::kGamePlayScene) {
+  if (runtime_->scenes().activeSceneName() != game::scenes::kGamePlayScene) {
     fmt::print(stderr, "stripeveld: the splash did not hand over to the game scene\n");
     return 1;
   }

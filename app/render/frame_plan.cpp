@@ -300,11 +300,11 @@ void FramePlanner::Build(const DaySky& sky, FramePlan& plan) {
     const auto* r = object.GetComponent<engine::MeshRenderer>();
     return Drawn(*camera, object) && (!r || (r->enabled() && r->isVisible()));
   };
-  if (engine::GameObject* ground = scene.FindWithTag(world::tags::kTerrain);
+  if (engine::GameObject* ground = scene.FindWithTag(game::tags::kTerrain);
       ground && seen(*ground)) {
     plan.terrain = ground->GetComponent<engine::TerrainCollider>();
   }
-  for (engine::GameObject* lake : scene.FindGameObjectsWithTag(world::tags::kWater)) {
+  for (engine::GameObject* lake : scene.FindGameObjectsWithTag(game::tags::kWater)) {
     if (seen(*lake)) AddWater(*lake, plan);
   }
   JoinWater(plan.water);

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/templates.h"
 #include "game/core/controller.h"
+#include "game/core/scene_contract.h"
 
 namespace game {
 namespace {
@@ -51,10 +52,11 @@ int ValidIndex(int stored, int count, const char* what) {
 std::span<const SoundManager::EffectSlot> SoundManager::EffectSlots() { return kEffectSlots; }
 
 engine::GameObject& SoundManager::SourceHost() {
-  if (engine::GameObject* camera = engine::GameObject::FindWithTag(kMainCameraTag)) return *camera;
+  if (engine::GameObject* camera = engine::GameObject::FindWithTag(tags::kMainCamera))
+    return *camera;
   if (!warnedNoCamera_) {
     warnedNoCamera_ = true;
-    engine::Log::Warning(kClass, std::string("no active object tagged \"") + kMainCameraTag +
+    engine::Log::Warning(kClass, "no active object tagged \"" + std::string(tags::kMainCamera) +
                                      "\"; sounds play from \"" + gameObject().name + "\"");
   }
   return gameObject();

@@ -24,8 +24,6 @@ class SoundManager : public engine::Behaviour {
   using Clip = std::shared_ptr<const engine::AudioClip>;
   using Source = engine::Ref<engine::AudioSource>;
 
-  static constexpr const char* kMainCameraTag = "MainCamera";
-
   /// A persistent effect source and the clip it starts with (none for the call source, which
   /// starts with the first call clip).
   struct EffectSlot {

@@ -2,6 +2,7 @@
 
 #include "engine/core/scene_manager.h"
 #include "engine/time/time.h"
+#include "game/core/scene_contract.h"
 #include "game/core/vel_prefs.h"
 
 namespace game {
@@ -15,7 +16,7 @@ void Splash::Start() {
 
 void Splash::LoadGame() {
   engine::Time::SetTimeScale(0.f);
-  engine::SceneManager::Load(kGameSceneName);
+  engine::SceneManager::Load(scenes::kGamePlayScene);
 }
 
 }  // namespace game

@@ -8,8 +8,6 @@ namespace game {
 /// scene with the game clock stopped (the start menu sets it running).
 class Splash : public engine::Behaviour {
  public:
-  static constexpr const char* kGameSceneName = "GamePlayScene";
-
   void Start() override;
 
   /// Loads the game scene; runs once the legacy progress has arrived.

@@ -22,6 +22,7 @@
 #include "engine/time/time.h"
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
+#include "game/core/scene_contract.h"
 #include "game/core/sound_manager.h"
 #include "game/core/ui_controller.h"
 #include "game/creatures/enemy_actions.h"
@@ -64,8 +65,8 @@ constexpr float kMarkerBorder = 0.01f;
 constexpr int kBossBlinkCount = 16;
 
 bool IsGround(const engine::GameObject& object, bool waterOnly) {
-  if (object.CompareTag("Water")) return true;
-  return !waterOnly && object.CompareTag("Terrain");
+  if (object.CompareTag(tags::kWater)) return true;
+  return !waterOnly && object.CompareTag(tags::kTerrain);
 }
 
 }  // namespace
@@ -130,7 +131,7 @@ void Enemy::Reset() {
 }
 
 void Enemy::Init() {
-  gameObject().tag = "Untagged";
+  gameObject().tag = tags::kUntagged;
   if (auto* collider = OwnCollider()) collider->SetIsTrigger(false);
   CreateMiniMapItem();
   CacheParts();
@@ -313,7 +314,7 @@ void Enemy::Die(bool shouldPlaySound) {
                                : RC::kFreezeAll);
   }
   SetLayer(deadEnemyLayerName);
-  gameObject().tag = "Untagged";
+  gameObject().tag = tags::kUntagged;
 
   if (shouldPlaySound) {
     if (!isDeadAtStart) {
@@ -325,7 +326,7 @@ void Enemy::Die(bool shouldPlaySound) {
     }
     if (!self) return;
     if (auto* collider = OwnCollider()) collider->SetIsTrigger(true);
-    gameObject().tag = "EatEnemy";
+    gameObject().tag = tags::kEatEnemy;
     if (onWaterOnly) {
       VelPlayer* p = nullptr;
       if (auto* session = GameController::SharedController()) p = session->player.Get();
@@ -348,8 +349,8 @@ void Enemy::Die(bool shouldPlaySound) {
     if (!self) return;
   }
 
-  if (HasParameter("Dead")) {
-    Trigger("Dead");
+  if (HasParameter(anim::kDead)) {
+    Trigger(anim::kDead);
     SetGroundedModelPos(true);
     if (enableRagdoll && ragdollSwitcher) {
       const float delay = GetAttackAnimLength() * ragdollEnableDelayMultiplier;
@@ -413,7 +414,7 @@ void Enemy::RunAway() {
   if (auto* target = playerTransform.Get()) {
     targetDir = (transform().position() - target->position()).normalized();
   }
-  Trigger(isOnWater && HasParameter("Swim") ? "Swim" : "Run");
+  Trigger(isOnWater && HasParameter(anim::kSwim) ? anim::kSwim : anim::kRun);
   SetFlyingModelPos(false);
 }
 
@@ -580,7 +581,7 @@ bool Enemy::HasParameter(std::string_view name) const {
 }
 
 float Enemy::PlayAttackAnim() {
-  Trigger("Attack");
+  Trigger(anim::kAttack);
   return GetAttackAnimLength();
 }
 
@@ -591,7 +592,7 @@ float Enemy::GetAttackAnimLength() const {
 
 void Enemy::PlayIdleAnimation() {
   if (state_ != Constants::kEnemyFree && state_ != Constants::kEnemyIdle) return;
-  Trigger("Idle");
+  Trigger(anim::kIdle);
   if (canFly) targetModelYPos = normalModelYPos;
 }
 
@@ -618,13 +619,13 @@ void Enemy::MoveModelTowardTarget(float dt) {
 void Enemy::OnTriggerStay(engine::Collider& other) {
   engine::GameObject& object = other.gameObject();
   if ((state_ == Constants::kEnemyRunning || state_ == Constants::kEnemyAttacking) && canAttack &&
-      object.CompareTag("AttackCheckCollider")) {
+      object.CompareTag(tags::kAttackCheckCollider)) {
     auto* target = playerTransform.Get();
     auto* parent = other.transform().parent();
     if (target && parent && parent->position() == target->position()) onAttack.Invoke();
     return;
   }
-  if (!object.CompareTag("EnemyGeneratorTrigger")) return;
+  if (!object.CompareTag(tags::kEnemyGeneratorTrigger)) return;
   auto* follow = object.GetComponent<SmoothFollow>();
   auto* followed = follow ? follow->target.Get() : nullptr;
   auto* player = followed ? followed->gameObject().GetComponent<VelPlayer>() : nullptr;
@@ -642,13 +643,13 @@ void Enemy::OnTriggerStay(engine::Collider& other) {
 
 void Enemy::OnTriggerExit(engine::Collider& other) {
   engine::GameObject& object = other.gameObject();
-  if (object.CompareTag("EnemyGeneratorTrigger")) {
+  if (object.CompareTag(tags::kEnemyGeneratorTrigger)) {
     if (isColliderTriggerEnemy) {
       StopBeingLookedAt();
     } else {
       onBecomeSafe.Invoke();
     }
-  } else if (object.CompareTag("AttackCheckCollider")) {
+  } else if (object.CompareTag(tags::kAttackCheckCollider)) {
     auto* target = playerTransform.Get();
     auto* parent = other.transform().parent();
     if (!target || (parent && parent->position() == target->position())) onEndAttack.Invoke();
@@ -658,38 +659,38 @@ void Enemy::OnTriggerExit(engine::Collider& other) {
 void Enemy::OnCollisionEnter(const engine::Collision& collision) {
   engine::GameObject* other = collision.gameObject;
   if (!other) return;
-  if (other->CompareTag("BoundaryCollider")) {
+  if (other->CompareTag(tags::kBoundaryCollider)) {
     engine::Ref<Enemy> self = this;
     Die(false);
     if (self) Remove(false);
     return;
   }
-  const bool water = other->CompareTag("Water");
+  const bool water = other->CompareTag(tags::kWater);
   if (water) {
     isOnWater = true;
     auto* a = myAnimator.Get();
-    if (a && a->HasParameter("Swim") && state_ == Constants::kEnemyRunning &&
-        !a->GetCurrentStateInfo().IsName("Swim")) {
-      a->SetTrigger("Swim");
+    if (a && a->HasParameter(anim::kSwim) && state_ == Constants::kEnemyRunning &&
+        !a->GetCurrentStateInfo().IsName(anim::kSwim)) {
+      a->SetTrigger(anim::kSwim);
     }
   }
-  if ((water || other->CompareTag("Terrain")) && canFly && state_ == Constants::kEnemyDead) {
+  if ((water || other->CompareTag(tags::kTerrain)) && canFly && state_ == Constants::kEnemyDead) {
     FreezeAll();  // a fallen flyer lies where it landed
   }
 }
 
 void Enemy::OnCollisionExit(const engine::Collision& collision) {
   engine::GameObject* other = collision.gameObject;
-  if (!other || !other->CompareTag("Water")) return;
+  if (!other || !other->CompareTag(tags::kWater)) return;
   if (onWaterOnly && state_ != Constants::kEnemeyChangingForcedDirection && !IsDead()) {
     targetForcedDir = -transform().forward();
     state_ = Constants::kEnemeyChangingForcedDirection;
   }
   isOnWater = false;
   auto* a = myAnimator.Get();
-  if (a && a->HasParameter("Swim") && state_ == Constants::kEnemyRunning &&
-      !a->GetCurrentStateInfo().IsName("Run")) {
-    a->SetTrigger("Run");
+  if (a && a->HasParameter(anim::kSwim) && state_ == Constants::kEnemyRunning &&
+      !a->GetCurrentStateInfo().IsName(anim::kRun)) {
+    a->SetTrigger(anim::kRun);
   }
 }
 
@@ -763,7 +764,7 @@ void Enemy::FixedUpdate() {
       body->SetVelocity(engine::Vector3::Lerp(v, {0.f, v.y, 0.f}, dt * kBrakeRate));
     }
     auto* a = myAnimator.Get();
-    const char* pose = canAttack ? "Attack" : "Idle";
+    const std::string_view pose = canAttack ? anim::kAttack : anim::kIdle;
     if (a && !a->GetCurrentStateInfo().IsName(pose)) Trigger(pose);
     return;
   }
@@ -835,7 +836,7 @@ void Enemy::CheckInFront() {
   engine::GameObject& object = hit.collider->gameObject();
   Enemy* owner = object.GetComponentInParent<Enemy>();
   if (owner == this) return;
-  if (object.CompareTag("Player") || owner || object.CompareTag("Terrain")) {
+  if (object.CompareTag(tags::kPlayer) || owner || object.CompareTag(tags::kTerrain)) {
     state_ = Constants::kEnemyChangingDirection;
     transform().Rotate(engine::Vector3::up, engine::Time::deltaTime() * kObstacleTurnRate,
                        engine::Space::kWorld);
@@ -845,7 +846,7 @@ void Enemy::CheckInFront() {
 void Enemy::SetupIdleMovement() {
   auto* patrol = GetComponent<PhysicalIdleMovement>();
   if (!patrol) return;
-  Trigger("Run");
+  Trigger(anim::kRun);
   if (canFly && model && model.Get() != &gameObject()) {
     engine::Transform& m = model->transform();
     const engine::Vector3 p = m.localPosition();
@@ -874,7 +875,7 @@ void Enemy::ContinueIdleMovement() {
     const engine::Vector3 p = m.localPosition();
     m.SetLocalPosition({p.x, flyingModelYPos, p.z});
   }
-  Trigger("Run");
+  Trigger(anim::kRun);
   patrol->ResumeMovement();
 }
 

@@ -13,6 +13,7 @@
 #include "engine/math/vector3.h"
 #include "engine/time/routine.h"
 #include "game/core/constants.h"
+#include "game/core/scene_contract.h"
 
 namespace engine {
 class Animator;
@@ -84,8 +85,8 @@ class Enemy : public engine::Behaviour {
   float normalModelYPos = 0.f;
   float flyingModelYPos = 1.f;
   float deathModelYPos = 0.f;
-  std::string deadEnemyLayerName = "EnemyDead";
-  std::string originalEnemyLayerName = "Enemy";
+  std::string deadEnemyLayerName = std::string(layers::names::kEnemyDead);
+  std::string originalEnemyLayerName = std::string(layers::names::kEnemy);
   engine::Template graphicTemplate;
   std::string icon;
   Clip attackClip;

@@ -12,6 +12,7 @@
 #include "engine/time/time.h"
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
+#include "game/core/scene_contract.h"
 #include "game/creatures/enemy.h"
 #include "game/player/vel_player.h"
 
@@ -50,7 +51,7 @@ void EnemyActions::Provoked(VelPlayer& player, bool isForced) {
   e->RelaxBody();
   e->CalculateInitialDirection(player.transform());
   e->SetState(Constants::kEnemyRunning);
-  e->Trigger(e->isOnWater && e->HasParameter("Swim") ? "Swim" : "Run");
+  e->Trigger(e->isOnWater && e->HasParameter(anim::kSwim) ? anim::kSwim : anim::kRun);
   e->CheckAndPlayAttackSound();
   e->SetFlyingModelPos(false);
   e->ShowBossNotification();
@@ -64,7 +65,7 @@ void EnemyActions::Attack() {
   if (state != Constants::kEnemyDead && state != Constants::kEnemyAttacking &&
       state != Constants::kEnemyEaten && player && player->CanTakeDamage()) {
     e->SetState(Constants::kEnemyAttacking);
-    e->Trigger("Attack");
+    e->Trigger(anim::kAttack);
     if (e->canFly && e->attackInAir) {
       e->SetFlyingModelPos(true);
     } else {

@@ -6,6 +6,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "game/core/game_controller.h"
+#include "game/core/scene_contract.h"
 #include "game/core/ui_controller.h"
 #include "game/creatures/enemy.h"
 #include "game/player/vel_player.h"
@@ -49,7 +50,7 @@ void EnemyCreatorPlace::ProvokeBigEnemy(VelPlayer& player) {
 }
 
 void EnemyTrigger::OnTriggerEnter(engine::Collider& other) {
-  if (!other.gameObject().CompareTag("Player")) return;
+  if (!other.gameObject().CompareTag(tags::kPlayer)) return;
   auto* volume = GetComponent<engine::SphereCollider>();
   if (volume && !volume->enabled()) return;  // fired already this step
   auto* player = other.gameObject().GetComponentInParent<VelPlayer>();

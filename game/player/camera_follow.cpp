@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/math/mathf.h"
 #include "engine/time/time.h"
+#include "game/core/scene_contract.h"
 #include "game/player/virtual_input.h"
 
 namespace game {
@@ -15,7 +16,7 @@ constexpr float kTiltPerTurn = -5.f;
 
 void CameraFollow::OnEnable() {
   if (target) return;
-  if (engine::GameObject* player = engine::GameObject::FindWithTag("Player")) {
+  if (engine::GameObject* player = engine::GameObject::FindWithTag(tags::kPlayer)) {
     target = &player->transform();
     return;
   }

@@ -10,6 +10,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/renderer.h"
 #include "game/core/game_controller.h"
+#include "game/core/scene_contract.h"
 #include "game/core/sound_manager.h"
 #include "game/player/effects_handler.h"
 #include "game/player/magic_ball.h"
@@ -28,8 +29,8 @@ constexpr float kMagicReach = 3.f;        // attack radii a lightning strike rea
 
 void StopMovingAnimation(engine::Animator* animator) {
   if (!animator) return;
-  animator->SetFloat("SpeedY", 0.f);
-  animator->SetFloat("SpeedX", 0.f);
+  animator->SetFloat(anim::kSpeedY, 0.f);
+  animator->SetFloat(anim::kSpeedX, 0.f);
 }
 
 }  // namespace
@@ -54,7 +55,7 @@ void PlayerActions::Jump() {
   p->SetState(Constants::kPlayerJumping, false);
   engine::Animator* animator = p->animator();
   StopMovingAnimation(animator);
-  if (animator) animator->SetTrigger("Jump");
+  if (animator) animator->SetTrigger(anim::kJump);
   if (auto* b = body()) b->AddForce({0.f, kJumpImpulse, 0.f}, engine::ForceMode::kImpulse);
   p->PlayJumpSound();
   p->ListenForJumpComplete();
@@ -66,7 +67,7 @@ std::vector<engine::Collider*> PlayerActions::Attack() {
   p->SetState(Constants::kPlayerAttacking, false);
   engine::Animator* animator = p->animator();
   StopMovingAnimation(animator);
-  if (animator) animator->SetTrigger(p->isSecondAttack ? "Attack2" : "Attack");
+  if (animator) animator->SetTrigger(p->isSecondAttack ? anim::kAttack2 : anim::kAttack);
   p->isSecondAttack = !p->isSecondAttack;
   p->StopRunningSound();
   p->SetAttackingPos();
@@ -91,8 +92,8 @@ void PlayerActions::PlayerDeath() {
   engine::Rigidbody* b = body();
   if (b) b->SetVelocity(engine::Vector3::zero);
   if (animator) {
-    animator->SetTrigger("Dead");
-    animator->SetBool("IsDead", true);
+    animator->SetTrigger(anim::kDead);
+    animator->SetBool(anim::kIsDead, true);
   }
   p->StopRunningSound();
   p->SetGroundedPos(false);
@@ -126,7 +127,7 @@ void PlayerActions::StartDrink(bool playEatSound) {
   if (!p || p->isDrinking) return;
   p->isDrinking = true;
   if (p->state == Constants::kPlayerIdle) {
-    if (auto* animator = p->animator()) animator->SetTrigger("Eat");
+    if (auto* animator = p->animator()) animator->SetTrigger(anim::kEat);
     if (!(p->isCub && p->changeSwimPosForCub)) p->SetGroundedPos(true);
     if (playEatSound) p->PlayEatSource();
   }
@@ -140,10 +141,10 @@ void PlayerActions::EndDrink() {
   p->StopEatSource();
   if (p->state == Constants::kPlayerIdle) {
     engine::Animator* animator = p->animator();
-    if (animator) animator->SetTrigger("Idle");
+    if (animator) animator->SetTrigger(anim::kIdle);
     if (p->isOnWater) {
       p->SetGroundedPos(false);
-      if (p->canSwim && animator) animator->SetBool("IsInWater", true);
+      if (p->canSwim && animator) animator->SetBool(anim::kIsInWater, true);
     }
   }
   if (auto* w = p->water.Get()) w->EndDrink();
@@ -181,7 +182,7 @@ bool PlayerActions::BeginCast() {
   p->SetState(Constants::kPlayerAttacking, false);
   engine::Animator* animator = p->animator();
   StopMovingAnimation(animator);
-  if (animator) animator->SetTrigger("Attack");
+  if (animator) animator->SetTrigger(anim::kAttack);
   p->StopRunningSound();
   p->SetAttackingPos();
   if (auto* b = body()) b->SetVelocity(b->velocity() * 0.5f);

@@ -7,6 +7,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
+#include "game/core/scene_contract.h"
 #include "game/core/sound_manager.h"
 #include "game/core/ui_controller.h"
 #include "game/player/vel_player.h"
@@ -18,7 +19,7 @@ VelPlayer* Mushroom::PlayerOf(engine::Collider& other) {
   if (other.isTrigger()) return nullptr;
   engine::GameObject* owner = &other.gameObject();
   if (auto* body = other.attachedRigidbody()) owner = &body->gameObject();
-  if (!owner->CompareTag("Player")) return nullptr;
+  if (!owner->CompareTag(tags::kPlayer)) return nullptr;
   return owner->GetComponent<VelPlayer>();
 }
 

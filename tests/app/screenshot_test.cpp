@@ -16,6 +16,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_controller.h"
+#include "game/core/scene_contract.h"
 #include "game/core/ui_controller.h"
 #include "game/core/vel_slider.h"
 #include "tests/support/harness.h"
@@ -109,7 +110,7 @@ ScreenBox HudBox(const std::string& name, bool gameOver = false) {
   testing_support::Harness h;
   engine::Canvas::SetScreenSize({static_cast<float>(kWidth), static_cast<float>(kHeight)});
   world::RegisterGamePlayScene(h.runtime().scenes());
-  EXPECT_TRUE(h.LoadScene(world::kGamePlayScene));
+  EXPECT_TRUE(h.LoadScene(game::scenes::kGamePlayScene));
   h.Step();
   if (gameOver) {
     EXPECT_TRUE(h.PressWidget("offlineGameButton"));

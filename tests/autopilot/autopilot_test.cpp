@@ -17,6 +17,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "game/core/game_controller.h"
+#include "game/core/scene_contract.h"
 #include "game/core/ui_controller.h"
 #include "game/core/vel_slider.h"
 #include "game/creatures/enemy.h"
@@ -114,7 +115,7 @@ TEST_F(AutopilotTest, PressesPlayThroughTheMenuThenWaitsOutTheCameraBeforeItMove
 TEST_F(AutopilotTest, HeadsForTheNearestWaterWhenThirstyAndDrinksItsFill) {
   Enter();
   // Well away from the first water of the scene, wherever it lies.
-  engine::GameObject* water = harness.scene().FindWithTag("Water");
+  engine::GameObject* water = harness.scene().FindWithTag(game::tags::kWater);
   ASSERT_NE(water, nullptr);
   const engine::Bounds lake = water->GetComponent<engine::Collider>()->bounds();
   const engine::Vector3 away{lake.max().x + 40.f, lake.max().y + 30.f, lake.center.z};
@@ -149,7 +150,7 @@ class AutopilotFightTest : public AutopilotTest, public ::testing::WithParamInte
 TEST_P(AutopilotFightTest, BitesAndEatsAFoeItCanTakeAndRunsFromOneItCannot) {
   const FightCase& fight = GetParam();
   Enter();
-  game::Enemy& wolf = Creature(world::kWolfTemplate, 15.f);
+  game::Enemy& wolf = Creature(game::templates::kWolf, 15.f);
   Run(0.1);  // it starts and takes its placed health
   if (fight.health > 0) wolf.health = wolf.maxHealth = fight.health;
   wolf.damageValue = fight.damage;

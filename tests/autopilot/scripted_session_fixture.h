@@ -14,6 +14,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/templates.h"
 #include "game/core/controller.h"
+#include "game/core/scene_contract.h"
 #include "tests/support/harness.h"
 #include "world/scenes/game_play_scene.h"
 #include "world/scenes/splash_scene.h"
@@ -28,7 +29,7 @@ class ScriptedSession {
     game::Controller::Init();
     world::RegisterSplashScene(harness_.runtime().scenes());
     world::RegisterGamePlayScene(harness_.runtime().scenes());
-    EXPECT_TRUE(harness_.LoadScene(world::kSplashScene));
+    EXPECT_TRUE(harness_.LoadScene(game::scenes::kSplashScene));
     runner_ = std::make_unique<autopilot::SessionRunner>(harness_.runtime(),
                                                          autopilot::SessionRunner::Options{});
   }

@@ -12,6 +12,7 @@
 #include "engine/physics/collider.h"
 #include "engine/time/time.h"
 #include "game/core/game_controller.h"
+#include "game/core/scene_contract.h"
 #include "game/core/ui_controller.h"
 #include "game/core/vel_slider.h"
 #include "game/creatures/enemy.h"
@@ -60,10 +61,10 @@ class SessionStatsTest : public game_test::SessionTest {
 };
 
 TEST_F(SessionStatsTest, KillsAreCountedByKindButNotACarcassTheSceneLaysOut) {
-  game::Enemy& wolf = Creature(world::kWolfTemplate, 30.f);
-  game::Enemy& rabbit = Creature(world::kRabbitTemplate, 35.f);
-  game::Enemy& secondRabbit = Creature(world::kRabbitTemplate, 40.f);
-  game::Enemy& carcass = Creature(world::kRabbitTemplate, 45.f);
+  game::Enemy& wolf = Creature(game::templates::kWolf, 30.f);
+  game::Enemy& rabbit = Creature(game::templates::kRabbit, 35.f);
+  game::Enemy& secondRabbit = Creature(game::templates::kRabbit, 40.f);
+  game::Enemy& carcass = Creature(game::templates::kRabbit, 45.f);
   carcass.isDeadAtStart = true;  // before its first frame, as a scene would author it
   runner.Frame();
   ASSERT_EQ(carcass.State(), Constants::kEnemyDead);
@@ -83,7 +84,7 @@ TEST_F(SessionStatsTest, KillsAreCountedByKindButNotACarcassTheSceneLaysOut) {
 }
 
 TEST_F(SessionStatsTest, AMealIsCountedWhenItEndsAndADrinkOnlyWhenItRaisedTheWater) {
-  game::Enemy& rabbit = Creature(world::kRabbitTemplate, 2.f);
+  game::Enemy& rabbit = Creature(game::templates::kRabbit, 2.f);
   runner.Frame();
   Kill(rabbit);
   Run(0.2);
@@ -98,7 +99,7 @@ TEST_F(SessionStatsTest, AMealIsCountedWhenItEndsAndADrinkOnlyWhenItRaisedTheWat
   EXPECT_EQ(stats().drinks(), 0);  // eating bends the cat down as a drink does
 
   // Onto the middle of the first water of the scene, wherever it lies.
-  engine::GameObject* water = harness.scene().FindWithTag("Water");
+  engine::GameObject* water = harness.scene().FindWithTag(game::tags::kWater);
   ASSERT_NE(water, nullptr);
   const engine::Bounds lake = water->GetComponent<engine::Collider>()->bounds();
   player->transform().SetPosition({lake.center.x, lake.max().y + 0.1f, lake.center.z});
@@ -129,7 +130,7 @@ class SessionStatsDeathTest : public SessionStatsTest,
 TEST_P(SessionStatsDeathTest, TheCauseOfDeathIsTheMeterThatEmptiedOrTheFoeAtTheCat) {
   const std::string which = GetParam().name;
   if (which == "wolf") {
-    game::Enemy& wolf = Creature(world::kWolfTemplate, 6.f);
+    game::Enemy& wolf = Creature(game::templates::kWolf, 6.f);
     for (int i = 0; i < 300 && wolf.State() != Constants::kEnemyAttacking; ++i) runner.Frame();
     ASSERT_EQ(wolf.State(), Constants::kEnemyAttacking);
   }

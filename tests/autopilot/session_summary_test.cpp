@@ -8,6 +8,7 @@
 #include "engine/core/transform.h"
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
+#include "game/core/scene_contract.h"
 #include "game/core/ui_controller.h"
 #include "game/core/vel_slider.h"
 #include "game/player/vel_player.h"
@@ -85,7 +86,7 @@ TEST_F(SessionSummaryTest, FollowsTheSessionFromTheMenuToThePause) {
 TEST_F(SessionSummaryTest, AReloadedSceneIsANewSession) {
   const SessionSummary first = SessionSummary::ReadSession();
   ASSERT_TRUE(first.session);
-  ASSERT_TRUE(harness.LoadScene(world::kGamePlayScene));
+  ASSERT_TRUE(harness.LoadScene(game::scenes::kGamePlayScene));
   harness.Step();
   const SessionSummary second = SessionSummary::ReadSession();
   ASSERT_TRUE(second.session);

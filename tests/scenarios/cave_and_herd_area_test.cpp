@@ -7,6 +7,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/game_controller.h"
+#include "game/core/scene_contract.h"
 #include "game/creatures/enemy_generator.h"
 #include "game/player/vel_player.h"
 #include "tests/support/session_fixture.h"
@@ -47,8 +48,8 @@ class CaveAndHerdAreaTest : public game_test::SessionTest {
 
 TEST_F(CaveAndHerdAreaTest, WalkingIntoTheCaveAndOutSwitchesTheSpawnersList) {
   Enter();
-  const engine::Vector3 inside = Volume(world::kCaveEnterTag);
-  const engine::Vector3 outside = Volume(world::kCaveExitTag);
+  const engine::Vector3 inside = Volume(game::tags::kCaveEnter);
+  const engine::Vector3 outside = Volume(game::tags::kCaveExit);
   ASSERT_LT(inside.z, outside.z);  // the mouth faces +z
   ASSERT_FALSE(spawner->isInCave());
 
@@ -63,7 +64,7 @@ TEST_F(CaveAndHerdAreaTest, WalkingIntoTheCaveAndOutSwitchesTheSpawnersList) {
 TEST_F(CaveAndHerdAreaTest, ACatThatLimitsTheAreaOnlyGetsCreaturesInsideTheHerdArea) {
   Enter();
   player->canLimitEnemyArea = true;
-  const engine::Vector3 herd = Volume(world::kEnemyAreaTag);
+  const engine::Vector3 herd = Volume(game::tags::kEnemyArea);
   Walk(herd.x, herd.z, herd.z + 2.f);
   EXPECT_TRUE(spawner->canPlaceEnemies());
   Walk(herd.x, herd.z + 2.f, herd.z + 60.f);

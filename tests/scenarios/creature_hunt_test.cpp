@@ -12,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
+#include "game/core/scene_contract.h"
 #include "game/core/ui_controller.h"
 #include "game/core/vel_slider.h"
 #include "game/creatures/enemy.h"
@@ -40,7 +41,7 @@ class CreatureHuntTest : public game_test::SessionTest,
                                player->transform().forward() * distance +
                                engine::Vector3{0.f, 1.f, 0.f};
     engine::GameObject* wolf =
-        world::BuildCreature(harness.scene(), world::kWolfTemplate, at, /*handPlaced=*/true);
+        world::BuildCreature(harness.scene(), game::templates::kWolf, at, /*handPlaced=*/true);
     return *wolf->GetComponent<game::Enemy>();
   }
 

@@ -49,14 +49,14 @@ class SinglePlayerTest : public SessionTest {
   /// A creature's body standing just in front of the player; `colliders` boxes on its body.
   game::Enemy& CreatureAhead(int colliders, Constants::EnemyState state) {
     engine::GameObject& go = harness.scene().CreateObject("Creature");
-    go.layer = world::layers::kEnemy;
+    go.layer = game::layers::kEnemy;
     go.transform().SetPosition(player->transform().position() +
                                player->transform().forward() * 2.f +
                                engine::Vector3{0.f, 0.5f, 0.f});
     go.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
     for (int i = 0; i < colliders; ++i) {
       engine::GameObject& part = harness.scene().CreateObject("Part", &go.transform());
-      part.layer = world::layers::kEnemy;
+      part.layer = game::layers::kEnemy;
       part.transform().SetLocalPosition({0.3f * static_cast<float>(i), 0.f, 0.f});
       part.AddComponent<engine::BoxCollider>();
     }

@@ -7,6 +7,7 @@
 #include "engine/core/templates.h"
 #include "engine/time/time.h"
 #include "game/core/game_controller.h"
+#include "game/core/scene_contract.h"
 #include "game/core/ui_controller.h"
 #include "game/core/vel_slider.h"
 #include "game/player/vel_player.h"
@@ -24,7 +25,7 @@ class SessionTest : public ::testing::Test {
 
   void SetUp() override {
     world::RegisterGamePlayScene(harness.runtime().scenes());
-    ASSERT_TRUE(harness.LoadScene(world::kGamePlayScene));
+    ASSERT_TRUE(harness.LoadScene(game::scenes::kGamePlayScene));
     harness.Step();  // the scene's first frame: every Start has run
     session = game::GameController::SharedController();
     ASSERT_NE(session, nullptr);

@@ -5,10 +5,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "game/core/scene_contract.h"
 #include "world/meshes/posed_models.h"
 
 namespace world {
 namespace {
+
+namespace anim = game::anim;
 
 using engine::Quaternion;
 using engine::Vector3;
@@ -64,13 +67,13 @@ struct ClipName {
 };
 
 constexpr ClipName kClips[] = {
-    {"Idle", Clip::kIdle, true},         {"Walk", Clip::kWalk, true},
-    {"Run", Clip::kRun, true},           {"Jump", Clip::kJump, false},
-    {"JumpAndPlay", Clip::kJump, false}, {"InAir", Clip::kInAir, true},
-    {"Attack", Clip::kAttack, false},    {"Attack2", Clip::kAttack2, false},
-    {"GotHit", Clip::kGotHit, false},    {"Eat", Clip::kEat, true},
-    {"Drink", Clip::kDrink, true},       {"Howl", Clip::kHowl, false},
-    {"Dead", Clip::kDead, false},        {"Swim", Clip::kSwim, true},
+    {anim::kIdle, Clip::kIdle, true},         {anim::kWalk, Clip::kWalk, true},
+    {anim::kRun, Clip::kRun, true},           {anim::kJump, Clip::kJump, false},
+    {anim::kJumpAndPlay, Clip::kJump, false}, {anim::kInAir, Clip::kInAir, true},
+    {anim::kAttack, Clip::kAttack, false},    {anim::kAttack2, Clip::kAttack2, false},
+    {anim::kGotHit, Clip::kGotHit, false},    {anim::kEat, Clip::kEat, true},
+    {anim::kDrink, Clip::kDrink, true},       {anim::kHowl, Clip::kHowl, false},
+    {anim::kDead, Clip::kDead, false},        {anim::kSwim, Clip::kSwim, true},
 };
 
 struct Pose {

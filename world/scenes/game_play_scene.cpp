@@ -255,7 +255,7 @@ void BuildGamePlayScene(engine::Scene& scene, std::shared_ptr<const GameWorld> w
   light.shadows = engine::LightShadows::kSoft;
 
   engine::GameObject& cameraObject = scene.CreateObject("Main Camera");
-  cameraObject.tag = std::string(tags::kMainCamera);
+  cameraObject.tag = std::string(game::tags::kMainCamera);
   cameraObject.transform().SetPosition({0.f, world->landscape.Height(0.f, -12.f) + 6.f, -12.f});
   cameraObject.AddComponent<engine::Camera>();
   cameraObject.AddComponent<engine::AudioListener>();
@@ -263,7 +263,7 @@ void BuildGamePlayScene(engine::Scene& scene, std::shared_ptr<const GameWorld> w
 
   // The creature-sensing volume trails the player once the session hands it over.
   engine::GameObject& sensing = scene.CreateObject("EnemyGeneratorTrigger");
-  sensing.tag = std::string(tags::kEnemyGeneratorTrigger);
+  sensing.tag = std::string(game::tags::kEnemyGeneratorTrigger);
   sensing.layer = kIgnoreRaycastLayer;
   auto& senseVolume = sensing.AddComponent<engine::SphereCollider>();
   senseVolume.SetRadius(40.f);
@@ -382,13 +382,14 @@ float TerrainHeight(float x, float z) {
 
 void RegisterGamePlayScene(engine::SceneManager& scenes) {
   RegisterPlayerTemplate();
-  scenes.Register(std::string(kGamePlayScene), FromLayout([] { return GameWorld::Default(); }));
+  scenes.Register(std::string(game::scenes::kGamePlayScene),
+                  FromLayout([] { return GameWorld::Default(); }));
 }
 
 void RegisterGamePlayScene(engine::SceneManager& scenes, std::string layoutText,
                            std::string fileName) {
   RegisterPlayerTemplate();
-  scenes.Register(std::string(kGamePlayScene),
+  scenes.Register(std::string(game::scenes::kGamePlayScene),
                   FromLayout([text = std::move(layoutText), file = std::move(fileName)] {
                     std::string error;
                     std::shared_ptr<const GameWorld> world = GameWorld::Load(text, file, error);

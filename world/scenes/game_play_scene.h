@@ -1,15 +1,12 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace engine {
 class SceneManager;
 }
 
 namespace world {
-
-inline constexpr std::string_view kGamePlayScene = "GamePlayScene";
 
 /// Height of the surface of every lake and river (world units).
 inline constexpr float kWaterLevel = -6.f;

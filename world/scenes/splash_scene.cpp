@@ -14,7 +14,7 @@ namespace {
 
 void BuildSplashScene(engine::Scene& scene) {
   engine::GameObject& cameraObject = scene.CreateObject("Main Camera");
-  cameraObject.tag = std::string(tags::kMainCamera);
+  cameraObject.tag = std::string(game::tags::kMainCamera);
   auto& camera = cameraObject.AddComponent<engine::Camera>();
   camera.backgroundColor = {0.f, 0.f, 0.f, 1.f};
 
@@ -25,7 +25,7 @@ void BuildSplashScene(engine::Scene& scene) {
 }  // namespace
 
 void RegisterSplashScene(engine::SceneManager& scenes) {
-  scenes.Register(std::string(kSplashScene), BuildSplashScene);
+  scenes.Register(std::string(game::scenes::kSplashScene), BuildSplashScene);
 }
 
 }  // namespace world

@@ -37,8 +37,8 @@ using engine::Vector3;
 
 void BuildTerrain(engine::Scene& scene, const Landscape& land) {
   engine::GameObject& terrain = scene.CreateObject("Terrain");
-  terrain.tag = std::string(tags::kTerrain);
-  terrain.layer = layers::kTerrain;
+  terrain.tag = std::string(game::tags::kTerrain);
+  terrain.layer = game::layers::kTerrain;
   terrain.transform().SetPosition(land.origin());
   const int n = land.samplesPerSide();
   terrain.AddComponent<engine::TerrainCollider>().SetHeights(n, n, land.heights(), land.spacing(),
@@ -58,8 +58,8 @@ void BuildWater(engine::Scene& scene, const Landscape& land) {
   for (const Landscape::WaterVolume& volume : land.waterVolumes()) {
     engine::GameObject& water =
         scene.CreateObject("Water_" + std::to_string(++n), &group.transform());
-    water.tag = std::string(tags::kWater);
-    water.layer = layers::kWater;
+    water.tag = std::string(game::tags::kWater);
+    water.layer = game::layers::kWater;
     water.transform().SetPosition(volume.centre);
     water.AddComponent<engine::BoxCollider>().SetSize(volume.size);
     water.AddComponent<game::Water>();
@@ -90,7 +90,7 @@ void BuildBoundary(engine::Scene& scene, const GameWorld& world) {
                {"WallWest", {-offset, y, 0.f}, {kThickness, height, length}}};
   for (const auto& wall : walls) {
     engine::GameObject& object = scene.CreateObject(wall.name, &group.transform());
-    object.tag = std::string(tags::kBoundaryCollider);
+    object.tag = std::string(game::tags::kBoundaryCollider);
     // Out of the ground and sight rays: only bodies that walk into it notice it.
     object.layer = engine::Physics::kIgnoreRaycastLayer;
     object.transform().SetPosition(wall.centre);
@@ -137,7 +137,7 @@ engine::GameObject& Block(engine::Scene& scene, engine::Transform& parent, const
                           Vector3 localCentre, Vector3 size,
                           const std::shared_ptr<engine::Material>& stone) {
   engine::GameObject& rock = scene.CreateObject(name, &parent);
-  rock.layer = layers::kProps;
+  rock.layer = game::layers::kProps;
   rock.transform().SetLocalPosition(localCentre);
   rock.transform().SetLocalScale(size);
   rock.AddComponent<engine::BoxCollider>();
@@ -179,15 +179,15 @@ void BuildCave(engine::Scene& scene, engine::Transform& parent, const WorldLayou
   // Tagged so a high leap inside stops under it.
   Block(scene, root, "Roof", {0.f, kCaveHeight + kCaveWall / 2.f, -kCaveDepth / 2.f},
         {outer, kCaveWall, kCaveDepth + kCaveWall}, stone)
-      .tag = std::string(tags::kRoof);
+      .tag = std::string(game::tags::kRoof);
 
   const Vector3 threshold{kCaveWidth, kCaveHeight, kCaveThreshold};
-  Trigger(scene, root, "CaveEnter", kCaveEnterTag, {0.f, kCaveHeight / 2.f, -kCaveThreshold / 2.f},
-          threshold)
+  Trigger(scene, root, "CaveEnter", game::tags::kCaveEnter,
+          {0.f, kCaveHeight / 2.f, -kCaveThreshold / 2.f}, threshold)
       .AddComponent<game::CaveMusic>()
       .inside = true;
-  Trigger(scene, root, "CaveExit", kCaveExitTag, {0.f, kCaveHeight / 2.f, kCaveThreshold / 2.f},
-          threshold)
+  Trigger(scene, root, "CaveExit", game::tags::kCaveExit,
+          {0.f, kCaveHeight / 2.f, kCaveThreshold / 2.f}, threshold)
       .AddComponent<game::CaveMusic>()
       .inside = false;
 }
@@ -212,8 +212,8 @@ void BuildCreatureAreas(engine::Scene& scene, const GameWorld& world) {
         scene.CreateObject("CreatureArea_" + std::to_string(++n), &group.transform());
     area.transform().SetPosition(
         {a.centre.x, world.landscape.Height(a.centre.x, a.centre.y), a.centre.y});
-    Trigger(scene, area.transform(), "EnemyArea", kEnemyAreaTag, {0.f, kAreaHeight / 4.f, 0.f},
-            {a.size.x, kAreaHeight, a.size.y});
+    Trigger(scene, area.transform(), "EnemyArea", game::tags::kEnemyArea,
+            {0.f, kAreaHeight / 4.f, 0.f}, {a.size.x, kAreaHeight, a.size.y});
   }
 }
 
@@ -235,7 +235,7 @@ void BuildMushrooms(engine::Scene& scene, const GameWorld& world) {
   for (Vector2 place : world.layout.mushrooms) {
     engine::GameObject& mushroom =
         scene.CreateObject("Mushroom_" + std::to_string(++n), &group.transform());
-    mushroom.layer = layers::kProps;
+    mushroom.layer = game::layers::kProps;
     mushroom.transform().SetPosition({place.x, world.landscape.Height(place.x, place.y), place.y});
     auto& reach = mushroom.AddComponent<engine::SphereCollider>();
     reach.SetRadius(2.5f);
@@ -286,7 +286,7 @@ void BuildProps(engine::Scene& scene, const GameWorld& world) {
   for (const PropScatter::Prop& prop : PropScatter::Scatter(world.layout, world.landscape)) {
     const Look& l = looks[static_cast<int>(prop.kind)];
     engine::GameObject& object = scene.CreateObject(l.mesh, &group.transform());
-    object.layer = layers::kProps;
+    object.layer = game::layers::kProps;
     engine::Transform& t = object.transform();
     t.SetPosition(prop.position);
     t.SetRotation(engine::Quaternion::Euler(0.f, prop.yaw, 0.f));

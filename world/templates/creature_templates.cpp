@@ -25,6 +25,8 @@
 namespace world {
 namespace {
 
+namespace anim = game::anim;
+
 using game::Constants;
 
 /// Where a flyer's model rides above its body: on the ground, in flight, and as a carcass.
@@ -61,7 +63,7 @@ struct Kind {
 };
 
 constexpr Kind kKinds[] = {
-    {kRabbitTemplate,
+    {game::templates::kRabbit,
      "Rabbit",
      Constants::kEnemyRabbit,
      false,
@@ -78,7 +80,7 @@ constexpr Kind kKinds[] = {
      "",
      "Rabbit_Squeal",
      kWalks},
-    {kFawnTemplate,
+    {game::templates::kFawn,
      "Fawn",
      Constants::kEnemyFawn,
      false,
@@ -95,7 +97,7 @@ constexpr Kind kKinds[] = {
      "",
      "Fawn_Bleat",
      kWalks},
-    {kWolfTemplate,
+    {game::templates::kWolf,
      "Wolf",
      Constants::kEnemyWolf,
      true,
@@ -112,7 +114,7 @@ constexpr Kind kKinds[] = {
      "Wolf_Bite",
      "Wolf_Yelp",
      kWalks},
-    {kBearTemplate,
+    {game::templates::kBear,
      "Bear",
      Constants::kEnemyBear,
      true,
@@ -129,7 +131,7 @@ constexpr Kind kKinds[] = {
      "Bear_Swipe",
      "Bear_Groan",
      kWalks},
-    {kFishTemplate,
+    {game::templates::kFish,
      "Fish",
      Constants::kEnemyFish,
      false,
@@ -148,7 +150,7 @@ constexpr Kind kKinds[] = {
      kWalks},
 
     // A stag outruns the cat on open ground and is worth the chase.
-    {kStagTemplate,
+    {game::templates::kStag,
      "Stag",
      Constants::kEnemyStag,
      false,
@@ -166,7 +168,7 @@ constexpr Kind kKinds[] = {
      "Fawn_Bleat",
      kWalks},
     // A rival cat: quick, hits hard for its size, and guards its patch.
-    {kCougarTemplate,
+    {game::templates::kCougar,
      "Cougar",
      Constants::kEnemyCougar,
      true,
@@ -184,7 +186,7 @@ constexpr Kind kKinds[] = {
      "Wolf_Yelp",
      kWalks},
     // Sure-footed and slow to tire, but slower than the stag and easier meat.
-    {kGoatTemplate,
+    {game::templates::kGoat,
      "Goat",
      Constants::kEnemyGoat,
      false,
@@ -202,7 +204,7 @@ constexpr Kind kKinds[] = {
      "Fawn_Bleat",
      kWalks},
     // Grazes peacefully until the cat picks a fight, then tramples it: the most meat around.
-    {kBuffaloTemplate,
+    {game::templates::kBuffalo,
      "Buffalo",
      Constants::kEnemyBuffalo,
      true,
@@ -221,7 +223,7 @@ constexpr Kind kKinds[] = {
      kWalks},
     // Perches on the ground, takes off when it moves and strikes from the air: little to eat,
     // hard to pin down.
-    {kEagleTemplate,
+    {game::templates::kEagle,
      "Eagle",
      Constants::kEnemyEagle,
      true,
@@ -249,7 +251,7 @@ const Kind* FindKind(std::string_view path) {
 
 engine::GameObject& Build(engine::Scene& scene, const Kind& kind) {
   engine::GameObject& root = scene.CreateObject(std::string("Enemy_") + kind.name);
-  root.layer = layers::kEnemy;
+  root.layer = game::layers::kEnemy;
   auto& body = root.AddComponent<engine::Rigidbody>();
   body.SetMass(kind.mass);
   body.SetConstraints(engine::RigidbodyConstraints::kFreezeRotation);
@@ -258,7 +260,7 @@ engine::GameObject& Build(engine::Scene& scene, const Kind& kind) {
   box.SetSize(kind.size);
 
   engine::GameObject& model = scene.CreateObject("Model", &root.transform());
-  model.layer = layers::kEnemy;
+  model.layer = game::layers::kEnemy;
   auto& animator = model.AddComponent<engine::Animator>();
   animator.SetController(CreatureAnimatorController());
   model.AddComponent<engine::MeshRenderer>().SetMesh(
@@ -308,16 +310,16 @@ engine::GameObject& Build(engine::Scene& scene, const Kind& kind) {
 engine::AnimatorController CreatureAnimatorController() {
   engine::AnimatorController c;
   c.name = "Creature";
-  c.states = {{"Idle", 2.f, true},
-              {"Run", 0.7f, true},
-              {"Swim", 1.f, true},
-              {"Attack", 1.f, true},
-              {"Dead", 1.2f}};
-  for (const char* t : {"Idle", "Run", "Swim", "Attack", "Dead"}) {
+  c.states = {{anim::kIdle, 2.f, true},
+              {anim::kRun, 0.7f, true},
+              {anim::kSwim, 1.f, true},
+              {anim::kAttack, 1.f, true},
+              {anim::kDead, 1.2f}};
+  for (const char* t : {anim::kIdle, anim::kRun, anim::kSwim, anim::kAttack, anim::kDead}) {
     c.parameters.push_back(engine::AnimatorParameter::Trigger(t));
     c.transitions.push_back({"", t, {{t, engine::AnimatorConditionMode::kIf, 0.f}}});
   }
-  c.defaultState = "Idle";
+  c.defaultState = anim::kIdle;
   return c;
 }
 
@@ -355,7 +357,7 @@ engine::GameObject* BuildCreature(engine::Scene& scene, std::string_view path,
 void SetUpSpawner(engine::Scene& scene) {
   RegisterCreatureTemplates();
   if (auto* generator = scene.FindObjectOfType<game::EnemyGenerator>(true)) {
-    generator->enemyPlacementLayer = (1 << layers::kTerrain) | (1 << layers::kWater);
+    generator->enemyPlacementLayer = (1 << game::layers::kTerrain) | (1 << game::layers::kWater);
     FillSpawnLists(*generator);
   }
 }

@@ -14,28 +14,8 @@ class Scene;
 
 namespace world {
 
-/// Physics layer of a carcass (creatures die from layers::kEnemy into it).
-inline constexpr int kEnemyDeadLayer = layers::kEnemyDead;
-
-// Creature templates, by resource path.
-inline constexpr std::string_view kRabbitTemplate = "NormalEnemies/Enemy_Rabbit";
-inline constexpr std::string_view kFawnTemplate = "NormalEnemies/Enemy_Fawn";
-inline constexpr std::string_view kWolfTemplate = "NormalEnemies/Enemy_Wolf";
-inline constexpr std::string_view kBearTemplate = "NormalEnemies/Enemy_Bear";
-inline constexpr std::string_view kFishTemplate = "NormalEnemies/Enemy_Fish";
-inline constexpr std::string_view kStagTemplate = "NormalEnemies/Enemy_Stag";
-inline constexpr std::string_view kCougarTemplate = "NormalEnemies/Enemy_Cougar";
-inline constexpr std::string_view kGoatTemplate = "NormalEnemies/Enemy_Goat";
-inline constexpr std::string_view kBuffaloTemplate = "NormalEnemies/Enemy_Buffalo";
-inline constexpr std::string_view kEagleTemplate = "NormalEnemies/Enemy_Eagle";
-
 /// Every creature template path, in registration order.
 std::vector<std::string_view> CreatureTemplatePaths();
-
-// Trigger volumes the cat's crossings tell the spawner about.
-inline constexpr std::string_view kCaveEnterTag = "CaveEnter";
-inline constexpr std::string_view kCaveExitTag = "CaveExit";
-inline constexpr std::string_view kEnemyAreaTag = "EnemyArea";
 
 /// The creatures' animation states: idle, run, swim, attack and dead, each by a trigger.
 engine::AnimatorController CreatureAnimatorController();

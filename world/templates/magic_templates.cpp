@@ -52,7 +52,7 @@ engine::ParticleSystem& Sparks(engine::GameObject& on, engine::Color color, floa
 
 engine::GameObject& BuildBall(engine::Scene& scene, const BallLook& look) {
   engine::GameObject& ball = scene.CreateObject(look.name);
-  ball.layer = layers::kMagic;
+  ball.layer = game::layers::kMagic;
   auto& body = ball.AddComponent<engine::Rigidbody>();
   body.SetMass(1.f);
   body.SetIsKinematic(true);  // rides in the paw until thrown
@@ -106,18 +106,18 @@ engine::GameObject& Effect(engine::Transform& parent, const char* name, engine::
 void RegisterMagicTemplates() {
   RegisterLayers();
   engine::Templates::Register(
-      std::string(kFireballTemplate),
+      std::string(game::templates::kFireball),
       [](engine::Scene& scene) -> engine::GameObject& { return BuildBall(scene, kFireball); });
   engine::Templates::Register(
-      std::string(kIceballTemplate),
+      std::string(game::templates::kIceball),
       [](engine::Scene& scene) -> engine::GameObject& { return BuildBall(scene, kIceball); });
-  engine::Templates::Register(std::string(kElectricityPropellerTemplate), BuildBolt);
+  engine::Templates::Register(std::string(game::templates::kElectricityPropeller), BuildBolt);
 }
 
 void BuildMagicEffects(game::EffectsHandler& effects) {
   RegisterMagicTemplates();
   effects.electricityPropellerTemplate =
-      engine::Template{std::string(kElectricityPropellerTemplate)};
+      engine::Template{std::string(game::templates::kElectricityPropeller)};
   engine::Transform& holder = effects.transform();
   effects.thunderboltEffect =
       &Effect(holder, "ThunderboltEffect", {0.8f, 0.9f, 1.f}, 80.f, 4.f, 0.f);

@@ -1,16 +1,10 @@
 #pragma once
 
-#include <string_view>
-
 namespace game {
 class EffectsHandler;
 }
 
 namespace world {
-
-inline constexpr std::string_view kFireballTemplate = "Magic/Fireball";
-inline constexpr std::string_view kIceballTemplate = "Magic/Iceball";
-inline constexpr std::string_view kElectricityPropellerTemplate = "Magic/ElectricityPropeller";
 
 /// Registers the thrown balls and the lightning bolt. Safe to call more than once.
 void RegisterMagicTemplates();

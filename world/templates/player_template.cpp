@@ -30,6 +30,8 @@
 namespace world {
 namespace {
 
+namespace anim = game::anim;
+
 using engine::AnimatorConditionMode;
 using engine::AnimatorParameter;
 
@@ -49,7 +51,7 @@ std::shared_ptr<engine::Material> Coat(std::string name, engine::Color color) {
 game::ModelDetails& BuildModel(engine::Scene& scene, engine::Transform& root, std::string name,
                                std::string meshId, engine::Vector3 size) {
   engine::GameObject& model = scene.CreateObject(std::move(name), &root);
-  model.layer = layers::kPlayer;
+  model.layer = game::layers::kPlayer;
   model.transform().SetLocalPosition({0.f, 0.04f, 0.f});
   auto& animator = model.AddComponent<engine::Animator>();
   animator.SetController(BigCatAnimatorController());
@@ -85,7 +87,7 @@ void Trigger(engine::Scene& scene, engine::Transform& root, std::string_view tag
              engine::Vector3 center) {
   engine::GameObject& go = scene.CreateObject(std::string(tag), &root);
   go.tag = std::string(tag);
-  go.layer = layers::kPlayer;
+  go.layer = game::layers::kPlayer;
   go.transform().SetLocalPosition(center);
   auto& sphere = go.AddComponent<engine::SphereCollider>();
   sphere.SetRadius(radius);
@@ -94,8 +96,8 @@ void Trigger(engine::Scene& scene, engine::Transform& root, std::string_view tag
 
 engine::GameObject& BuildPlayer(engine::Scene& scene) {
   engine::GameObject& root = scene.CreateObject("Player");
-  root.tag = std::string(tags::kPlayer);
-  root.layer = layers::kPlayer;
+  root.tag = std::string(game::tags::kPlayer);
+  root.layer = game::layers::kPlayer;
   auto& body = root.AddComponent<engine::Rigidbody>();
   body.SetMass(60.f);
   body.SetConstraints(engine::RigidbodyConstraints::kFreezeRotation);
@@ -108,9 +110,9 @@ engine::GameObject& BuildPlayer(engine::Scene& scene) {
   root.AddComponent<engine::AudioListener>();
 
   auto& player = root.AddComponent<game::VelPlayer>();
-  player.terrainLayer = (1 << layers::kTerrain) | (1 << layers::kWater);
-  player.enemyLayer = 1 << layers::kEnemy;
-  player.onlineEnemyLayer = (1 << layers::kEnemy) | (1 << layers::kOnlineEnemy);
+  player.terrainLayer = (1 << game::layers::kTerrain) | (1 << game::layers::kWater);
+  player.enemyLayer = 1 << game::layers::kEnemy;
+  player.onlineEnemyLayer = (1 << game::layers::kEnemy) | (1 << game::layers::kOnlineEnemy);
   player.minYPos = kWaterLevel - 0.4f;  // wading depth in the lake
   player.coatMaterials = {
       Coat("Coat_Tiger", {0.93f, 0.55f, 0.18f}), Coat("Coat_Snow", {0.92f, 0.92f, 0.95f}),
@@ -128,8 +130,8 @@ engine::GameObject& BuildPlayer(engine::Scene& scene) {
   player.eatingClip = SoundBankClip("Player_Eating");
   player.foodPickUpClip = SoundBankClip("Food_PickUp");
   player.foodDropClip = SoundBankClip("Food_Drop");
-  player.fireballTemplate = engine::Template{std::string(kFireballTemplate)};
-  player.iceballTemplate = engine::Template{std::string(kIceballTemplate)};
+  player.fireballTemplate = engine::Template{std::string(game::templates::kFireball)};
+  player.iceballTemplate = engine::Template{std::string(game::templates::kIceball)};
   // The invincible cat shines pale gold over its stripes.
   player.invincibilityMat = Coat("Coat_Invincible", {1.f, 0.92f, 0.55f});
   root.AddComponent<game::PlayerActions>();
@@ -149,8 +151,8 @@ engine::GameObject& BuildPlayer(engine::Scene& scene) {
     }
   }
 
-  Trigger(scene, root.transform(), tags::kAttackCheckCollider, 2.5f, {0.f, 0.6f, 1.2f});
-  Trigger(scene, root.transform(), "WorkerFollowCollider", 8.f, {0.f, 0.6f, 0.f});
+  Trigger(scene, root.transform(), game::tags::kAttackCheckCollider, 2.5f, {0.f, 0.6f, 1.2f});
+  Trigger(scene, root.transform(), game::tags::kWorkerFollowCollider, 8.f, {0.f, 0.6f, 0.f});
   return root;
 }
 
@@ -159,48 +161,52 @@ engine::GameObject& BuildPlayer(engine::Scene& scene) {
 engine::AnimatorController BigCatAnimatorController() {
   engine::AnimatorController c;
   c.name = "BigCat";
-  c.states = {{"Idle", 2.f, true}, {"Walk", 1.f, true},   {"Run", 0.6f, true},
-              {"Jump", 0.9f},      {"InAir", 0.8f, true}, {"Attack", 0.8f},
-              {"Attack2", 0.9f},   {"GotHit", 0.6f},      {"Eat", 1.2f, true},
-              {"Howl", 2.f},       {"Dead", 1.5f},        {"JumpAndPlay", 1.2f}};
-  c.parameters = {AnimatorParameter::Float("SpeedX"), AnimatorParameter::Float("SpeedY"),
-                  AnimatorParameter::Bool("IsInWater"), AnimatorParameter::Bool("IsDead")};
-  const char* triggers[] = {"Idle",   "Jump", "InAir", "Attack", "Attack2",
-                            "GotHit", "Eat",  "Howl",  "Dead",   "JumpAndPlay"};
+  c.states = {{anim::kIdle, 2.f, true}, {anim::kWalk, 1.f, true},   {anim::kRun, 0.6f, true},
+              {anim::kJump, 0.9f},      {anim::kInAir, 0.8f, true}, {anim::kAttack, 0.8f},
+              {anim::kAttack2, 0.9f},   {anim::kGotHit, 0.6f},      {anim::kEat, 1.2f, true},
+              {anim::kHowl, 2.f},       {anim::kDead, 1.5f},        {anim::kJumpAndPlay, 1.2f}};
+  c.parameters = {AnimatorParameter::Float(anim::kSpeedX), AnimatorParameter::Float(anim::kSpeedY),
+                  AnimatorParameter::Bool(anim::kIsInWater),
+                  AnimatorParameter::Bool(anim::kIsDead)};
+  const char* triggers[] = {anim::kIdle,    anim::kJump,       anim::kInAir, anim::kAttack,
+                            anim::kAttack2, anim::kGotHit,     anim::kEat,   anim::kHowl,
+                            anim::kDead,    anim::kJumpAndPlay};
   for (const char* t : triggers) c.parameters.push_back(AnimatorParameter::Trigger(t));
   for (const char* t : triggers) {
     c.transitions.push_back({"", t, {{t, AnimatorConditionMode::kIf, 0.f}}});
   }
   // Locomotion follows the forward speed.
   c.transitions.push_back(
-      {"Idle", "Walk", {{"SpeedY", AnimatorConditionMode::kGreater, kStillSpeed}}});
+      {anim::kIdle, anim::kWalk, {{anim::kSpeedY, AnimatorConditionMode::kGreater, kStillSpeed}}});
   c.transitions.push_back(
-      {"Idle", "Walk", {{"SpeedY", AnimatorConditionMode::kLess, -kStillSpeed}}});
+      {anim::kIdle, anim::kWalk, {{anim::kSpeedY, AnimatorConditionMode::kLess, -kStillSpeed}}});
   c.transitions.push_back(
-      {"Walk", "Run", {{"SpeedY", AnimatorConditionMode::kGreater, kRunSpeed}}});
-  c.transitions.push_back({"Run", "Walk", {{"SpeedY", AnimatorConditionMode::kLess, kRunSpeed}}});
-  c.transitions.push_back({"Walk",
-                           "Idle",
-                           {{"SpeedY", AnimatorConditionMode::kLess, kStillSpeed},
-                            {"SpeedY", AnimatorConditionMode::kGreater, -kStillSpeed}}});
+      {anim::kWalk, anim::kRun, {{anim::kSpeedY, AnimatorConditionMode::kGreater, kRunSpeed}}});
+  c.transitions.push_back(
+      {anim::kRun, anim::kWalk, {{anim::kSpeedY, AnimatorConditionMode::kLess, kRunSpeed}}});
+  c.transitions.push_back({anim::kWalk,
+                           anim::kIdle,
+                           {{anim::kSpeedY, AnimatorConditionMode::kLess, kStillSpeed},
+                            {anim::kSpeedY, AnimatorConditionMode::kGreater, -kStillSpeed}}});
   // One-off actions fall back to standing when they end.
-  for (const char* once : {"Jump", "Attack", "Attack2", "GotHit", "Howl", "JumpAndPlay"}) {
-    c.transitions.push_back({once, "Idle", {}, true, 1.f});
+  for (const char* once : {anim::kJump, anim::kAttack, anim::kAttack2, anim::kGotHit, anim::kHowl,
+                           anim::kJumpAndPlay}) {
+    c.transitions.push_back({once, anim::kIdle, {}, true, 1.f});
   }
-  c.events = {{"Attack", 0.5f, "Throw"},
-              {"Attack", 0.95f, "AttackComplete"},
-              {"Attack2", 0.95f, "AttackComplete"},
-              {"Attack2", 0.5f, "Throw"},
-              {"Jump", 0.95f, "JumpComplete"},
-              {"Eat", 0.95f, "EatComplete"},
-              {"Howl", 0.95f, "HowlComplete"}};
-  c.defaultState = "Idle";
+  c.events = {{anim::kAttack, 0.5f, anim::events::kThrow},
+              {anim::kAttack, 0.95f, anim::events::kAttackComplete},
+              {anim::kAttack2, 0.95f, anim::events::kAttackComplete},
+              {anim::kAttack2, 0.5f, anim::events::kThrow},
+              {anim::kJump, 0.95f, anim::events::kJumpComplete},
+              {anim::kEat, 0.95f, anim::events::kEatComplete},
+              {anim::kHowl, 0.95f, anim::events::kHowlComplete}};
+  c.defaultState = anim::kIdle;
   return c;
 }
 
 void RegisterPlayerTemplate() {
   RegisterMagicTemplates();
-  engine::Templates::Register(std::string(kPlayerTemplate), BuildPlayer);
+  engine::Templates::Register(std::string(game::templates::kPlayer), BuildPlayer);
 }
 
 }  // namespace world

@@ -1,12 +1,8 @@
 #pragma once
 
-#include <string_view>
-
 #include "engine/anim/animator_controller.h"
 
 namespace world {
-
-inline constexpr std::string_view kPlayerTemplate = "Player";
 
 /// The big cat's animation states, parameters, transitions and events.
 engine::AnimatorController BigCatAnimatorController();

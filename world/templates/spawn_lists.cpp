@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/core/scene_contract.h"
 #include "game/creatures/enemy_generator.h"
 #include "world/templates/creature_templates.h"
 
@@ -20,14 +21,14 @@ game::EnemyData Kind(std::string_view path, int maxCount) {
 void FillSpawnLists(game::EnemyGenerator& generator) {
   // Mostly prey in the open, so a young cat finds food before it meets a bear or a buffalo herd;
   // the lake's fish are rare because a drop away from the water finds no surface for them.
-  generator.enemiesData = {Kind(kRabbitTemplate, 6), Kind(kFawnTemplate, 5),
-                           Kind(kGoatTemplate, 4),   Kind(kStagTemplate, 3),
-                           Kind(kWolfTemplate, 4),   Kind(kCougarTemplate, 2),
-                           Kind(kEagleTemplate, 2),  Kind(kBuffaloTemplate, 2),
-                           Kind(kBearTemplate, 1),   Kind(kFishTemplate, 1)};
+  generator.enemiesData = {Kind(game::templates::kRabbit, 6), Kind(game::templates::kFawn, 5),
+                           Kind(game::templates::kGoat, 4),   Kind(game::templates::kStag, 3),
+                           Kind(game::templates::kWolf, 4),   Kind(game::templates::kCougar, 2),
+                           Kind(game::templates::kEagle, 2),  Kind(game::templates::kBuffalo, 2),
+                           Kind(game::templates::kBear, 1),   Kind(game::templates::kFish, 1)};
   // Caves are for hunters: nothing in there runs from the cat.
-  generator.caveEnemiesData = {Kind(kWolfTemplate, 3), Kind(kCougarTemplate, 2),
-                               Kind(kBearTemplate, 1)};
+  generator.caveEnemiesData = {Kind(game::templates::kWolf, 3), Kind(game::templates::kCougar, 2),
+                               Kind(game::templates::kBear, 1)};
   generator.bossEnemyData.clear();  // no boss templates in this world yet
   generator.placementDifference = 10.f;
 }

@@ -24,6 +24,7 @@
 #include "engine/ui/ui_factory.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/game_controller.h"
+#include "game/core/scene_contract.h"
 #include "game/core/ui_controller.h"
 #include "game/player/vel_player.h"
 #include "tests/support/harness.h"
@@ -282,7 +283,7 @@ TEST_F(InputMapTest, TheStickDestroyedUnderTheFingerEndsTheDrag) {
 TEST(InputMapGameSceneTest, HoldingFDrinksThroughTheHud) {
   testing_support::Harness h;
   world::RegisterGamePlayScene(h.runtime().scenes());
-  ASSERT_TRUE(h.LoadScene(world::kGamePlayScene));
+  ASSERT_TRUE(h.LoadScene(game::scenes::kGamePlayScene));
   h.Step();
   auto* hud = h.scene().FindObjectOfType<game::UIController>();
   ASSERT_NE(hud, nullptr);
@@ -321,7 +322,7 @@ TEST(InputMapGameSceneTest, HoldingFDrinksThroughTheHud) {
 TEST(InputMapGameSceneTest, EveryButtonKeyHasItsButtonInTheGameScene) {
   testing_support::Harness h;
   world::RegisterGamePlayScene(h.runtime().scenes());
-  ASSERT_TRUE(h.LoadScene(world::kGamePlayScene));
+  ASSERT_TRUE(h.LoadScene(game::scenes::kGamePlayScene));
   for (const auto& entry : app::InputMap::HelpEntries()) {
     for (KeyCode key : entry.keys) {
       const auto buttons = app::InputMap::ButtonsFor(app::InputMap::ActionFor(key));
@@ -339,7 +340,7 @@ class InputMapSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     world::RegisterGamePlayScene(h.runtime().scenes());
-    ASSERT_TRUE(h.LoadScene(world::kGamePlayScene));
+    ASSERT_TRUE(h.LoadScene(game::scenes::kGamePlayScene));
     h.Advance(0.6);
     ASSERT_TRUE(h.PressWidget("offlineGameButton"));
     h.Step();

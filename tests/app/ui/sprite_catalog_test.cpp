@@ -9,6 +9,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/ui/image.h"
+#include "game/core/scene_contract.h"
 #include "tests/support/harness.h"
 #include "world/scenes/game_play_scene.h"
 
@@ -17,7 +18,7 @@ namespace {
 TEST(SpriteCatalogTest, EverySpriteOfTheGameSceneHasADrawing) {
   testing_support::Harness h;
   world::RegisterGamePlayScene(h.runtime().scenes());
-  ASSERT_TRUE(h.LoadScene(world::kGamePlayScene));
+  ASSERT_TRUE(h.LoadScene(game::scenes::kGamePlayScene));
   h.Step();
   std::set<std::string> names;
   // Hidden widgets too: popups, the game-over items and the sponsor card come up later.

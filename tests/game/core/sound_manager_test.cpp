@@ -14,6 +14,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/templates.h"
 #include "game/core/controller.h"
+#include "game/core/scene_contract.h"
 #include "tests/support/harness.h"
 #include "tests/support/log_capture.h"
 
@@ -114,7 +115,7 @@ class SoundManagerTest : public ::testing::Test {
   SoundManagerTest() {
     Controller::SetMusicValue(kMusicVolume);
     Controller::SetSFXValue(kEffectsVolume);
-    camera.tag = SoundManager::kMainCameraTag;
+    camera.tag = game::tags::kMainCamera;
     extra.volume = 1.f;
 
     sound.dayBackgroundClips = {Tone("Day0"), Tone("Day1"), Tone("Day2")};

@@ -11,6 +11,7 @@
 #include "game/core/constants.h"
 #include "game/core/controller.h"
 #include "game/core/game_mode_type.h"
+#include "game/core/scene_contract.h"
 #include "tests/support/session_fixture.h"
 #include "world/scenes/game_play_scene.h"
 #include "world/templates/creature_templates.h"
@@ -36,7 +37,7 @@ class ClickHandlerGateTest : public SessionTest {
     // A foe in reach, so that a call for help has someone to call against.
     engine::Vector3 at = player->transform().position() + player->transform().forward() * 8.f;
     at.y = world::TerrainHeight(at.x, at.z) + 1.f;
-    ASSERT_NE(world::BuildCreature(harness.scene(), world::kWolfTemplate, at, true), nullptr);
+    ASSERT_NE(world::BuildCreature(harness.scene(), game::templates::kWolf, at, true), nullptr);
     harness.Step(2);
   }
 

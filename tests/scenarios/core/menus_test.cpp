@@ -17,6 +17,7 @@
 #include "game/core/enable_disable_button.h"
 #include "game/core/magic_type.h"
 #include "game/core/quest_item_indicators.h"
+#include "game/core/scene_contract.h"
 #include "game/core/sound_manager.h"
 #include "tests/support/session_fixture.h"
 
@@ -311,7 +312,7 @@ TEST_F(MenusTest, QualityTogglesStoreAndApplyTheirQuality) {
 TEST_F(MenusTest, StoredQualityShowsOnTheTogglesAtSceneStart) {
   // A fresh scene over a store that says medium.
   Controller::SetQuality(Constants::kQualityMedium);
-  ASSERT_TRUE(harness.LoadScene(world::kGamePlayScene));
+  ASSERT_TRUE(harness.LoadScene(game::scenes::kGamePlayScene));
   harness.Step();
   EXPECT_TRUE(harness.FindWidgetObject("mediumToggle")->GetComponent<engine::Toggle>()->isOn());
   EXPECT_FALSE(harness.FindWidgetObject("highToggle")->GetComponent<engine::Toggle>()->isOn());

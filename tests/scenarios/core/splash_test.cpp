@@ -11,6 +11,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/time/time.h"
 #include "game/core/legacy_prefs_source.h"
+#include "game/core/scene_contract.h"
 #include "game/core/vel_prefs.h"
 #include "tests/support/harness.h"
 #include "world/scenes/splash_scene.h"
@@ -30,7 +31,8 @@ class SplashTest : public ::testing::Test {
   void SetUp() override {
     world::RegisterSplashScene(harness.runtime().scenes());
     harness.runtime().scenes().Register(
-        "GamePlayScene", [](engine::Scene& scene) { scene.CreateObject("GameMarker"); });
+        std::string(game::scenes::kGamePlayScene),
+        [](engine::Scene& scene) { scene.CreateObject("GameMarker"); });
     engine::Time::SetTimeScale(0.25f);
   }
   void TearDown() override { game::VelPrefs::ResetForTests(); }
@@ -43,24 +45,24 @@ class SplashTest : public ::testing::Test {
 TEST_F(SplashTest, RunsTheClockUntilTheOldProgressArrivesThenLoadsTheGameWithItStopped) {
   auto source = std::make_shared<LateLegacySource>();
   game::VelPrefs::SetLegacySource(source);
-  ASSERT_TRUE(harness.LoadScene(world::kSplashScene));
+  ASSERT_TRUE(harness.LoadScene(game::scenes::kSplashScene));
   harness.Step(3);
   EXPECT_EQ(engine::Time::timeScale(), 1.f);
-  EXPECT_EQ(ActiveScene(), "Splash");
+  EXPECT_EQ(ActiveScene(), game::scenes::kSplashScene);
   ASSERT_TRUE(source->pending);
 
   source->pending({"Level"}, {"i$3"});
   EXPECT_EQ(engine::Time::timeScale(), 0.f);
   harness.Step();
-  EXPECT_EQ(ActiveScene(), "GamePlayScene");
+  EXPECT_EQ(ActiveScene(), game::scenes::kGamePlayScene);
   EXPECT_NE(harness.scene().Find("GameMarker"), nullptr);
   EXPECT_EQ(harness.scene().Find("Splash"), nullptr);
 }
 
 TEST_F(SplashTest, WithoutANativeStoreTheGameLoadsAfterTheFirstFrame) {
-  ASSERT_TRUE(harness.LoadScene(world::kSplashScene));
+  ASSERT_TRUE(harness.LoadScene(game::scenes::kSplashScene));
   harness.Step();
-  EXPECT_EQ(ActiveScene(), "GamePlayScene");
+  EXPECT_EQ(ActiveScene(), game::scenes::kGamePlayScene);
   EXPECT_EQ(engine::Time::timeScale(), 0.f);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/templates.h"
 #include "engine/ui/button.h"
 #include "game/core/controller.h"
+#include "game/core/scene_contract.h"
 #include "tests/support/harness.h"
 #include "world/scenes/game_play_scene.h"
 
@@ -19,7 +20,7 @@ class VolumeSettingsTest : public ::testing::Test {
     harness.prefs().SetFloat("Music", 0.8f);
     harness.prefs().SetFloat("SFX", 0.6f);
     world::RegisterGamePlayScene(harness.runtime().scenes());
-    ASSERT_TRUE(harness.LoadScene(world::kGamePlayScene));
+    ASSERT_TRUE(harness.LoadScene(game::scenes::kGamePlayScene));
   }
   void TearDown() override { engine::Templates::Clear(); }
 

@@ -24,7 +24,7 @@ class CreatureTest : public ::testing::Test {
     world::RegisterCreatureTemplates();
     engine::GameObject& ground = harness.scene().CreateObject("Ground");
     ground.tag = "Terrain";
-    ground.layer = world::layers::kTerrain;
+    ground.layer = game::layers::kTerrain;
     ground.transform().SetPosition({0.f, -1.f, 0.f});
     ground.AddComponent<engine::BoxCollider>().SetSize({400.f, 2.f, 400.f});
     harness.Step();

@@ -20,6 +20,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "game/core/game_controller.h"
+#include "game/core/scene_contract.h"
 #include "game/core/ui_controller.h"
 #include "game/core/vel_prefs.h"
 #include "game/creatures/enemy.h"
@@ -93,7 +94,7 @@ Slot SlotOf(engine::Vector3 p) {
 }
 
 TEST_F(EnemyGeneratorTest, RoundsDropGroupsOfThreeToFiveInTheirRingSlotsThenSinglesNearTheBudget) {
-  Start({Kind(world::kRabbitTemplate, 30), Kind(world::kFawnTemplate, 30)});
+  Start({Kind(game::templates::kRabbit, 30), Kind(game::templates::kFawn, 30)});
   ASSERT_EQ(generator->maxEnemies, 60);
   ASSERT_EQ(Pooled(), 60);
   engine::Runtime::Get().random().Seed(7);
@@ -135,7 +136,7 @@ TEST_F(EnemyGeneratorTest, RoundsDropGroupsOfThreeToFiveInTheirRingSlotsThenSing
 }
 
 TEST_F(EnemyGeneratorTest, CavesDrawOnlyTheCaveListAndAnExhaustedKindIsNoLongerPlaced) {
-  Start({Kind(world::kWolfTemplate, 2)}, {Kind(world::kBearTemplate, 1)});
+  Start({Kind(game::templates::kWolf, 2)}, {Kind(game::templates::kBear, 1)});
   const auto place = [&] { return generator->AddEnemy({0.f, 0.f, -1.f}, false, {}, nullptr); };
   EXPECT_TRUE(place());
   EXPECT_TRUE(place());
@@ -156,9 +157,9 @@ TEST_F(EnemyGeneratorTest, AllowedRandomBossesJoinBothListsAndTheBudget) {
   game::VelPrefs::SetInt("canAddRandomBosses", 1);
   StartSinglePlayer();
   generator = session->enemyGenerator.Get();
-  generator->enemiesData = {Kind(world::kRabbitTemplate, 2)};
-  generator->caveEnemiesData = {Kind(world::kWolfTemplate, 1)};
-  generator->bossEnemyData = {Kind(world::kBearTemplate, 1)};
+  generator->enemiesData = {Kind(game::templates::kRabbit, 2)};
+  generator->caveEnemiesData = {Kind(game::templates::kWolf, 1)};
+  generator->bossEnemyData = {Kind(game::templates::kBear, 1)};
   generator->Init();
   EXPECT_EQ(generator->maxEnemies, 5);
   EXPECT_EQ(Pooled(), 5);
@@ -167,7 +168,7 @@ TEST_F(EnemyGeneratorTest, AllowedRandomBossesJoinBothListsAndTheBudget) {
 }
 
 TEST_F(EnemyGeneratorTest, AFailedDropLeavesNoBodyAndIsNotCounted) {
-  Start({Kind(world::kWolfTemplate, 3)});
+  Start({Kind(game::templates::kWolf, 3)});
   player->transform().SetPosition({5000.f, 0.f, 5000.f});  // far beyond the terrain
   EXPECT_FALSE(generator->AddEnemy({0.f, 0.f, -1.f}, false, {}, nullptr));
   EXPECT_EQ(generator->TotalEnemies(), 0);
@@ -184,7 +185,7 @@ TEST_F(EnemyGeneratorTest, AFailedDropLeavesNoBodyAndIsNotCounted) {
 }
 
 TEST_F(EnemyGeneratorTest, EachPlacedCreatureCountsOffExactlyOnceAndOthersNever) {
-  Start({Kind(world::kWolfTemplate, 4)});
+  Start({Kind(game::templates::kWolf, 4)});
   std::vector<game::Enemy*> pool;
   for (const auto& e : generator->enemyList) {
     if (!e->isColliderTriggerEnemy) pool.push_back(e.Get());
@@ -200,7 +201,7 @@ TEST_F(EnemyGeneratorTest, EachPlacedCreatureCountsOffExactlyOnceAndOthersNever)
   // A hand-placed creature never counted in, so it never counts off.
   engine::Vector3 at = player->transform().position() + engine::Vector3{0.f, 0.f, 8.f};
   at.y = world::TerrainHeight(at.x, at.z) + 1.f;
-  auto* hand = world::BuildCreature(harness.scene(), world::kFawnTemplate, at, true);
+  auto* hand = world::BuildCreature(harness.scene(), game::templates::kFawn, at, true);
   harness.Step();
   hand->GetComponent<game::Enemy>()->Die(false);
   hand->GetComponent<game::Enemy>()->Remove(false);
@@ -237,7 +238,7 @@ TEST_F(EnemyGeneratorTest, EachPlacedCreatureCountsOffExactlyOnceAndOthersNever)
 }
 
 TEST_F(EnemyGeneratorTest, TheFirstRoundComesThirtySecondsAfterInitAndStopsWithTheGame) {
-  Start({Kind(world::kRabbitTemplate, 10)});
+  Start({Kind(game::templates::kRabbit, 10)});
   harness.Advance(29.0);
   EXPECT_EQ(generator->TotalEnemies(), 0);
   harness.Advance(1.5);
@@ -257,7 +258,7 @@ TEST_F(EnemyGeneratorTest, ATriggerWakesItsGroupOnceAndOffersTheCallButtonOnlyWi
   for (float x : {6.f, -6.f, 0.f}) {
     engine::Vector3 at = player->transform().position() + engine::Vector3{x, 0.f, 12.f};
     at.y = world::TerrainHeight(at.x, at.z) + 1.f;
-    auto* go = world::BuildCreature(harness.scene(), world::kWolfTemplate, at, true);
+    auto* go = world::BuildCreature(harness.scene(), game::templates::kWolf, at, true);
     wolves.push_back(go->GetComponent<game::Enemy>());
   }
   wolves[0]->gameObject().SetActive(false);  // small ones wait, inactive, for their place

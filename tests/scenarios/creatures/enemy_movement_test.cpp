@@ -8,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
+#include "game/core/scene_contract.h"
 #include "game/creatures/enemy.h"
 #include "game/creatures/enemy_actions.h"
 #include "game/creatures/physical_idle_movement.h"
@@ -31,7 +32,7 @@ TEST_F(CreatureTest, RunningSpeedIsScaledByThePhysicsStep) {
   const Case cases[] = {{300, 6.f}, {450, 9.f}, {0, 0.f}};
   float x = -100.f;
   for (const Case& c : cases) {
-    game::Enemy& e = Placed(world::kWolfTemplate, {x += 40.f, 1.f, 0.f});
+    game::Enemy& e = Placed(game::templates::kWolf, {x += 40.f, 1.f, 0.f});
     e.speed = c.speed;
     engine::GameObject& prey = harness.scene().CreateObject("Prey");
     prey.transform().SetPosition(e.transform().position() + engine::Vector3{0.f, 0.f, 50.f});
@@ -49,7 +50,7 @@ TEST_F(CreatureTest, RunningSpeedIsScaledByThePhysicsStep) {
 }
 
 TEST_F(CreatureTest, FleeingVeersAwayOnlyWhenThePathClimbsOrFalls) {
-  game::Enemy& e = Creature(world::kFawnTemplate, {0.f, 0.f, 0.f});
+  game::Enemy& e = Creature(game::templates::kFawn, {0.f, 0.f, 0.f});
   engine::GameObject& pursuer = harness.scene().CreateObject("Pursuer");
   e.playerTransform = &pursuer.transform();
   struct Case {
@@ -80,8 +81,8 @@ TEST_F(CreatureTest, FleeingVeersAwayOnlyWhenThePathClimbsOrFalls) {
 }
 
 TEST_F(CreatureTest, APreyStartsOffTheWayThePursuerFacesAndAFoeKeepsItsOwnHeading) {
-  game::Enemy& prey = Creature(world::kFawnTemplate);
-  game::Enemy& foe = Creature(world::kWolfTemplate, {20.f, 2.f, 0.f});
+  game::Enemy& prey = Creature(game::templates::kFawn);
+  game::Enemy& foe = Creature(game::templates::kWolf, {20.f, 2.f, 0.f});
   engine::GameObject& pursuer = harness.scene().CreateObject("Pursuer");
   pursuer.transform().SetForward(engine::Vector3::right);
   prey.CalculateInitialDirection(pursuer.transform());
@@ -93,11 +94,11 @@ TEST_F(CreatureTest, APreyStartsOffTheWayThePursuerFacesAndAFoeKeepsItsOwnHeadin
 TEST_F(CreatureTest, AFishOnLandTurnsBackOnceAndRunsAgainWithItsBodyAwake) {
   engine::GameObject& lake = harness.scene().CreateObject("Lake");
   lake.tag = "Water";
-  lake.layer = world::layers::kWater;
+  lake.layer = game::layers::kWater;
   lake.transform().SetPosition({0.f, 0.5f, 100.f});
   lake.AddComponent<engine::BoxCollider>().SetSize({40.f, 1.f, 40.f});
   harness.Step();
-  game::Enemy& fish = Placed(world::kFishTemplate, {0.f, 3.f, 100.f});
+  game::Enemy& fish = Placed(game::templates::kFish, {0.f, 3.f, 100.f});
   ASSERT_EQ(fish.State(), Constants::kEnemyIdle);
   // Placed dormant, its forced turn begins as it slides out of the water.
   fish.transform().SetForward(engine::Vector3::forward);
@@ -123,7 +124,7 @@ TEST_F(CreatureTest, AFishOnLandTurnsBackOnceAndRunsAgainWithItsBodyAwake) {
 }
 
 TEST_F(CreatureTest, ThePatrolTurnsAroundAtEachEndPoint) {
-  game::Enemy& e = Placed(world::kFawnTemplate, {0.f, 1.f, 0.f});
+  game::Enemy& e = Placed(game::templates::kFawn, {0.f, 1.f, 0.f});
   auto& patrol = *e.GetComponent<game::PhysicalIdleMovement>();
   ASSERT_TRUE(patrol.canMove);
   const engine::Vector3 start = e.transform().position();
@@ -157,7 +158,7 @@ TEST_F(CreatureTest, ThePatrolTurnsAroundAtEachEndPoint) {
 }
 
 TEST_F(CreatureTest, AStoppedRunnerBrakesToAStandstill) {
-  game::Enemy& e = Placed(world::kWolfTemplate, {0.f, 1.f, 0.f});
+  game::Enemy& e = Placed(game::templates::kWolf, {0.f, 1.f, 0.f});
   engine::GameObject& prey = harness.scene().CreateObject("Prey");
   prey.transform().SetPosition({0.f, 0.f, 80.f});
   e.speed = 400;
@@ -175,7 +176,7 @@ TEST_F(CreatureTest, AStoppedRunnerBrakesToAStandstill) {
 }
 
 TEST_F(CreatureTest, RunningAwayHeadsStraightFromThePlayerAndOnlyOwnedCopiesMove) {
-  game::Enemy& e = Placed(world::kWolfTemplate, {0.f, 1.f, 0.f});
+  game::Enemy& e = Placed(game::templates::kWolf, {0.f, 1.f, 0.f});
   engine::GameObject& pursuer = harness.scene().CreateObject("Pursuer");
   pursuer.transform().SetPosition(e.transform().position() + engine::Vector3{-10.f, 0.f, 0.f});
   e.playerTransform = &pursuer.transform();
@@ -198,7 +199,7 @@ TEST_F(CreatureTest, RunningAwayHeadsStraightFromThePlayerAndOnlyOwnedCopiesMove
 }
 
 TEST_F(CreatureTest, AnObstacleOnTheLineAheadTurnsTheRunnerUntilTheWayIsClear) {
-  game::Enemy& e = Placed(world::kWolfTemplate, {0.f, 1.f, 0.f});
+  game::Enemy& e = Placed(game::templates::kWolf, {0.f, 1.f, 0.f});
   e.StopIdleMovement(false);
   e.EnableComponents(true, false);
   e.SetState(Constants::kEnemyRunning);
@@ -230,8 +231,8 @@ TEST_F(CreatureTest, ARunnerLeansWithTheSlopeAndStandsUprightOnAnythingElse) {
   crate.AddComponent<engine::BoxCollider>().SetSize({10.f, 1.f, 10.f});
   harness.Step();
 
-  game::Enemy& onHill = Creature(world::kWolfTemplate, {100.f, 1.2f, 0.f});
-  game::Enemy& onCrate = Creature(world::kWolfTemplate, {-100.f, 0.6f, 0.f});
+  game::Enemy& onHill = Creature(game::templates::kWolf, {100.f, 1.2f, 0.f});
+  game::Enemy& onCrate = Creature(game::templates::kWolf, {-100.f, 0.6f, 0.f});
   harness.Step();
   onCrate.transform().SetEulerAngles({10.f, 45.f, 5.f});
   for (int i = 0; i < 120; ++i) {
@@ -246,7 +247,7 @@ TEST_F(CreatureTest, ARunnerLeansWithTheSlopeAndStandsUprightOnAnythingElse) {
 }
 
 TEST_F(CreatureTest, AFlyerRisesWhenProvokedAndItsBodySinksToTheGroundWhenDead) {
-  game::Enemy& e = Placed(world::kWolfTemplate, {0.f, 1.f, 0.f});
+  game::Enemy& e = Placed(game::templates::kWolf, {0.f, 1.f, 0.f});
   e.canFly = true;
   e.normalModelYPos = 0.f;
   e.flyingModelYPos = 4.f;
@@ -268,7 +269,7 @@ TEST_F(CreatureTest, AFlyerRisesWhenProvokedAndItsBodySinksToTheGroundWhenDead) 
 TEST_F(CreatureTest, WaterContactsSwitchBetweenSwimmingAndRunning) {
   engine::GameObject& lake = harness.scene().CreateObject("Lake");
   lake.tag = "Water";
-  game::Enemy& e = Placed(world::kWolfTemplate, {0.f, 1.f, 0.f});
+  game::Enemy& e = Placed(game::templates::kWolf, {0.f, 1.f, 0.f});
   e.SetState(Constants::kEnemyRunning);
   engine::Collision touch;
   touch.gameObject = &lake;

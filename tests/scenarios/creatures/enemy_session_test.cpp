@@ -9,6 +9,7 @@
 #include "engine/core/transform.h"
 #include "engine/ui/text.h"
 #include "game/core/controller.h"
+#include "game/core/scene_contract.h"
 #include "game/creatures/enemy.h"
 #include "game/creatures/enemy_actions.h"
 #include "game/creatures/enemy_attack_notification.h"
@@ -37,8 +38,8 @@ class EnemySessionTest : public game_test::SessionTest {
 TEST_F(EnemySessionTest, TheSensingVolumeProvokesOnlyAfterTheCameraIntroductionAndNeverTheMate) {
   StartSinglePlayer();
   harness.Step(2);
-  game::Enemy& wolf = Ahead(world::kWolfTemplate, 10.f);
-  game::Enemy& mate = Ahead(world::kFawnTemplate, 12.f);
+  game::Enemy& wolf = Ahead(game::templates::kWolf, 10.f);
+  game::Enemy& mate = Ahead(game::templates::kFawn, 12.f);
   mate.extra = Constants::kExtraMate;
   harness.Step(30);
   ASSERT_FALSE(player->IsCameraRotationComplete());
@@ -55,7 +56,7 @@ TEST_F(EnemySessionTest, TheSensingVolumeProvokesOnlyAfterTheCameraIntroductionA
 TEST_F(EnemySessionTest, AnAttackHitsThePlayerForHalfTheDamageEveryHalfAttackLength) {
   StartSinglePlayer();
   harness.Advance(10.0);
-  game::Enemy& wolf = Ahead(world::kWolfTemplate, 30.f, /*handPlaced=*/false);
+  game::Enemy& wolf = Ahead(game::templates::kWolf, 30.f, /*handPlaced=*/false);
   harness.Step();
   wolf.Reset();
   wolf.Init();
@@ -98,7 +99,7 @@ TEST_F(EnemySessionTest, AnAttackHitsThePlayerForHalfTheDamageEveryHalfAttackLen
 TEST_F(EnemySessionTest, AnAttackWhoseStateHasNoLengthStillHitsAtASaneRate) {
   StartSinglePlayer();
   harness.Advance(10.0);
-  game::Enemy& wolf = Ahead(world::kWolfTemplate, 30.f, false);
+  game::Enemy& wolf = Ahead(game::templates::kWolf, 30.f, false);
   harness.Step();
   engine::Destroy(*wolf.myAnimator);  // no animator: every state reads 0 s long
   harness.Step();
@@ -121,7 +122,7 @@ TEST_F(EnemySessionTest, AKillPaysTheRewardOnceAndAnnouncesALevelUp) {
   StartSinglePlayer();
   harness.Advance(10.0);
   session->prevLevel = game::Controller::GetLevel();
-  game::Enemy& bear = Ahead(world::kBearTemplate, 40.f, false);
+  game::Enemy& bear = Ahead(game::templates::kBear, 40.f, false);
   harness.Step();
   bear.Reset();
   bear.Init();
@@ -141,7 +142,7 @@ TEST_F(EnemySessionTest, AKillPaysTheRewardOnceAndAnnouncesALevelUp) {
 TEST_F(EnemySessionTest, ADestroyedCreatureLeavesNoDanglingMealOrFacingTarget) {
   StartSinglePlayer();
   harness.Advance(10.0);
-  game::Enemy& rabbit = Ahead(world::kRabbitTemplate, 40.f, false);
+  game::Enemy& rabbit = Ahead(game::templates::kRabbit, 40.f, false);
   harness.Step();
   rabbit.Reset();
   rabbit.Init();
@@ -157,7 +158,7 @@ TEST_F(EnemySessionTest, ADestroyedCreatureLeavesNoDanglingMealOrFacingTarget) {
   EXPECT_EQ(player->rotationTargetEnemy.Get(), nullptr);
   EXPECT_FALSE(harness.IsWidgetVisible("eatButton"));
   // The next carcass can be taken.
-  game::Enemy& next = Ahead(world::kRabbitTemplate, 40.f, false);
+  game::Enemy& next = Ahead(game::templates::kRabbit, 40.f, false);
   harness.Step();
   next.Reset();
   next.Init();
@@ -174,7 +175,7 @@ TEST_F(EnemySessionTest, AGroupAlertsOnceWhicheverOfItsCreaturesIsProvoked) {
   alert.message = "The pack is hunting you!";
   game::Enemy* wolves[3];
   for (int i = 0; i < 3; ++i) {
-    wolves[i] = &Ahead(world::kWolfTemplate, 60.f + 5.f * i, false, &pack.transform());
+    wolves[i] = &Ahead(game::templates::kWolf, 60.f + 5.f * i, false, &pack.transform());
   }
   harness.Step();
   for (game::Enemy* w : wolves) {

@@ -16,6 +16,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "game/core/scene_contract.h"
 #include "game/creatures/enemy_actions.h"
 #include "game/creatures/enemy_generator.h"
 #include "game/creatures/enemy_offline_controller.h"
@@ -37,7 +38,7 @@ TEST_F(CreatureTest, PlacementHalvesHealthAndDamageAndStandsTheCreatureOnTheGrou
   const Case cases[] = {{80, 25, 40, 13}, {200, 40, 100, 20}, {1, 1, 1, 1}, {0, 0, 1, 0}};
   float x = 0.f;
   for (const Case& c : cases) {
-    game::Enemy& e = Creature(world::kWolfTemplate, {x += 10.f, 3.f, 0.f});
+    game::Enemy& e = Creature(game::templates::kWolf, {x += 10.f, 3.f, 0.f});
     e.maxHealth = c.maxHealth;
     e.damageValue = c.damage;
     harness.Step();
@@ -57,7 +58,7 @@ TEST_F(CreatureTest, PlacementHalvesHealthAndDamageAndStandsTheCreatureOnTheGrou
 }
 
 TEST_F(CreatureTest, PlacementAttachesTheAdapterAndAMarkerAndStartsDormant) {
-  game::Enemy& e = Placed(world::kFawnTemplate);
+  game::Enemy& e = Placed(game::templates::kFawn);
   EXPECT_NE(e.GetComponent<game::EnemyActions>(), nullptr);
   EXPECT_NE(e.GetComponent<game::EnemyOfflineController>(), nullptr);
   auto* marker = e.GetComponent<engine::MapItem>();
@@ -74,8 +75,8 @@ TEST_F(CreatureTest, PlacementAttachesTheAdapterAndAMarkerAndStartsDormant) {
 
 TEST_F(CreatureTest, PlacementWithoutGroundBelowDiesSilently) {
   // Beyond the ground's edge, and a fish over land: neither finds a surface it may stand on.
-  game::Enemy& overVoid = Placed(world::kRabbitTemplate, {5000.f, 2.f, 0.f});
-  game::Enemy& fishOnLand = Placed(world::kFishTemplate, {0.f, 2.f, 30.f});
+  game::Enemy& overVoid = Placed(game::templates::kRabbit, {5000.f, 2.f, 0.f});
+  game::Enemy& fishOnLand = Placed(game::templates::kFish, {0.f, 2.f, 30.f});
   for (game::Enemy* e : {&overVoid, &fishOnLand}) {
     EXPECT_EQ(e->State(), Constants::kEnemyDead);
     EXPECT_EQ(e->GetComponent<game::Food>(), nullptr);  // no carcass
@@ -99,7 +100,7 @@ TEST_F(CreatureTest, StateQueriesFollowTheStateTable) {
       {Constants::kEnemyEaten, false, true, false, false, false},
       {Constants::kEnemyRunAway, false, false, false, false, false},
   };
-  game::Enemy& e = Creature(world::kWolfTemplate);
+  game::Enemy& e = Creature(game::templates::kWolf);
   for (const Case& c : cases) {
     e.SetState(c.state);
     EXPECT_EQ(e.IsProvoked(), c.provoked) << c.state;
@@ -118,7 +119,7 @@ TEST_F(CreatureTest, StateQueriesFollowTheStateTable) {
 }
 
 TEST_F(CreatureTest, DamageTurnsTheBarYellowThenRedAndTheKillingHitLeavesAnEdibleCarcass) {
-  game::Enemy& e = Placed(world::kWolfTemplate);  // 40 health
+  game::Enemy& e = Placed(game::templates::kWolf);  // 40 health
   auto& actions = *e.GetComponent<game::EnemyActions>();
   struct Step {
     int damage;
@@ -138,7 +139,7 @@ TEST_F(CreatureTest, DamageTurnsTheBarYellowThenRedAndTheKillingHitLeavesAnEdibl
   EXPECT_EQ(e.gameObject().tag, "EatEnemy");
   EXPECT_TRUE(e.GetComponent<engine::Collider>()->isTrigger());
   EXPECT_NE(e.GetComponent<game::Food>(), nullptr);
-  EXPECT_EQ(e.gameObject().layer, world::kEnemyDeadLayer);
+  EXPECT_EQ(e.gameObject().layer, game::layers::kEnemyDead);
   harness.Step();
   EXPECT_EQ(e.GetComponent<engine::MapItem>(), nullptr);
   // The carcass takes no more damage and dies no second time.
@@ -148,7 +149,7 @@ TEST_F(CreatureTest, DamageTurnsTheBarYellowThenRedAndTheKillingHitLeavesAnEdibl
 }
 
 TEST_F(CreatureTest, OnlyACarcassCanBeRemovedAndEatingTakesItOutOfPlay) {
-  game::Enemy& e = Placed(world::kRabbitTemplate);
+  game::Enemy& e = Placed(game::templates::kRabbit);
   std::vector<game::Enemy*> removed;
   e.onRemoveFromScene.Add([&](game::Enemy& r) { removed.push_back(&r); });
   EXPECT_FALSE(e.Remove(true));
@@ -164,7 +165,7 @@ TEST_F(CreatureTest, OnlyACarcassCanBeRemovedAndEatingTakesItOutOfPlay) {
 }
 
 TEST_F(CreatureTest, DeathIsFinalAndADistanceCheckNeverStripsTheCarcass) {
-  game::Enemy& e = Placed(world::kWolfTemplate);
+  game::Enemy& e = Placed(game::templates::kWolf);
   engine::GameObject& pursuer = harness.scene().CreateObject("Pursuer");
   e.playerTransform = &pursuer.transform();
   e.Die(true);
@@ -185,10 +186,10 @@ TEST_F(CreatureTest, ACreatureFarFromThePlayerDiesAtItsNextCheckUnlessHandPlaced
     double checkAfter;
     bool dies;
   };
-  const Case cases[] = {{world::kWolfTemplate, false, 2.1, true},
-                        {world::kFawnTemplate, false, 2.1, false},  // prey checks every 5 s
-                        {world::kFawnTemplate, false, 5.1, true},
-                        {world::kWolfTemplate, true, 6.0, false}};
+  const Case cases[] = {{game::templates::kWolf, false, 2.1, true},
+                        {game::templates::kFawn, false, 2.1, false},  // prey checks every 5 s
+                        {game::templates::kFawn, false, 5.1, true},
+                        {game::templates::kWolf, true, 6.0, false}};
   for (const Case& c : cases) {
     game::Enemy& e = Creature(c.path);
     e.isColliderTriggerEnemy = c.handPlaced;
@@ -209,7 +210,7 @@ TEST_F(CreatureTest, ACreatureFarFromThePlayerDiesAtItsNextCheckUnlessHandPlaced
 }
 
 TEST_F(CreatureTest, AStoppedCreatureFreezesOnceAndNoLongerReProvokesItself) {
-  game::Enemy& e = Placed(world::kWolfTemplate);
+  game::Enemy& e = Placed(game::templates::kWolf);
   e.Stop();
   EXPECT_TRUE(e.shouldStop);
   EXPECT_EQ(e.myRigidbody->constraints(), engine::RigidbodyConstraints::kFreezeAll);
@@ -221,9 +222,9 @@ TEST_F(CreatureTest, AStoppedCreatureFreezesOnceAndNoLongerReProvokesItself) {
 TEST_F(CreatureTest, ACompanionLeavesTheSpawnerWholeAndUnplacedCreaturesNeverCountDown) {
   engine::GameObject& spawner = harness.scene().CreateObject("Spawner");
   auto& generator = spawner.AddComponent<game::EnemyGenerator>();
-  game::Enemy& mate = Creature(world::kFawnTemplate);
+  game::Enemy& mate = Creature(game::templates::kFawn);
   mate.extra = Constants::kExtraMate;
-  game::Enemy& plain = Creature(world::kFawnTemplate, {10.f, 2.f, 0.f});
+  game::Enemy& plain = Creature(game::templates::kFawn, {10.f, 2.f, 0.f});
   generator.AddEnemy(mate);
   generator.AddEnemy(mate);
   generator.AddEnemy(plain);
@@ -257,7 +258,7 @@ size_t Sources(const game::Enemy& e) {
 }
 
 TEST_F(CreatureTest, TheRoarPlaysOncePerProvocationAndItsSourceGoesWithTheClip) {
-  game::Enemy& e = Creature(world::kWolfTemplate);
+  game::Enemy& e = Creature(game::templates::kWolf);
   e.attackClip = Clip("WolfBite", 0.3f);
   e.deathClip = Clip("WolfDeath", 0.5f);
   e.attackBeginClip = Clip("WolfRoar", 0.5f);
@@ -284,7 +285,7 @@ TEST_F(CreatureTest, TheRoarPlaysOncePerProvocationAndItsSourceGoesWithTheClip) 
 }
 
 TEST_F(CreatureTest, TheBodyGoesLimpAfterTheDeathAnimation) {
-  game::Enemy& e = Creature(world::kBearTemplate, {0.f, 3.f, 0.f});
+  game::Enemy& e = Creature(game::templates::kBear, {0.f, 3.f, 0.f});
   engine::GameObject& limbs = harness.scene().CreateObject("Ragdoll", &e.transform());
   auto& limbBody = limbs.AddComponent<engine::Rigidbody>();
   auto& limbBox = limbs.AddComponent<engine::BoxCollider>();

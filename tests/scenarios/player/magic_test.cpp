@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/renderer.h"
 #include "game/core/controller.h"
+#include "game/core/scene_contract.h"
 #include "game/creatures/enemy.h"
 #include "game/player/bullet.h"
 #include "game/player/magic_ball.h"
@@ -56,7 +57,7 @@ class MagicTest : public PlayerActionsTest {
     const engine::Vector3 at = player->transform().position() +
                                player->transform().forward() * metres + engine::Vector3{0, 1, 0};
     engine::GameObject* go =
-        world::BuildCreature(harness.scene(), world::kRabbitTemplate, at, true);
+        world::BuildCreature(harness.scene(), game::templates::kRabbit, at, true);
     EXPECT_NE(go, nullptr);
     harness.Step();
     return *go->GetComponent<Enemy>();

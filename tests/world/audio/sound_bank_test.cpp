@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/templates.h"
+#include "game/core/scene_contract.h"
 #include "game/core/sound_manager.h"
 #include "game/creatures/enemy.h"
 #include "game/player/vel_player.h"
@@ -385,7 +386,7 @@ class SoundWiringTest : public ::testing::Test {
  protected:
   void SetUp() override {
     world::RegisterGamePlayScene(harness.runtime().scenes());
-    ASSERT_TRUE(harness.LoadScene(world::kGamePlayScene));
+    ASSERT_TRUE(harness.LoadScene(game::scenes::kGamePlayScene));
   }
   void TearDown() override { engine::Templates::Clear(); }
 
@@ -411,7 +412,7 @@ TEST_F(SoundWiringTest, GameSceneSoundManagerHasEveryClip) {
 }
 
 TEST_F(SoundWiringTest, PlayerTemplateCarriesItsVoice) {
-  engine::GameObject* root = engine::Instantiate({std::string(world::kPlayerTemplate)});
+  engine::GameObject* root = engine::Instantiate({std::string(game::templates::kPlayer)});
   ASSERT_NE(root, nullptr);
   auto* player = root->GetComponent<game::VelPlayer>();
   ASSERT_NE(player, nullptr);
@@ -435,11 +436,11 @@ TEST_F(SoundWiringTest, CreaturesSoundLikeTheirKind) {
     std::string_view path;
     bool attacks;
   };
-  const Case cases[] = {{world::kRabbitTemplate, false},
-                        {world::kFawnTemplate, false},
-                        {world::kWolfTemplate, true},
-                        {world::kBearTemplate, true},
-                        {world::kFishTemplate, false}};
+  const Case cases[] = {{game::templates::kRabbit, false},
+                        {game::templates::kFawn, false},
+                        {game::templates::kWolf, true},
+                        {game::templates::kBear, true},
+                        {game::templates::kFish, false}};
   std::set<Clip> deaths;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.path));

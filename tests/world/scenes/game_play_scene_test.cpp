@@ -28,7 +28,7 @@ class GamePlaySceneTest : public ::testing::Test {
 
   void Load() {
     world::RegisterGamePlayScene(harness.runtime().scenes());
-    ASSERT_TRUE(harness.LoadScene(world::kGamePlayScene));
+    ASSERT_TRUE(harness.LoadScene(game::scenes::kGamePlayScene));
     harness.Step();
   }
 
@@ -40,17 +40,17 @@ TEST_F(GamePlaySceneTest, TheWorldsGroundWaterAndWallsAreWhatTheGameLooksFor) {
   const world::GameWorld& game = *world::GameWorld::Active();
   engine::Scene& scene = harness.scene();
 
-  engine::GameObject* ground = scene.FindWithTag(world::tags::kTerrain);
+  engine::GameObject* ground = scene.FindWithTag(game::tags::kTerrain);
   ASSERT_NE(ground, nullptr);
   const auto* terrain = ground->GetComponent<engine::TerrainCollider>();
   ASSERT_NE(terrain, nullptr);
   EXPECT_EQ(terrain->heights(), game.landscape.heights());
   EXPECT_EQ(world::TerrainHeight(12.5f, -33.f), terrain->SampleHeight(12.5f, -33.f));
 
-  const std::vector<engine::GameObject*> water = scene.FindGameObjectsWithTag(world::tags::kWater);
+  const std::vector<engine::GameObject*> water = scene.FindGameObjectsWithTag(game::tags::kWater);
   EXPECT_EQ(water.size(), game.landscape.waterVolumes().size());
   for (engine::GameObject* body : water) {
-    EXPECT_EQ(body->layer, world::layers::kWater) << body->name;
+    EXPECT_EQ(body->layer, game::layers::kWater) << body->name;
     EXPECT_NE(body->GetComponent<game::Water>(), nullptr) << body->name;
     const auto* box = body->GetComponent<engine::BoxCollider>();
     ASSERT_NE(box, nullptr);
@@ -58,7 +58,7 @@ TEST_F(GamePlaySceneTest, TheWorldsGroundWaterAndWallsAreWhatTheGameLooksFor) {
   }
 
   const std::vector<engine::GameObject*> walls =
-      scene.FindGameObjectsWithTag(world::tags::kBoundaryCollider);
+      scene.FindGameObjectsWithTag(game::tags::kBoundaryCollider);
   ASSERT_EQ(walls.size(), 4u);
   for (engine::GameObject* wall : walls) {
     const auto* box = wall->GetComponent<engine::BoxCollider>();
@@ -69,9 +69,10 @@ TEST_F(GamePlaySceneTest, TheWorldsGroundWaterAndWallsAreWhatTheGameLooksFor) {
     EXPECT_LT(box->bounds().min().y, game.landscape.minHeight());
   }
 
-  ASSERT_NE(scene.FindWithTag("CaveEnter"), nullptr);
-  ASSERT_NE(scene.FindWithTag("CaveExit"), nullptr);
-  EXPECT_EQ(scene.FindGameObjectsWithTag("EnemyArea").size(), game.layout.creatureAreas.size());
+  ASSERT_NE(scene.FindWithTag(game::tags::kCaveEnter), nullptr);
+  ASSERT_NE(scene.FindWithTag(game::tags::kCaveExit), nullptr);
+  EXPECT_EQ(scene.FindGameObjectsWithTag(game::tags::kEnemyArea).size(),
+            game.layout.creatureAreas.size());
   for (const auto& place : game.layout.questPlaces) EXPECT_NE(scene.Find(place.name), nullptr);
 
   // Trees and rocks are solid on the props layer; nothing on it moves.
@@ -80,7 +81,7 @@ TEST_F(GamePlaySceneTest, TheWorldsGroundWaterAndWallsAreWhatTheGameLooksFor) {
     if (root->name != "Props") continue;
     for (engine::Transform* child : root->transform().children()) {
       engine::GameObject& prop = child->gameObject();
-      EXPECT_EQ(prop.layer, world::layers::kProps);
+      EXPECT_EQ(prop.layer, game::layers::kProps);
       EXPECT_EQ(prop.GetComponent<engine::Rigidbody>(), nullptr);
       if (prop.GetComponent<engine::CapsuleCollider>() ||
           prop.GetComponent<engine::BoxCollider>()) {
@@ -120,7 +121,7 @@ TEST_F(GamePlaySceneTest, ABrokenLayoutBuildsNoWorldAndSaysWhy) {
   std::string text(world::GameWorldLayoutText());
   text.replace(text.find(R"(number="1" x="40")"), 17, R"(number="1")");
   world::RegisterGamePlayScene(harness.runtime().scenes(), text, "broken.xml");
-  ASSERT_TRUE(harness.LoadScene(world::kGamePlayScene));
+  ASSERT_TRUE(harness.LoadScene(game::scenes::kGamePlayScene));
   harness.Step();
   engine::Log::SetSink(previous);
 

@@ -10,6 +10,7 @@
 #include "engine/core/templates.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/core/constants.h"
+#include "game/core/scene_contract.h"
 #include "game/creatures/enemy.h"
 #include "game/creatures/enemy_generator.h"
 #include "tests/support/harness.h"
@@ -29,16 +30,16 @@ struct Case {
 };
 
 constexpr Case kCases[] = {
-    {world::kRabbitTemplate, Constants::kEnemyRabbit, false, false},
-    {world::kFawnTemplate, Constants::kEnemyFawn, false, false},
-    {world::kWolfTemplate, Constants::kEnemyWolf, true, false},
-    {world::kBearTemplate, Constants::kEnemyBear, true, false},
-    {world::kFishTemplate, Constants::kEnemyFish, false, false},
-    {world::kStagTemplate, Constants::kEnemyStag, false, false},
-    {world::kCougarTemplate, Constants::kEnemyCougar, true, false},
-    {world::kGoatTemplate, Constants::kEnemyGoat, false, false},
-    {world::kBuffaloTemplate, Constants::kEnemyBuffalo, true, false},
-    {world::kEagleTemplate, Constants::kEnemyEagle, true, true},
+    {game::templates::kRabbit, Constants::kEnemyRabbit, false, false},
+    {game::templates::kFawn, Constants::kEnemyFawn, false, false},
+    {game::templates::kWolf, Constants::kEnemyWolf, true, false},
+    {game::templates::kBear, Constants::kEnemyBear, true, false},
+    {game::templates::kFish, Constants::kEnemyFish, false, false},
+    {game::templates::kStag, Constants::kEnemyStag, false, false},
+    {game::templates::kCougar, Constants::kEnemyCougar, true, false},
+    {game::templates::kGoat, Constants::kEnemyGoat, false, false},
+    {game::templates::kBuffalo, Constants::kEnemyBuffalo, true, false},
+    {game::templates::kEagle, Constants::kEnemyEagle, true, true},
 };
 
 class CreatureTemplatesTest : public ::testing::Test {
@@ -96,10 +97,10 @@ TEST_F(CreatureTemplatesTest, TheBigKindsOutweighAndOutlastTheSmallOnes) {
   auto build = [&](std::string_view path) {
     return engine::Instantiate({std::string(path)})->GetComponent<game::Enemy>();
   };
-  game::Enemy* buffalo = build(world::kBuffaloTemplate);
-  game::Enemy* stag = build(world::kStagTemplate);
-  game::Enemy* goat = build(world::kGoatTemplate);
-  game::Enemy* eagle = build(world::kEagleTemplate);
+  game::Enemy* buffalo = build(game::templates::kBuffalo);
+  game::Enemy* stag = build(game::templates::kStag);
+  game::Enemy* goat = build(game::templates::kGoat);
+  game::Enemy* eagle = build(game::templates::kEagle);
   EXPECT_GT(buffalo->maxHealth, stag->maxHealth);
   EXPECT_GT(stag->maxHealth, goat->maxHealth);
   EXPECT_GT(goat->maxHealth, eagle->maxHealth);

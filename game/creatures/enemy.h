@@ -1,5 +1,13 @@
 #pragma once
 
+// Enemy is one class in five files, one or two of its sections each:
+//   Pool and placement ............. enemy.cpp
+//   Provocation, damage and death .. enemy_combat.cpp
+//   Bar, marker and sounds ......... enemy_presentation.cpp
+//   Animation and model height ..... enemy_presentation.cpp
+//   Sensing and contacts ........... enemy_sensing.cpp
+//   Movement, and SteerToward ...... enemy_movement.cpp
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -237,6 +245,8 @@ class Enemy : public engine::Behaviour {
   /// Obstacle line start: collider centre, lowered for big creatures, raised for small ones.
   engine::Vector3 LineCastStart() const;
   engine::Collider* OwnCollider() const;
+  /// Water counts as ground; terrain too unless `waterOnly`.
+  static bool IsGround(const engine::GameObject& object, bool waterOnly);
   void MoveModelTowardTarget(float dt);
 
   Constants::EnemyState state_ = Constants::kEnemyFree;

@@ -79,7 +79,17 @@ VelPlayer* Enemy::Player() const {
 }
 
 void Enemy::Die(bool shouldPlaySound) {
-  if (IsDead()) return;
+  if (IsDead()) {
+    // Death is final, but a carcass placed by hand whose ground ray found nothing died
+    // silently first: it still becomes the meal it was authored to be.
+    if (shouldPlaySound && isDeadAtStart && state_ == Constants::kEnemyDead &&
+        !GetComponent<Food>()) {
+      gameObject().AddComponent<Food>();
+      if (auto* collider = OwnCollider()) collider->SetIsTrigger(true);
+      gameObject().tag = tags::kEatEnemy;
+    }
+    return;
+  }
   engine::Ref<Enemy> self = this;
   CacheParts();
   ShowBar(false);

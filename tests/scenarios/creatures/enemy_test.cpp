@@ -84,6 +84,23 @@ TEST_F(CreatureTest, PlacementWithoutGroundBelowDiesSilently) {
   }
 }
 
+// A carcass placed by hand is a meal wherever it lies: also where its ground ray finds nothing,
+// so that it died silently first.
+TEST_F(CreatureTest, AHandPlacedCarcassIsEdibleAlsoWhereItFindsNoGround) {
+  const engine::Vector3 places[] = {{0.f, 2.f, 0.f}, {5000.f, 2.f, 0.f}};
+  for (const engine::Vector3& at : places) {
+    engine::GameObject* go =
+        world::BuildCreature(harness.scene(), game::templates::kFawn, at, true);
+    ASSERT_NE(go, nullptr);
+    auto* e = go->GetComponent<game::Enemy>();
+    e->isDeadAtStart = true;  // as a scene authors it, before its first frame
+    harness.Step(2);
+    EXPECT_EQ(e->State(), Constants::kEnemyDead) << at.x;
+    EXPECT_NE(e->GetComponent<game::Food>(), nullptr) << at.x;
+    EXPECT_EQ(e->gameObject().tag, game::tags::kEatEnemy) << at.x;
+  }
+}
+
 TEST_F(CreatureTest, StateQueriesFollowTheStateTable) {
   struct Case {
     Constants::EnemyState state;

@@ -1,3 +1,9 @@
+// The in-game HUD and the menus. One class, implemented in two files:
+//
+// Index of this header and the files behind it:
+// [SECTION] HUD: meters, context and magic buttons, read-outs, labels   ui_controller_hud.cpp
+// [SECTION] Menus: player panel, shop, get-points page, settings, popups ui_controller_menus.cpp
+
 #pragma once
 
 #include <cstdint>
@@ -32,6 +38,8 @@ class VelSlider;
 /// magic shop, the get-points page, the settings and the popups.
 class UIController : public engine::Behaviour {
  public:
+  // [SECTION] HUD
+
   // Meters.
   engine::Ref<VelSlider> healthSlider;
   engine::Ref<VelSlider> waterSlider;

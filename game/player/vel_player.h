@@ -1,3 +1,14 @@
+// The controllable big cat. One class, implemented across several files:
+//
+// Index of this header and the files behind it:
+// [SECTION] Events, tuning and run-time state        (this header)
+// [SECTION] Properties, creation and appearance      vel_player.cpp
+// [SECTION] State machine, locomotion, per frame     vel_player_locomotion.cpp
+// [SECTION] The character's own sounds               vel_player_sounds.cpp
+// [SECTION] Combat, contacts and triggers            vel_player_combat.cpp
+// [SECTION] Feeding and drinking                     vel_player_feeding.cpp
+// [SECTION] Family and howling                       vel_player_family.cpp
+
 #pragma once
 
 #include <cstdint>

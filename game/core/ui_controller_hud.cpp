@@ -1,14 +1,14 @@
 // UIController: the in-game HUD.
 //
 // Index of this file:
-// [SECTION] Creation and the per-frame meters
+// [SECTION] Creation and the survival model shown
 // [SECTION] Meters
 // [SECTION] Context buttons and layers
 // [SECTION] Magic buttons
 // [SECTION] Read-outs
 // [SECTION] Labels
 
-#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -23,19 +23,11 @@
 #include "game/core/sound_manager.h"
 #include "game/core/ui_controller.h"
 #include "game/core/vel_slider.h"
+#include "game/player/survival_meters.h"
 #include "game/player/vel_player.h"
 
 namespace game {
 namespace {
-
-// Meter rates, per second of game time.
-constexpr float kDrinkRate = 0.05f;          // water while the drink button is held
-constexpr float kThirstRate = 0.001f;        // a full water bar lasts 1000 s
-constexpr float kHungerRate = 0.002f;        // 500 s from full to empty
-constexpr float kStaminaRefillRate = 0.05f;  // 20 s from empty to full
-constexpr float kStaminaSpendRate = 0.15f;   // while double-running
-constexpr float kEatRate = 0.5f;             // holding eat on a kill takes 2 s
-constexpr float kStartDeficit = 0.25f;       // water and hunger start at 75 %
 
 constexpr float kMessageFadeOut = 0.01f;  // seconds
 constexpr float kMessageFadeIn = 0.5f;    // seconds
@@ -63,19 +55,13 @@ SoundManager* Sounds() {
 
 }  // namespace
 
-// [SECTION] Creation and the per-frame meters
+// [SECTION] Creation and the survival model shown
 
 void UIController::Awake() {
   Controller::Init();
   if (auto* t = helpText.Get()) t->text = "";
   if (auto* t = msgText.Get()) t->text = "";
-  for (const engine::Ref<VelSlider>& bar : {waterSlider, hungerSlider}) {
-    if (auto* b = bar.Get()) {
-      b->Init(1.f);
-      b->DecrementSliderValue(kStartDeficit);
-    }
-  }
-  WireMeters();
+  if (!meters_) ShowSurvival(std::make_shared<SurvivalMeters>());
   Show(drinkButton, false);
   Show(eatButton, false);
   Show(dropButton, false);
@@ -84,93 +70,42 @@ void UIController::Awake() {
   if (auto* panel = chatPanel.Get()) panel->SetActive(false);
 }
 
-void UIController::WireMeters() {
-  // Subscriptions are owned by this controller and dropped with it. The session controller is
-  // looked up when a meter fires: it may be created after the HUD.
-  auto empty = [] {
-    if (auto* gc = Session()) gc->SliderEmpty();
-  };
-  auto warn = [](const char* text) {
-    return [text] {
-      if (auto* gc = Session()) gc->SliderLessThan20(text);
-    };
-  };
-  if (auto* health = healthSlider.Get()) {
-    health->SliderEmpty.Add(empty, this);
-    health->SliderLessThan20.Add(warn("Energy Low,\nHunt Now!"), this);
-  }
-  if (auto* water = waterSlider.Get()) {
-    water->SliderEmpty.Add(empty, this);
-    water->SliderLessThan30.Add(warn("Your Tiger is getting thirsty!"), this);
-  }
-  if (auto* hunger = hungerSlider.Get()) {
-    hunger->SliderEmpty.Add(empty, this);
-    hunger->SliderLessThan30.Add(warn("Your Tiger is getting hungry!"), this);
-  }
+void UIController::ShowSurvival(std::shared_ptr<SurvivalMeters> meters) {
+  if (!meters) return;
+  if (metersChanged_) meters_->onChanged.Remove(metersChanged_);
+  meters_ = std::move(meters);
+  // Owned by this controller, so the subscription goes with it.
+  metersChanged_ = meters_->onChanged.Add([this] { RedrawBars(); }, this);
+  if (auto* bar = healthSlider.Get()) bar->Show({meters_, &meters_->health});
+  if (auto* bar = waterSlider.Get()) bar->Show({meters_, &meters_->water});
+  if (auto* bar = hungerSlider.Get()) bar->Show({meters_, &meters_->hunger});
+  RedrawBars();
 }
 
-void UIController::Update() { UpdateMeters(engine::Time::deltaTime()); }
-
-void UIController::UpdateMeters(float t) {
-  if (auto* water = waterSlider.Get()) {
-    if (isDrinkButtonPressed) {
-      water->IncrementSliderValue(kDrinkRate * t);
-    } else if (canDecreaseMeters) {
-      water->DecrementSliderValue(kThirstRate * t);
-    }
-  }
-  if (auto* hunger = hungerSlider.Get(); hunger && canDecreaseMeters) {
-    hunger->DecrementSliderValue(kHungerRate * t);
-  }
-  if (auto* stamina = gameMenuStaminaSlider.Get(); stamina && stamina->fillAmount() < 1.f) {
-    stamina->SetFillAmount(std::min(1.f, stamina->fillAmount() + kStaminaRefillRate * t));
-  }
-  auto* eatBar = eatProgressBar.Get();
-  if (eatBar && IsShowing(eatButton) && isEatButtonPressed && eatBar->fillAmount() < 1.f) {
-    eatBar->SetFillAmount(eatBar->fillAmount() + kEatRate * t);
-    if (eatBar->fillAmount() >= 1.f) {
-      if (auto* p = SessionPlayer()) p->EatComplete(true, nullptr, nullptr);
-      EnemyEatReleased();
-    }
-  }
+void UIController::RedrawBars() {
+  if (auto* bar = gameMenuStaminaSlider.Get()) bar->SetFillAmount(meters_->stamina());
+  if (auto* bar = eatProgressBar.Get()) bar->SetFillAmount(meters_->eatProgress());
 }
+
+bool UIController::IsKillInReach() const { return eatProgressBar && IsShowing(eatButton); }
 
 // [SECTION] Meters
 
-void UIController::InitializeHealth(float health) {
-  if (auto* bar = healthSlider.Get()) bar->Init(health);
-}
+void UIController::InitializeHealth(float health) { meters_->health.Init(health); }
 
-void UIController::ReduceHealth(float dec) {
-  if (auto* bar = healthSlider.Get()) bar->DecrementSliderValue(dec);
-}
+void UIController::ReduceHealth(float dec) { meters_->health.Decrement(dec); }
 
-void UIController::RefillHealth() {
-  if (auto* bar = healthSlider.Get()) bar->Refill();
-}
+void UIController::RefillHealth() { meters_->health.Refill(); }
 
-void UIController::RefillWater() {
-  if (auto* bar = waterSlider.Get()) bar->Refill();
-}
+void UIController::RefillWater() { meters_->water.Refill(); }
 
-void UIController::RefillHunger() {
-  if (auto* bar = hungerSlider.Get()) bar->Refill();
-}
+void UIController::RefillHunger() { meters_->hunger.Refill(); }
 
-void UIController::DepleteHunger() {
-  if (auto* bar = hungerSlider.Get()) bar->DecrementSliderValue(bar->CurrentValue() / 2.f);
-}
+void UIController::DepleteHunger() { meters_->hunger.Decrement(meters_->hunger.value() / 2.f); }
 
-void UIController::DepleteWater() {
-  if (auto* bar = waterSlider.Get()) bar->DecrementSliderValue(bar->CurrentValue() / 2.f);
-}
+void UIController::DepleteWater() { meters_->water.Decrement(meters_->water.value() / 2.f); }
 
-bool UIController::DepleteStaminaBar() {
-  auto* stamina = gameMenuStaminaSlider.Get();
-  if (!stamina) return false;
-  stamina->SetFillAmount(stamina->fillAmount() - kStaminaSpendRate * engine::Time::deltaTime());
-  return stamina->fillAmount() > 0.f;
-}
+bool UIController::DepleteStaminaBar() { return meters_->SpendStamina(engine::Time::deltaTime()); }
 
 // [SECTION] Context buttons and layers
 
@@ -182,9 +117,7 @@ void UIController::ShowDrinkButton(bool show) {
 
 void UIController::ShowEatButton(bool show) {
   if (!eatButton) return;
-  if (show) {
-    if (auto* bar = eatProgressBar.Get()) bar->SetFillAmount(0.f);
-  }
+  if (show) meters_->ResetEatProgress();
   Show(eatButton, show);
 }
 
@@ -214,12 +147,14 @@ void UIController::DisableMenuUI() {
 
 void UIController::DrinkButtonPressed() {
   isDrinkButtonPressed = true;
+  meters_->isDrinking = true;
   if (auto* sounds = Sounds()) sounds->PlayDrinkSound();
   if (auto* p = SessionPlayer()) p->StartDrink(false);
 }
 
 void UIController::DrinkButtonReleased() {
   isDrinkButtonPressed = false;
+  meters_->isDrinking = false;
   if (auto* sounds = Sounds()) sounds->StopDrinkSound();
   if (auto* p = SessionPlayer()) p->EndDrink();
 }
@@ -231,6 +166,7 @@ void UIController::EatButtonPressed() {
 
 void UIController::EnemyEatPressed() {
   isEatButtonPressed = true;
+  meters_->isEating = true;
   if (auto* p = SessionPlayer()) {
     p->StartDrink(true);
     p->CheckForOwnershipForOnlineGame();
@@ -240,7 +176,7 @@ void UIController::EnemyEatPressed() {
 
 void UIController::EnemyEatReleased() {
   isEatButtonPressed = false;
-  if (auto* bar = eatProgressBar.Get()) bar->SetFillAmount(0.f);
+  meters_->ReleaseEat();
   if (auto* p = SessionPlayer()) {
     p->EndDrink();
     p->SetEatingEnemyBeEaten(true);

@@ -27,6 +27,7 @@
 #include "game/creatures/enemy.h"
 #include "game/player/player_model.h"
 #include "game/player/ragdoll_switcher.h"
+#include "game/player/survival_meters.h"
 #include "game/player/vel_player_detail.h"
 
 namespace game {
@@ -69,6 +70,10 @@ void VelPlayer::Start() {
   if (auto* ragdoll = ragdollSwitcher.Get()) ragdoll->EnableRagdoll(false);
   Invoke("SetHomeMiniMapObj", kHomeMarkerDelay, [this] { SetHomeMiniMapObj(); });
 
+  if (!survival) {
+    GameController* session = GameController::SharedController();
+    survival = session && IsOwnedHere() ? session->survival : std::make_shared<SurvivalMeters>();
+  }
   body_ = GetComponent<engine::Rigidbody>();
   state = Constants::kPlayerIdle;
   movingVec = engine::Vector2::zero;

@@ -46,6 +46,7 @@ class Mushroom;
 class PlayerModel;
 class PlayerSpawnPoint;
 class RagdollSwitcher;
+class SurvivalMeters;
 class UIController;
 class Water;
 
@@ -127,6 +128,9 @@ class VelPlayer : public engine::Behaviour {
   std::vector<engine::Ref<PlayerSpawnPoint>> spawnPoints;
 
   // Run-time state.
+  /// Health, water, hunger, stamina and eating: the session's for the cat played here (handed
+  /// over before Start, or taken from the session at Start), else this copy's own.
+  std::shared_ptr<SurvivalMeters> survival;
   /// False on online copies owned elsewhere: no turning, slope or facing, no input animation.
   bool isControllable = true;
   Constants::PlayerState state = Constants::kPlayerIdle;

@@ -16,6 +16,7 @@
 #include "game/creatures/enemy_generator.h"
 #include "game/player/player_model.h"
 #include "game/player/ragdoll_switcher.h"
+#include "game/player/survival_meters.h"
 #include "game/player/vel_player.h"
 #include "game/player/vel_player_detail.h"
 #include "game/quests/water.h"
@@ -54,7 +55,7 @@ void VelPlayer::AttackComplete() {
 
 void VelPlayer::ApplyDamage(int32_t damage, bool isMultiplayerAttack) {
   if (!isInvincible && (Constants::canAttack || isMultiplayerAttack)) {
-    if (UIController* hud = Hud()) hud->ReduceHealth(static_cast<float>(damage));
+    if (survival) survival->health.Decrement(static_cast<float>(damage));
   }
   TakeDamage();
 }

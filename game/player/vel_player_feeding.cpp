@@ -9,6 +9,7 @@
 #include "game/creatures/enemy.h"
 #include "game/creatures/enemy_eat_transform.h"
 #include "game/family/food.h"
+#include "game/player/survival_meters.h"
 #include "game/player/vel_player.h"
 #include "game/player/vel_player_detail.h"
 #include "game/quests/mushroom.h"
@@ -88,7 +89,7 @@ void VelPlayer::EatComplete(bool isComplete, Enemy* /*enemy*/, Mushroom* mushroo
     } else if (auto* m = eatingMushroom.Get()) {
       m->Eat();
     }
-    if (UIController* hud = Hud()) hud->RefillHunger();
+    if (survival) survival->hunger.Refill();
     if (SoundManager* sounds = Sounds()) sounds->PlayFoodEatenSound();
     onMealEaten.Invoke();
   }

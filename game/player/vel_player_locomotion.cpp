@@ -17,6 +17,7 @@
 #include "game/creatures/enemy.h"
 #include "game/family/family_member.h"
 #include "game/player/player_model.h"
+#include "game/player/survival_meters.h"
 #include "game/player/vel_player.h"
 #include "game/player/vel_player_detail.h"
 
@@ -60,9 +61,8 @@ void VelPlayer::Move(float x, float y) {
     return;
   }
   movingVec = {x, y};
-  if (isDoubleRun) {
-    UIController* hud = Hud();
-    if (hud && hud->DepleteStaminaBar()) movingVec.y = 2.f * y;
+  if (isDoubleRun && survival && survival->SpendStamina(engine::Time::deltaTime())) {
+    movingVec.y = 2.f * y;
   }
   state = Constants::kPlayerIdle;
   if (isDrinking) {

@@ -18,7 +18,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/toggle.h"
 #include "game/core/controller.h"
-#include "game/core/game_mode_type.h"
+#include "game/core/session_access.h"
 #include "game/core/sound_manager.h"
 #include "game/core/ui_controller.h"
 #include "game/core/vel_prefs.h"
@@ -43,8 +43,6 @@ constexpr float kLowEnergyStep = 0.5f;  // seconds per step of the low-energy wa
 constexpr int32_t kLowEnergyBlinks = 6;
 constexpr float kGameOverButtonsRise = 113.f;  // canvas units
 constexpr int32_t kStartingHintSessions = 5;
-
-bool IsOnline() { return Controller::gameModeType == GameModeType::kOnline; }
 
 }  // namespace
 

@@ -18,8 +18,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/tween.h"
 #include "game/core/controller.h"
-#include "game/core/game_controller.h"
-#include "game/core/game_mode_type.h"
+#include "game/core/session_access.h"
 #include "game/core/sound_manager.h"
 #include "game/core/ui_controller.h"
 #include "game/core/vel_slider.h"
@@ -39,18 +38,6 @@ void Show(const engine::Ref<engine::Button>& button, bool show) {
 bool IsShowing(const engine::Ref<engine::Button>& button) {
   auto* b = button.Get();
   return b && b->gameObject().activeInHierarchy();
-}
-
-GameController* Session() { return GameController::SharedController(); }
-
-VelPlayer* SessionPlayer() {
-  GameController* gc = Session();
-  return gc ? gc->player.Get() : nullptr;
-}
-
-SoundManager* Sounds() {
-  GameController* gc = Session();
-  return gc ? gc->soundManager.Get() : nullptr;
 }
 
 }  // namespace
@@ -254,7 +241,7 @@ void UIController::UpdateGameplayLevel() {
 void UIController::SetupScoreText() {
   auto* label = scoreText.Get();
   if (!label) return;
-  const bool online = Controller::gameModeType == GameModeType::kOnline;
+  const bool online = IsOnline();
   if (online) label->text = "Score: 0";
   label->gameObject().SetActive(online);
 }
@@ -264,7 +251,7 @@ void UIController::UpdateScore(int32_t score) {
 }
 
 void UIController::SetupChatItems(bool isChatAvailable) {
-  Show(chatButton, Controller::gameModeType == GameModeType::kOnline && isChatAvailable);
+  Show(chatButton, IsOnline() && isChatAvailable);
 }
 
 void UIController::OnChatPressed() {

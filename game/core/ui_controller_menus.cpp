@@ -14,26 +14,16 @@
 #include "engine/ui/text.h"
 #include "game/core/controller.h"
 #include "game/core/enable_disable_button.h"
-#include "game/core/game_controller.h"
 #include "game/core/magic_type.h"
 #include "game/core/popup.h"
 #include "game/core/quality_button.h"
+#include "game/core/session_access.h"
 #include "game/core/sound_manager.h"
 #include "game/core/ui_controller.h"
 #include "game/player/vel_player.h"
 
 namespace game {
 namespace {
-
-VelPlayer* SessionPlayer() {
-  GameController* gc = GameController::SharedController();
-  return gc ? gc->player.Get() : nullptr;
-}
-
-SoundManager* Sounds() {
-  GameController* gc = GameController::SharedController();
-  return gc ? gc->soundManager.Get() : nullptr;
-}
 
 constexpr const char* kGameTitle = "Stripeveld";
 constexpr float kFreeItemsX = -190.f;

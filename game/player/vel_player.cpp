@@ -22,8 +22,11 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
+#include "game/core/controller.h"
+#include "game/core/game_controller.h"
 #include "game/core/offline_player_controller.h"
 #include "game/core/player_spawn_point.h"
+#include "game/core/sound_manager.h"
 #include "game/creatures/enemy.h"
 #include "game/player/player_model.h"
 #include "game/player/ragdoll_switcher.h"
@@ -71,7 +74,7 @@ void VelPlayer::Start() {
   Invoke("SetHomeMiniMapObj", kHomeMarkerDelay, [this] { SetHomeMiniMapObj(); });
 
   if (!survival) {
-    GameController* session = GameController::SharedController();
+    GameController* session = Session();
     survival = session && IsOwnedHere() ? session->survival : std::make_shared<SurvivalMeters>();
   }
   body_ = GetComponent<engine::Rigidbody>();
@@ -101,7 +104,7 @@ void VelPlayer::ChooseStartingPosition() {
   if (IsOnline()) return;
   std::vector<engine::Ref<PlayerSpawnPoint>> points = spawnPoints;
   if (points.empty()) {
-    if (GameController* gc = GameController::SharedController()) points = gc->spawnPoints;
+    if (GameController* session = Session()) points = session->spawnPoints;
   }
   std::erase_if(points, [](const engine::Ref<PlayerSpawnPoint>& p) { return !p; });
   ENGINE_FAIL_COND_MSG(points.empty(), "VelPlayer", "no spawn point to start the player at");

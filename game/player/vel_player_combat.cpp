@@ -11,6 +11,8 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
+#include "game/core/controller.h"
+#include "game/core/game_controller.h"
 #include "game/creatures/enemy.h"
 #include "game/creatures/enemy_eat_transform.h"
 #include "game/creatures/enemy_generator.h"
@@ -180,7 +182,7 @@ void VelPlayer::OnTriggerExit(engine::Collider& other) {
 }
 
 bool VelPlayer::TellSpawnerAboutArea(engine::Collider& other, bool entering) {
-  GameController* session = GameController::SharedController();
+  GameController* session = Session();
   EnemyGenerator* spawner = session ? session->enemyGenerator.Get() : nullptr;
   if (!spawner) return false;
   const engine::GameObject& area = other.gameObject();

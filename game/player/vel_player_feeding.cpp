@@ -6,6 +6,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/physics.h"
+#include "game/core/sound_manager.h"
 #include "game/creatures/enemy.h"
 #include "game/creatures/enemy_eat_transform.h"
 #include "game/family/food.h"

@@ -7,6 +7,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
+#include "game/core/controller.h"
 #include "game/player/vel_player.h"
 #include "game/player/vel_player_detail.h"
 

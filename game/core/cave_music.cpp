@@ -3,7 +3,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
-#include "game/core/game_controller.h"
+#include "game/core/session_access.h"
 #include "game/core/sound_manager.h"
 #include "game/player/vel_player.h"
 
@@ -13,8 +13,7 @@ void CaveMusic::OnTriggerEnter(engine::Collider& other) {
   if (other.isTrigger()) return;
   const VelPlayer* cat = other.gameObject().GetComponentInParent<VelPlayer>();
   if (!cat || !cat->IsOwnedHere()) return;
-  GameController* session = GameController::SharedController();
-  SoundManager* sounds = session ? session->soundManager.Get() : nullptr;
+  SoundManager* sounds = Sounds();
   const engine::AudioSource* music = sounds ? sounds->backgroundSource.Get() : nullptr;
   if (!music) return;
   const bool caveMusic = music->clip && music->clip == sounds->caveClip;

@@ -4,8 +4,8 @@
 #include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "game/core/controller.h"
-#include "game/core/game_controller.h"
 #include "game/core/quest_item_indicators.h"
+#include "game/core/session_access.h"
 #include "game/core/sound_manager.h"
 #include "game/core/ui_controller.h"
 
@@ -32,10 +32,8 @@ void ShowCraftable(engine::Behaviour& owner, bool craftable, OnCraft onCraft) {
 }
 
 void AfterCraft() {
-  GameController* gc = GameController::SharedController();
-  if (!gc) return;
-  if (auto* ui = gc->uiController.Get()) ui->UpdateUpgradesUI();
-  if (auto* sounds = gc->soundManager.Get()) sounds->PlayCraftSound();
+  if (UIController* ui = Hud()) ui->UpdateUpgradesUI();
+  if (SoundManager* sounds = Sounds()) sounds->PlayCraftSound();
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/toggle.h"
 #include "game/core/controller.h"
-#include "game/core/game_mode_type.h"
+#include "game/core/session_access.h"
 #include "game/core/sound_manager.h"
 #include "game/core/ui_controller.h"
 #include "game/core/vel_prefs.h"
@@ -26,6 +26,7 @@
 #include "game/player/camera_movement.h"
 #include "game/player/effects_handler.h"
 #include "game/player/smooth_follow.h"
+#include "game/player/survival_meters.h"
 #include "game/player/vel_player.h"
 
 namespace game {
@@ -43,11 +44,11 @@ constexpr int32_t kLowEnergyBlinks = 6;
 constexpr float kGameOverButtonsRise = 113.f;  // canvas units
 constexpr int32_t kStartingHintSessions = 5;
 
-bool IsOnline() { return Controller::gameModeType == GameModeType::kOnline; }
-
 }  // namespace
 
 GameController* GameController::SharedController() { return shared.Get(); }
+
+GameController::GameController() : survival(std::make_shared<SurvivalMeters>()) {}
 
 void GameController::Awake() {
   (void)sharedReset;
@@ -60,6 +61,20 @@ void GameController::Awake() {
   if (auto* rt = restartButtonRectTransform.Get()) restartButtonPos_ = rt->anchoredPosition();
   if (auto* rt = moreGamesButtonRectTransform.Get()) moreGamesButtonPos_ = rt->anchoredPosition();
   if (auto* rt = resetBossesRectTransform.Get()) resetBossesButtonPos_ = rt->anchoredPosition();
+  WireSurvival();
+  if (auto* ui = uiController.Get()) ui->ShowSurvival(survival);
+}
+
+void GameController::WireSurvival() {
+  // Owned by this controller: the subscriptions go with it, the meters may outlive it.
+  auto empty = [this] { SliderEmpty(); };
+  auto warn = [this](const char* text) { return [this, text] { SliderLessThan20(text); }; };
+  survival->health.onEmpty.Add(empty, this);
+  survival->health.onBelow20.Add(warn("Energy Low,\nHunt Now!"), this);
+  survival->water.onEmpty.Add(empty, this);
+  survival->water.onBelow30.Add(warn("Your Tiger is getting thirsty!"), this);
+  survival->hunger.onEmpty.Add(empty, this);
+  survival->hunger.onBelow30.Add(warn("Your Tiger is getting hungry!"), this);
 }
 
 void GameController::Start() {
@@ -83,6 +98,19 @@ void GameController::Update() {
   // The phone's back key quits from anywhere, menus included (the desktop front end keeps its
   // Escape for BackNavigation).
   if (engine::Input::KeyDown(engine::KeyCode::kEscape)) engine::Application::Quit();
+  StepSurvival(engine::Time::deltaTime());
+}
+
+void GameController::StepSurvival(float dt) {
+  UIController* ui = uiController.Get();
+  // Eating a kill is held on the HUD's eat control: without a HUD no kill is in reach.
+  if (!survival->Step(dt, ui && ui->IsKillInReach())) return;
+  if (auto* p = player.Get()) p->EatComplete(true, nullptr, nullptr);
+  if (ui) {
+    ui->EnemyEatReleased();
+  } else {
+    survival->ReleaseEat();
+  }
 }
 
 void GameController::OnDestroy() {
@@ -126,8 +154,7 @@ void GameController::InitializePlayer() {
     return;
   }
   if (auto* items = magicItemsParent.Get()) items->SetActive(true);
-  if (auto* ui = uiController.Get())
-    ui->InitializeHealth(static_cast<float>(Controller::GetStrength()));
+  survival->health.Init(static_cast<float>(Controller::GetStrength()));
   InitializeItems(*newPlayer);
 
   const int32_t starts = VelPrefs::GetInt("OfflineGameStart") + 1;
@@ -139,6 +166,7 @@ void GameController::InitializePlayer() {
 
 void GameController::InitializeItems(VelPlayer& newPlayer) {
   player = &newPlayer;
+  newPlayer.survival = survival;
   newPlayer.spawnPoints = spawnPoints;
   engine::Scene& scene = engine::Runtime::Get().scene();
   if (auto* follow = scene.FindObjectOfType<SmoothFollow>()) {
@@ -353,7 +381,7 @@ void GameController::GoBackToMainMenu() {
 }
 
 void GameController::RefillEnergy() {
-  if (auto* ui = uiController.Get()) ui->RefillHealth();
+  survival->health.Refill();
   if (auto* sounds = soundManager.Get()) sounds->PlayHealthRechargeSound();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,7 @@ class EffectsHandler;
 class EnemyGenerator;
 class PlayerSpawnPoint;
 class SoundManager;
+class SurvivalMeters;
 class UIController;
 class VelPlayer;
 
@@ -75,6 +77,9 @@ class GameController : public engine::Behaviour {
   std::function<void()> persistSoundSettings;
 
   // Session state.
+  /// The survival state of the cat played here, stepped by this controller each frame and
+  /// shared with the player and the HUD. Exists from creation on, before the player does.
+  std::shared_ptr<SurvivalMeters> survival;
   engine::Ref<VelPlayer> player;
   engine::Ref<EffectsHandler> effectsHandler;
   Constants::GameState state = Constants::kGameStateNotStarted;
@@ -113,6 +118,8 @@ class GameController : public engine::Behaviour {
   void ShowMessage(std::string_view text, float delay);
   void ShowTaskText(std::string_view text);
   void ShowMateAttackText();
+  /// One step of the survival meters; a kill eaten to the end is handed to the player.
+  void StepSurvival(float dt);
   void SliderLessThan20(std::string_view text);
   void SliderEmpty();
   void ShowGameOverItems();
@@ -138,6 +145,8 @@ class GameController : public engine::Behaviour {
   /// The blink steps run by name so a later message can stop them.
   static constexpr std::string_view kAchBlinkRoutine = "BlinkAchLabel";
 
+  GameController();
+
   void Awake() override;
   void Start() override;
   void Update() override;
@@ -150,6 +159,7 @@ class GameController : public engine::Behaviour {
   /// Alternates a label every 0.25 s, the first step hiding it, until `count` steps are done.
   engine::Routine BlinkLabel(int32_t& count, LabelOp showLabel, LabelOp hideLabel, bool show);
   void CheckForPause();
+  void WireSurvival();
   void HideMessageLabel();
   void ShowLowEnergyLabel();
   void HideLowEnergyLabel();

@@ -9,6 +9,7 @@
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
 #include "game/core/game_mode_type.h"
+#include "game/core/session_access.h"
 #include "game/core/sound_manager.h"
 #include "game/core/ui_controller.h"
 #include "game/creatures/enemy_generator.h"
@@ -17,27 +18,13 @@
 namespace game {
 namespace {
 
-GameController* Session() { return GameController::SharedController(); }
-
-UIController* Ui() {
-  GameController* gc = Session();
-  return gc ? gc->uiController.Get() : nullptr;
-}
-
-VelPlayer* Player() {
-  GameController* gc = Session();
-  return gc ? gc->player.Get() : nullptr;
-}
-
 bool Running() {
   GameController* gc = Session();
   return gc && gc->GameState() == Constants::kGameStateStarted;
 }
 
 void Click() {
-  if (GameController* gc = Session()) {
-    if (auto* sounds = gc->soundManager.Get()) sounds->PlayButtonClickSound();
-  }
+  if (SoundManager* sounds = Sounds()) sounds->PlayButtonClickSound();
 }
 
 void OnSession(void (GameController::*op)()) {
@@ -45,11 +32,11 @@ void OnSession(void (GameController::*op)()) {
 }
 
 void OnUi(void (UIController::*op)()) {
-  if (UIController* ui = Ui()) (ui->*op)();
+  if (UIController* ui = Hud()) (ui->*op)();
 }
 
 void OnPlayer(void (VelPlayer::*op)()) {
-  if (VelPlayer* p = Player()) (p->*op)();
+  if (VelPlayer* p = SessionPlayer()) (p->*op)();
 }
 
 }  // namespace
@@ -66,7 +53,7 @@ void GameplayClickHandler::OnOnlineGamePressed() {
   if (!joinLobby) {
     // Nothing to join: say so where the player looks, and stay a single-player game.
     engine::Log::Warning("GameplayClickHandler", "no matchmaker to join the online lobby");
-    if (UIController* ui = Ui()) {
+    if (UIController* ui = Hud()) {
       engine::Ref<UIController> self = ui;
       ui->ShowPopup(kOnlineUnavailable, [self] {
         if (UIController* u = self.Get()) u->HidePopup();
@@ -197,22 +184,22 @@ void GameplayClickHandler::UpgradeStamina() {
 }
 
 void GameplayClickHandler::InvincibilityMenuPressed() {
-  if (UIController* ui = Ui()) ui->PurchaseInvicibility(false);
+  if (UIController* ui = Hud()) ui->PurchaseInvicibility(false);
   Click();
 }
 
 void GameplayClickHandler::IceBallMenuPressed() {
-  if (UIController* ui = Ui()) ui->PurchaseIceBall(false);
+  if (UIController* ui = Hud()) ui->PurchaseIceBall(false);
   Click();
 }
 
 void GameplayClickHandler::FireballMenuPressed() {
-  if (UIController* ui = Ui()) ui->PurchaseFireball(false);
+  if (UIController* ui = Hud()) ui->PurchaseFireball(false);
   Click();
 }
 
 void GameplayClickHandler::LighteningMenuPressed() {
-  if (UIController* ui = Ui()) ui->PurchaseLightening(false);
+  if (UIController* ui = Hud()) ui->PurchaseLightening(false);
   Click();
 }
 

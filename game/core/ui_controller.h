@@ -1,12 +1,20 @@
+// The in-game HUD and the menus. One class, implemented in two files:
+//
+// Index of this header and the files behind it:
+// [SECTION] HUD: meters, context and magic buttons, read-outs, labels   ui_controller_hud.cpp
+// [SECTION] Menus: player panel, shop, get-points page, settings, popups ui_controller_menus.cpp
+
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/event.h"
 #include "engine/core/ref.h"
 
 namespace engine {
@@ -23,25 +31,28 @@ namespace game {
 class EnableDisableButton;
 class Popup;
 class QualityButton;
+class SurvivalMeters;
 class TwoButtonPopup;
 class VelSlider;
 
-/// The in-game HUD: the four survival meters and their per-frame drain, the eat bar, the context
+/// The in-game HUD: the four survival meters and the eat bar (views of the cat's SurvivalMeters,
+/// with their named operations as a front over it), the context
 /// buttons, the magic buttons, the level and score read-outs, the message and help labels and
 /// the layers the session controller switches. Also the menus: the player panel, the upgrades and
 /// magic shop, the get-points page, the settings and the popups.
 class UIController : public engine::Behaviour {
  public:
+  // [SECTION] HUD
+
   // Meters.
   engine::Ref<VelSlider> healthSlider;
   engine::Ref<VelSlider> waterSlider;
   engine::Ref<VelSlider> hungerSlider;
   engine::Ref<engine::Image> gameMenuStaminaSlider;  // plain bar: its fill is the stamina
   engine::Ref<engine::Image> eatProgressBar;         // 0..1 while eating a kill
+  // Whether the drink and eat controls are held.
   bool isDrinkButtonPressed = false;
   bool isEatButtonPressed = false;
-  /// Whether water and hunger drain with time; the scene may switch it off, nothing else does.
-  bool canDecreaseMeters = true;
 
   // Layers.
   engine::Ref<engine::GameObject> gameUIObj;
@@ -74,6 +85,12 @@ class UIController : public engine::Behaviour {
   engine::Ref<engine::GameObject> chatPanel;
 
   // Meters.
+  /// Shows `meters` from now on (null keeps the ones shown). Until the session hands over the
+  /// cat's meters, the HUD shows meters of its own.
+  void ShowSurvival(std::shared_ptr<SurvivalMeters> meters);
+  SurvivalMeters& survival() const { return *meters_; }
+  /// The eat control is up on a kill: eating it makes progress.
+  bool IsKillInReach() const;
   void InitializeHealth(float health);
   void ReduceHealth(float dec);
   void RefillHealth();
@@ -213,11 +230,10 @@ class UIController : public engine::Behaviour {
 
   void Awake() override;
   void Start() override;
-  void Update() override;
 
  private:
-  void WireMeters();
-  void UpdateMeters(float t);
+  /// Stamina and the eat progress onto their bars (the meter bars redraw themselves).
+  void RedrawBars();
   void Upgrade(int32_t price, void (*raise)());
   void PurchaseMagic(int32_t price, int32_t charges, void (*add)(int32_t), bool isForced);
   void ShowLowCurrencyPopup();
@@ -225,6 +241,9 @@ class UIController : public engine::Behaviour {
   // A volume slider moved by a person or a script since the volumes were last stored.
   bool musicMoved_ = false;
   bool sfxMoved_ = false;
+
+  std::shared_ptr<SurvivalMeters> meters_;
+  engine::Subscription metersChanged_;
 };
 
 }  // namespace game

@@ -1,69 +1,63 @@
 #include "game/core/vel_slider.h"
 
+#include <utility>
+
 #include "engine/core/game_object.h"
 #include "engine/ui/image.h"
+#include "game/player/survival_meters.h"
 
 namespace game {
 
+VelSlider::VelSlider() : meter_(std::make_shared<SurvivalMeter>()) {}
+
+void VelSlider::Awake() {
+  if (!changed_) Show(meter_);
+}
+
+void VelSlider::Show(std::shared_ptr<SurvivalMeter> meter) {
+  if (!meter) return;
+  if (changed_) meter_->onChanged.Remove(changed_);
+  meter_ = std::move(meter);
+  if (!progressBar) progressBar = gameObject().GetComponent<engine::Image>();
+  changed_ = meter_->onChanged.Add([this] { Redraw(); }, this);
+  Redraw();
+}
+
 void VelSlider::Init(float max) {
   if (!progressBar) progressBar = gameObject().GetComponent<engine::Image>();
-  minValue = 0.f;
-  maxValue = max;
-  SetFill(1.f);
-  currentValue = max;
+  meter_->Init(max);
+  Redraw();
 }
 
 void VelSlider::DecrementSliderValue(float amount) {
-  currentValue -= amount;
-  SetFill(currentValue / maxValue);
-  if (currentValue <= minValue) {
-    currentValue = minValue;
-    SetFill(0.f);
-    if (SliderEmpty.HasSubscribers() && !hasCalledEmptyDelegate) {
-      hasCalledEmptyDelegate = true;
-      SliderEmpty.Invoke();
-    }
-    return;
-  }
-  // One warning per call: a drop from above 30 % straight under 20 % raises only the 30 % one.
-  if (fill_ < 0.3f && SliderLessThan30.HasSubscribers() && !hasCalledLessThan30Delegate) {
-    hasCalledLessThan30Delegate = true;
-    SliderLessThan30.Invoke();
-    return;
-  }
-  if (fill_ < 0.2f && SliderLessThan20.HasSubscribers() && !hasCalledLessThan20Delegate) {
-    hasCalledLessThan20Delegate = true;
-    SliderLessThan20.Invoke();
-  }
+  meter_->Decrement(amount);
+  Redraw();
 }
 
 void VelSlider::IncrementSliderValue(float amount) {
-  currentValue += amount;
-  SetFill(currentValue / maxValue);
-  if (currentValue > maxValue) {
-    currentValue = maxValue;
-    SetFill(1.f);
-  }
-  if (fill_ > 0.2f && hasCalledLessThan20Delegate) {
-    hasCalledLessThan20Delegate = false;
-    return;
-  }
-  if (fill_ > 0.3f && hasCalledLessThan30Delegate) hasCalledLessThan30Delegate = false;
+  meter_->Increment(amount);
+  Redraw();
 }
 
-void VelSlider::IncrementCurrentHealth(float factor) { IncrementSliderValue(fill_ * factor); }
+void VelSlider::IncrementCurrentHealth(float factor) {
+  meter_->IncrementByShareOfFill(factor);
+  Redraw();
+}
 
 void VelSlider::Refill() {
-  currentValue = maxValue;
-  SetFill(1.f);
-  hasCalledLessThan20Delegate = false;
-  hasCalledLessThan30Delegate = false;
+  meter_->Refill();
+  Redraw();
 }
 
-void VelSlider::SetFill(float fill) {
-  // A bar of maximum 0 would divide to NaN; it shows empty instead.
-  fill_ = fill == fill ? fill : 0.f;
-  if (auto* bar = progressBar.Get()) bar->SetFillAmount(fill_);
+float VelSlider::CurrentValue() const { return meter_->value(); }
+
+float VelSlider::fill() const { return meter_->fill(); }
+
+void VelSlider::Redraw() {
+  minValue = meter_->min();
+  maxValue = meter_->max();
+  currentValue = meter_->value();
+  if (auto* bar = progressBar.Get()) bar->SetFillAmount(meter_->fill());
 }
 
 }  // namespace game

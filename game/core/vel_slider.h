@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/core/behaviour.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
@@ -10,27 +12,28 @@ class Image;
 
 namespace game {
 
-/// A survival meter on a bar widget: counts down and up between 0 and its maximum and raises
-/// one-shot events when it empties or drops under 30 % and 20 %. Each event is raised only when
-/// someone listens, and then not again until its flag is cleared (a refill or a climb back over
-/// the threshold re-arms the two warnings; nothing re-arms the empty event).
+class SurvivalMeter;
+
+/// A survival meter's bar: shows a SurvivalMeter (its fill on the bar widget) and keeps the
+/// meter's named operations as a front over it. Until it is given one, it shows a meter of its
+/// own.
 class VelSlider : public engine::Behaviour {
  public:
   /// The displayed fill, 0..1; taken from this object when not wired.
   engine::Ref<engine::Image> progressBar;
+  // Copies of the shown meter for read-outs, redrawn on every change; writing them changes
+  // nothing.
   float minValue = 0.f;
   float maxValue = 1.f;
   float currentValue = 1.f;
 
-  engine::Event<> SliderEmpty;
-  engine::Event<> SliderLessThan20;
-  engine::Event<> SliderLessThan30;
+  VelSlider();
 
-  bool hasCalledEmptyDelegate = false;
-  bool hasCalledLessThan20Delegate = false;
-  bool hasCalledLessThan30Delegate = false;
+  /// Shows `meter` from now on (null keeps the one shown).
+  void Show(std::shared_ptr<SurvivalMeter> meter);
+  SurvivalMeter& meter() const { return *meter_; }
 
-  /// Full bar of `max`; the raised flags are left as they are.
+  /// Full meter of `max`; the raised flags are left as they are.
   void Init(float max);
   void DecrementSliderValue(float amount);
   void IncrementSliderValue(float amount);
@@ -38,14 +41,17 @@ class VelSlider : public engine::Behaviour {
   void IncrementCurrentHealth(float factor);
   /// Full again; re-arms the 20 % and 30 % warnings, never the empty event.
   void Refill();
-  float CurrentValue() const { return currentValue; }
+  float CurrentValue() const;
   /// The fill the bar shows, 0..1.
-  float fill() const { return fill_; }
+  float fill() const;
+
+  void Awake() override;
 
  private:
-  void SetFill(float fill);
+  void Redraw();
 
-  float fill_ = 1.f;
+  std::shared_ptr<SurvivalMeter> meter_;
+  engine::Subscription changed_;
 };
 
 }  // namespace game

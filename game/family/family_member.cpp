@@ -7,7 +7,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/controller.h"
-#include "game/core/game_controller.h"
+#include "game/core/session_access.h"
 #include "game/player/vel_player.h"
 
 namespace game {
@@ -31,11 +31,6 @@ float InFrontOffset(int32_t familyNumber) {
     default:
       return 0.f;
   }
-}
-
-VelPlayer* SessionPlayer() {
-  GameController* gc = GameController::SharedController();
-  return gc ? gc->player.Get() : nullptr;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/time/time.h"
 #include "game/core/controller.h"
-#include "game/core/game_controller.h"
+#include "game/core/session_access.h"
 #include "game/player/vel_player.h"
 
 namespace game {
@@ -66,8 +66,7 @@ void MagicBall::Explode() {
 
 void MagicBall::DisableBallAndApplyDamage() {
   if (auto* effect = fireballEffect.Get()) effect->SetActive(false);
-  const GameController* session = GameController::SharedController();
-  const VelPlayer* player = session ? session->player.Get() : nullptr;
+  const VelPlayer* player = SessionPlayer();
   if (damageValue > 0 && player) {
     engine::Vector3 centre = transform().position();
     if (auto* collider = myCollider.Get()) centre = collider->bounds().center;

@@ -11,6 +11,7 @@
 #include "engine/render/renderer.h"
 #include "game/core/game_controller.h"
 #include "game/core/scene_contract.h"
+#include "game/core/session_access.h"
 #include "game/core/sound_manager.h"
 #include "game/player/effects_handler.h"
 #include "game/player/magic_ball.h"
@@ -171,9 +172,7 @@ void PlayerActions::MagicInvincible(int32_t invincibleTime) {
       coat->SetSharedMaterials(std::move(slots));
     }
   }
-  if (auto* session = GameController::SharedController()) {
-    if (auto* sounds = session->soundManager.Get()) sounds->PlayInvincibilitySound();
-  }
+  if (SoundManager* sounds = Sounds()) sounds->PlayInvincibilitySound();
 }
 
 bool PlayerActions::BeginCast() {

@@ -1,3 +1,14 @@
+// The controllable big cat. One class, implemented across several files:
+//
+// Index of this header and the files behind it:
+// [SECTION] Events, tuning and run-time state        (this header)
+// [SECTION] Properties, creation and appearance      vel_player.cpp
+// [SECTION] State machine, locomotion, per frame     vel_player_locomotion.cpp
+// [SECTION] The character's own sounds               vel_player_sounds.cpp
+// [SECTION] Combat, contacts and triggers            vel_player_combat.cpp
+// [SECTION] Feeding and drinking                     vel_player_feeding.cpp
+// [SECTION] Family and howling                       vel_player_family.cpp
+
 #pragma once
 
 #include <cstdint>
@@ -35,6 +46,7 @@ class Mushroom;
 class PlayerModel;
 class PlayerSpawnPoint;
 class RagdollSwitcher;
+class SurvivalMeters;
 class UIController;
 class Water;
 
@@ -116,6 +128,9 @@ class VelPlayer : public engine::Behaviour {
   std::vector<engine::Ref<PlayerSpawnPoint>> spawnPoints;
 
   // Run-time state.
+  /// Health, water, hunger, stamina and eating: the session's for the cat played here (handed
+  /// over before Start, or taken from the session at Start), else this copy's own.
+  std::shared_ptr<SurvivalMeters> survival;
   /// False on online copies owned elsewhere: no turning, slope or facing, no input animation.
   bool isControllable = true;
   Constants::PlayerState state = Constants::kPlayerIdle;

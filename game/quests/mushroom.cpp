@@ -8,6 +8,7 @@
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
 #include "game/core/scene_contract.h"
+#include "game/core/session_access.h"
 #include "game/core/sound_manager.h"
 #include "game/core/ui_controller.h"
 #include "game/player/vel_player.h"
@@ -33,17 +34,15 @@ void Mushroom::OnTriggerExit(engine::Collider& other) {
   auto* player = PlayerOf(other);
   if (!player) return;
   player->EatComplete(false, nullptr, this);
-  GameController* gc = GameController::SharedController();
-  if (auto* ui = gc ? gc->uiController.Get() : nullptr) ui->ShowEatButton(false);
+  if (UIController* ui = Hud()) ui->ShowEatButton(false);
 }
 
 void Mushroom::Eat() {
   Controller::UpdateCurrency(kReward);
-  GameController* gc = GameController::SharedController();
-  if (gc) {
-    gc->UpdateData(kReward, Constants::kEnemyNone, Constants::kExtraNone);
-    if (auto* sounds = gc->soundManager.Get()) sounds->PlayMushroomSound();
+  if (GameController* session = Session()) {
+    session->UpdateData(kReward, Constants::kEnemyNone, Constants::kExtraNone);
   }
+  if (SoundManager* sounds = Sounds()) sounds->PlayMushroomSound();
   if (auto* marker = GetComponent<engine::MapItem>()) marker->DestroyItem(false);
   engine::Destroy(gameObject());
 }

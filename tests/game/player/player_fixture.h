@@ -22,6 +22,7 @@
 #include "game/core/ui_controller.h"
 #include "game/core/vel_slider.h"
 #include "game/player/player_model.h"
+#include "game/player/survival_meters.h"
 #include "game/player/vel_player.h"
 #include "tests/support/harness.h"
 
@@ -68,8 +69,9 @@ inline std::shared_ptr<const engine::AudioClip> TestClip(const std::string& name
 }
 
 /// A small world for one player: a session controller with a HUD (health, stamina and the food
-/// buttons), a ground box and the player built as its template would be: a root with a body, a
-/// capsule and the VelPlayer, and a model child with the animator, the event relay and a box.
+/// buttons; none with `withHud` off), a ground box and the player built as its template would be: a
+/// root with a body, a capsule and the VelPlayer, and a model child with the animator, the event
+/// relay and a box.
 struct Ground {
   float tiltDegrees = 0.f;  // about the world x axis
   std::string tag = "Terrain";
@@ -90,11 +92,15 @@ class PlayerTest : public ::testing::Test {
       BuildPlayer(scene);
     }
     harness.Step();  // every Start has run
-    ui->InitializeHealth(kStartingHealth);
+    session->survival->health.Init(kStartingHealth);
   }
 
   void BuildSession(engine::Scene& scene) {
     engine::GameObject& hub = scene.CreateObject("Session");
+    if (!withHud) {
+      session = &hub.AddComponent<game::GameController>();
+      return;
+    }
     ui = &hub.AddComponent<game::UIController>();
     session = &hub.AddComponent<game::GameController>();
     session->uiController = ui;
@@ -163,9 +169,11 @@ class PlayerTest : public ::testing::Test {
   void Introduced() { player->CameraRotationComplete(); }
 
   std::string AnimatorState() const { return animator->GetCurrentStateInfo().name; }
-  float Health() const { return healthBar->CurrentValue(); }
+  float Health() const { return session->survival->health.value(); }
 
   testing_support::Harness harness;
+  /// Off: the session has no HUD at all (a headless run).
+  bool withHud = true;
   engine::Vector3 spawnPosition;
   game::GameController* session = nullptr;
   game::UIController* ui = nullptr;

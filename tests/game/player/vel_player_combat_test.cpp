@@ -8,6 +8,7 @@
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/core/ui_controller.h"
 #include "game/creatures/enemy.h"
 #include "game/creatures/enemy_eat_transform.h"
 #include "game/family/family_member.h"
@@ -74,6 +75,23 @@ TEST_F(PlayerTest, EmptyingTheHealthBarRaisesDeathOnce) {
   player->ApplyDamage(150, false);
   ASSERT_EQ(killers.size(), 1u);
   EXPECT_EQ(killers.front(), -1);
+}
+
+TEST_F(PlayerTest, HitsCostHealthAndKillWithNoHudInTheScene) {
+  withHud = false;
+  Build();
+  ASSERT_EQ(harness.scene().FindObjectOfType<game::UIController>(), nullptr);
+  std::vector<int32_t> killers;
+  player->onDeath.Add([&](int32_t killer) { killers.push_back(killer); });
+  player->ApplyDamage(30, false);
+  EXPECT_FLOAT_EQ(Health(), kStartingHealth - 30.f);
+  EXPECT_EQ(player->State(), PS::kPlayerTakingDamage);
+  player->state = PS::kPlayerIdle;
+  player->ApplyDamage(100, false);
+  EXPECT_FLOAT_EQ(Health(), 0.f);
+  EXPECT_EQ(killers.size(), 1u);
+  harness.Advance(2.5);  // the game-over screen would follow; nothing to show it on
+  EXPECT_EQ(session->GameState(), game::Constants::kGameStateEnded);
 }
 
 // [SECTION] Howling

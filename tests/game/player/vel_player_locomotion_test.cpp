@@ -151,7 +151,7 @@ TEST_F(PlayerTest, AJumpZeroesTheInputSoTheNextFrameIsIdle) {
 
 struct DoubleRunCase {
   const char* name;
-  float stamina;  // fill of the stamina bar
+  float stamina;  // 0..1
   float forward;
   float expectedY;
   PS expectedState;
@@ -168,7 +168,7 @@ TEST_P(PlayerDoubleRunTest, SprintDoublesForwardInputOnlyWhileStaminaLasts) {
   int ends = 0;
   player->onHighSpeedStart.Add([&] { ++starts; });
   player->onHighSpeedEnd.Add([&] { ++ends; });
-  staminaBar->SetFillAmount(c.stamina);
+  session->survival->SetStamina(c.stamina);
   player->StartDoubleRun();
   player->Move(0.f, c.forward);
   EXPECT_FLOAT_EQ(player->movingVec.y, c.expectedY);

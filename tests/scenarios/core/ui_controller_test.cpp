@@ -5,6 +5,7 @@
 #include "engine/time/time.h"
 #include "engine/ui/image.h"
 #include "game/core/controller.h"
+#include "game/player/survival_meters.h"
 #include "tests/support/session_fixture.h"
 
 namespace game {
@@ -50,7 +51,7 @@ TEST_F(UIControllerTest, DrinkingPastThirtyPercentReArmsTheThirstWarning) {
   harness.ReleaseWidget("drinkButton");
   EXPECT_FALSE(ui->isDrinkButtonPressed);
   EXPECT_GT(ui->waterSlider->CurrentValue(), 0.3f);
-  EXPECT_FALSE(ui->waterSlider->hasCalledLessThan30Delegate);
+  EXPECT_FALSE(ui->waterSlider->meter().hasRaisedBelow30());
 
   session->lowEnergyShowCount = 0;
   ui->waterSlider->DecrementSliderValue(0.1f);
@@ -90,11 +91,13 @@ TEST_F(UIControllerTest, HoldingEatOnAKillTakesTwoSecondsAndLettingGoEarlyResets
 TEST_F(UIControllerTest, StaminaSpendsWhileDoubleRunningAndRefillsItself) {
   StartSinglePlayer();
   auto* stamina = ui->gameMenuStaminaSlider.Get();
-  stamina->SetFillAmount(0.01f);
+  ui->survival().SetStamina(0.01f);
+  EXPECT_FLOAT_EQ(stamina->fillAmount(), 0.01f);
   harness.Step(1, 0.1);
   // The refill of this frame came first (+0.005); spending 0.015 empties it.
   EXPECT_FALSE(ui->DepleteStaminaBar());
-  stamina->SetFillAmount(0.5f);
+  EXPECT_FLOAT_EQ(stamina->fillAmount(), 0.f);
+  ui->survival().SetStamina(0.5f);
   harness.Advance(2.0);
   EXPECT_NEAR(stamina->fillAmount(), 0.6f, 0.01f);
 }

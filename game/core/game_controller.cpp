@@ -18,6 +18,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/toggle.h"
 #include "game/core/controller.h"
+#include "game/core/scene_contract.h"
 #include "game/core/session_access.h"
 #include "game/core/sound_manager.h"
 #include "game/core/ui_controller.h"
@@ -142,7 +143,8 @@ void GameController::CheckForPause() {
 }
 
 void GameController::InitializePlayer() {
-  engine::GameObject* created = engine::Instantiate(engine::Template{"Player"});
+  engine::GameObject* created =
+      engine::Instantiate(engine::Template{std::string(templates::kPlayer)});
   if (!created) {
     engine::Log::Error("GameController", "the \"Player\" template is missing; no player");
     return;
@@ -427,9 +429,9 @@ void GameController::MapPressed() {
   if (auto* toggle = mapToggle.Get()) toggle->SetIsOn(true);
 }
 
-void GameController::HomePressed() { engine::SceneManager::Load("MenuScene"); }
+void GameController::HomePressed() { engine::SceneManager::Load(scenes::kMenuScene); }
 
-void GameController::UpgradesPressed() { engine::SceneManager::Load("MenuScene"); }
+void GameController::UpgradesPressed() { engine::SceneManager::Load(scenes::kMenuScene); }
 
 void GameController::RestartPressed() {
   engine::Time::SetTimeScale(1.f);

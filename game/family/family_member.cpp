@@ -7,6 +7,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/controller.h"
+#include "game/core/scene_contract.h"
 #include "game/core/session_access.h"
 #include "game/player/vel_player.h"
 
@@ -64,7 +65,7 @@ bool FamilyMember::Help(float pChangeVal, engine::Vector3 direction, engine::Tra
       state != Constants::kFamilyMemberAttacking) {
     state = Constants::kFamilyMemberRunning;
   }
-  Fire("Run");
+  Fire(anim::kRun);
   isHelping = true;
   return false;
 }
@@ -72,21 +73,21 @@ bool FamilyMember::Help(float pChangeVal, engine::Vector3 direction, engine::Tra
 void FamilyMember::BecomeIdle(bool isForced, bool /*isStart*/) {
   if (state == Constants::kFamilyMemberIdle || state == Constants::kFamilyMemberDead) return;
   if (state != Constants::kFamilyMemberAttacking || isForced) state = Constants::kFamilyMemberIdle;
-  Fire("Idle");
+  Fire(anim::kIdle);
   Freeze(true);
-  Invoke("RepeatIdle", kIdleRepeatDelay, [this] { Fire("Idle"); });
+  Invoke("RepeatIdle", kIdleRepeatDelay, [this] { Fire(anim::kIdle); });
 }
 
 void FamilyMember::Howl() {
   if (isGivingBirth) return;
   isHowling = true;
-  Fire("Howl");
+  Fire(anim::kHowl);
 }
 
 void FamilyMember::StopHowling() {
   if (isGivingBirth) return;
   isHowling = false;
-  Fire("Idle");
+  Fire(anim::kIdle);
 }
 
 void FamilyMember::PlaceInfrontOfPlayer() {

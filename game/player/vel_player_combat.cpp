@@ -13,6 +13,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
+#include "game/core/scene_contract.h"
 #include "game/creatures/enemy.h"
 #include "game/creatures/enemy_eat_transform.h"
 #include "game/creatures/enemy_generator.h"
@@ -69,7 +70,7 @@ void VelPlayer::TakeDamage() {
   StopRunningSound();
   SetGroundedPos(false);
   StopRoutine(kGoToIdleForced);
-  Trigger("GotHit");
+  Trigger(anim::kGotHit);
   auto* a = animator_.Get();
   const float length = a ? a->GetCurrentStateInfo(0).length : 0.f;
   GoToIdleForced(length + kHitReactionSlack);
@@ -93,12 +94,12 @@ void VelPlayer::UpdateDamageValue() { damageValue = Controller::GetAttack(); }
 void VelPlayer::OnCollisionEnter(const engine::Collision& collision) {
   engine::GameObject* other = collision.gameObject;
   if (!other) return;
-  const bool terrain = other->CompareTag("Terrain");
-  const bool isWater = other->CompareTag("Water");
+  const bool terrain = other->CompareTag(tags::kTerrain);
+  const bool isWater = other->CompareTag(tags::kWater);
   if (terrain || isWater) {
     if (isInAir && !isHighFlying && canHighFly) {
       isInAir = false;
-      Trigger("Idle");
+      Trigger(anim::kIdle);
       BecomeIdle(true);
     }
     if (isWater) {
@@ -110,11 +111,11 @@ void VelPlayer::OnCollisionEnter(const engine::Collision& collision) {
       }
     }
     isGrounded = true;
-  } else if (other->CompareTag("SpecialEffect")) {
+  } else if (other->CompareTag(tags::kSpecialEffect)) {
     if (state != Constants::kPlayerDead && !isInvincible && Constants::canAttack) {
       ApplyDamage(static_cast<int32_t>(kSpecialEffectDamage), false);
     }
-  } else if (other->CompareTag("Roof")) {
+  } else if (other->CompareTag(tags::kRoof)) {
     if (isInAir && isHighFlying && canHighFly) {
       isStoppedByRoof = true;
       highFlyingRoofPosY = transform().localPosition().y;
@@ -125,7 +126,7 @@ void VelPlayer::OnCollisionEnter(const engine::Collision& collision) {
 void VelPlayer::OnCollisionExit(const engine::Collision& collision) {
   engine::GameObject* other = collision.gameObject;
   if (!other) return;
-  if (other->CompareTag("Water")) {
+  if (other->CompareTag(tags::kWater)) {
     if (IsOwnedHere()) {
       if (UIController* hud = Hud()) hud->ShowDrinkButton(false);
     }
@@ -133,9 +134,9 @@ void VelPlayer::OnCollisionExit(const engine::Collision& collision) {
     isOnWater = false;
     SetGroundedPos(false);
     isGrounded = false;
-  } else if (other->CompareTag("Terrain")) {
+  } else if (other->CompareTag(tags::kTerrain)) {
     isGrounded = false;
-  } else if (other->CompareTag("Roof")) {
+  } else if (other->CompareTag(tags::kRoof)) {
     if (isInAir && canHighFly) {
       highFlyingRoofPosY = -1.f;
       isStoppedByRoof = false;
@@ -148,7 +149,8 @@ namespace {
 /// The creature whose carcass trigger this is, when it has a carcass handle.
 Enemy* CarcassOf(engine::Collider& other) {
   engine::GameObject& object = other.gameObject();
-  if (!object.CompareTag("EatEnemy") || !object.GetComponent<EnemyEatTransform>()) return nullptr;
+  if (!object.CompareTag(tags::kEatEnemy) || !object.GetComponent<EnemyEatTransform>())
+    return nullptr;
   return object.GetComponentInParent<Enemy>();
 }
 
@@ -186,8 +188,8 @@ bool VelPlayer::TellSpawnerAboutArea(engine::Collider& other, bool entering) {
   EnemyGenerator* spawner = session ? session->enemyGenerator.Get() : nullptr;
   if (!spawner) return false;
   const engine::GameObject& area = other.gameObject();
-  if (!area.CompareTag("CaveEnter") && !area.CompareTag("CaveExit") &&
-      !area.CompareTag("EnemyArea")) {
+  if (!area.CompareTag(tags::kCaveEnter) && !area.CompareTag(tags::kCaveExit) &&
+      !area.CompareTag(tags::kEnemyArea)) {
     return false;
   }
   // The cat's sensing spheres reach well past its body and report their crossings too; only the
@@ -196,17 +198,17 @@ bool VelPlayer::TellSpawnerAboutArea(engine::Collider& other, bool entering) {
   const bool bodyInside = body ? body->bounds().Intersects(other.bounds())
                                : other.bounds().Contains(transform().position());
   if (bodyInside != entering) return true;
-  if (area.CompareTag("CaveEnter")) {
+  if (area.CompareTag(tags::kCaveEnter)) {
     // Only crossing the mouth inwards or outwards switches the list; leaving either volume
     // sideways says nothing about where the cat is.
     if (entering) spawner->IsInCave(true);
     return true;
   }
-  if (area.CompareTag("CaveExit")) {
+  if (area.CompareTag(tags::kCaveExit)) {
     if (entering) spawner->IsInCave(false);
     return true;
   }
-  if (area.CompareTag("EnemyArea") && canLimitEnemyArea && !isCub) {
+  if (area.CompareTag(tags::kEnemyArea) && canLimitEnemyArea && !isCub) {
     spawner->CanPlaceEnemies(entering);
     return true;
   }

@@ -11,6 +11,7 @@
 #include "engine/math/mathf.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "game/core/scene_contract.h"
 #include "game/creatures/enemy.h"
 #include "game/family/family_member.h"
 #include "game/player/player_model.h"
@@ -63,7 +64,7 @@ Constants::HelpState VelPlayer::CallFamilyMembers() {
 void VelPlayer::Howl(bool isCallingFamily) {
   if (state == Constants::kPlayerDead) return;
   isHowling = true;
-  Trigger("Howl");
+  Trigger(anim::kHowl);
   if (!isCallingFamily) return;
   auto* relay = playerModel();
   if (!relay || howlCompleteSubscription_) return;
@@ -75,12 +76,12 @@ void VelPlayer::StopHowl() {
   if (auto* relay = playerModel()) relay->onHowlComplete.Remove(howlCompleteSubscription_);
   howlCompleteSubscription_ = {};
   isHowling = false;
-  Trigger("Idle");
+  Trigger(anim::kIdle);
 }
 
 void VelPlayer::StopHowling(bool goToIdle) {
   isHowling = false;
-  if (goToIdle) Trigger("Idle");
+  if (goToIdle) Trigger(anim::kIdle);
 }
 
 void VelPlayer::MakeFamilyMembersHowl() {
@@ -116,11 +117,11 @@ void VelPlayer::CheckForNearbyEnemies() {
 }
 
 void VelPlayer::JumpAndPlay() {
-  if (state != Constants::kPlayerDead) Trigger("JumpAndPlay");
+  if (state != Constants::kPlayerDead) Trigger(anim::kJumpAndPlay);
 }
 
 void VelPlayer::StopJumpAndPlay() {
-  if (state != Constants::kPlayerDead) Trigger("Idle");
+  if (state != Constants::kPlayerDead) Trigger(anim::kIdle);
 }
 
 }  // namespace game

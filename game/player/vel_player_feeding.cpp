@@ -6,6 +6,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/physics.h"
+#include "game/core/scene_contract.h"
 #include "game/core/sound_manager.h"
 #include "game/creatures/enemy.h"
 #include "game/creatures/enemy_eat_transform.h"
@@ -105,14 +106,14 @@ void VelPlayer::StartEat() {
   if (isEating) return;
   isEating = true;
   if (state != Constants::kPlayerIdle) return;
-  Trigger("Eat");
+  Trigger(anim::kEat);
   PlayEatSource();
 }
 
 void VelPlayer::EndEat() {
   if (!isEating) return;
   isEating = false;
-  if (state == Constants::kPlayerIdle) Trigger("Idle");
+  if (state == Constants::kPlayerIdle) Trigger(anim::kIdle);
 }
 
 void VelPlayer::SetEatingEnemyBeEaten(bool canBeEaten) {

@@ -14,6 +14,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/time/time.h"
+#include "game/core/scene_contract.h"
 #include "game/creatures/enemy.h"
 #include "game/family/family_member.h"
 #include "game/player/player_model.h"
@@ -86,7 +87,7 @@ void VelPlayer::Move(float x, float y) {
 
 void VelPlayer::Walk() {
   if (isInAir) {
-    Trigger("InAir");
+    Trigger(anim::kInAir);
   } else if (state != Constants::kPlayerWalking && !IsLocked(state)) {
     state = Constants::kPlayerWalking;
     StopHowl();
@@ -121,7 +122,7 @@ void VelPlayer::Run(bool isForced) {
 }
 
 void VelPlayer::BecomeIdle(bool isForcing) {
-  if (isInAir) Trigger("InAir");
+  if (isInAir) Trigger(anim::kInAir);
   SetState(Constants::kPlayerIdle, isForcing);
   StopRunningSound();
   SetGroundedPos(false);
@@ -256,11 +257,12 @@ void VelPlayer::Update() {
   if (state != Constants::kPlayerDead) {
     if (auto* a = animator_.Get()) {
       if (isControllable) {
-        a->SetFloat("SpeedY", movingVec.y);
-        a->SetFloat("SpeedX", movingVec.x);
+        a->SetFloat(anim::kSpeedY, movingVec.y);
+        a->SetFloat(anim::kSpeedX, movingVec.x);
       }
-      if (canSwim && a->HasParameter("IsInWater") && a->GetBool("IsInWater") != isOnWater) {
-        a->SetBool("IsInWater", isOnWater);
+      if (canSwim && a->HasParameter(anim::kIsInWater) &&
+          a->GetBool(anim::kIsInWater) != isOnWater) {
+        a->SetBool(anim::kIsInWater, isOnWater);
       }
     }
     // Deliberately lopsided: a small leftward turn keeps the state, a small rightward one not.
@@ -317,7 +319,7 @@ void VelPlayer::RotateOnSlope() {
   engine::RaycastHit hit;
   const bool onTerrain = engine::Physics::Raycast(bounds.center, engine::Vector3::down, hit,
                                                   2.f * bounds.extents.y, terrainLayer) &&
-                         hit.collider && hit.collider->CompareTag("Terrain");
+                         hit.collider && hit.collider->CompareTag(tags::kTerrain);
   if (onTerrain) {
     const engine::Quaternion goal =
         engine::Quaternion::FromToRotation(t.up(), hit.normal) * t.rotation();

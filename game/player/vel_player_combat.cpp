@@ -154,11 +154,19 @@ Enemy* CarcassOf(engine::Collider& other) {
   return object.GetComponentInParent<Enemy>();
 }
 
+/// Whether the cat's body itself reaches `other`. Its sensing spheres (the bite's reach, the
+/// family's follow sphere) sit on the same body and report their own crossings from well away.
+bool BodyReaches(const VelPlayer& cat, const engine::Collider& other) {
+  const auto* body = cat.GetComponent<engine::CapsuleCollider>();
+  return body ? body->bounds().Intersects(other.bounds())
+              : other.bounds().Contains(cat.transform().position());
+}
+
 }  // namespace
 
 void VelPlayer::OnTriggerEnter(engine::Collider& other) {
   if (Enemy* carcass = CarcassOf(other)) {
-    PrepareEatEnemy(*carcass);
+    if (BodyReaches(*this, other)) PrepareEatEnemy(*carcass);
   } else {
     TellSpawnerAboutArea(other, true);
   }
@@ -166,7 +174,8 @@ void VelPlayer::OnTriggerEnter(engine::Collider& other) {
 
 void VelPlayer::OnTriggerStay(engine::Collider& other) {
   // A second carcass becomes the meal as soon as the first is cleared.
-  if (Enemy* carcass = CarcassOf(other)) PrepareEatEnemy(*carcass);
+  Enemy* carcass = CarcassOf(other);
+  if (carcass && BodyReaches(*this, other)) PrepareEatEnemy(*carcass);
 }
 
 void VelPlayer::OnTriggerExit(engine::Collider& other) {
@@ -175,12 +184,11 @@ void VelPlayer::OnTriggerExit(engine::Collider& other) {
     TellSpawnerAboutArea(other, false);
     return;
   }
-  if (!IsOwnedHere()) return;
+  // Only the meal leaving counts: another carcass leaving a sensing sphere changes nothing.
+  if (!IsOwnedHere() || isPickingUpFood || eatingEnemy.Get() != carcass) return;
   EatComplete(false, nullptr, nullptr);
-  if (eatingEnemy && !isPickingUpFood && eatingEnemy == carcass) {
-    ReleaseEatingEnemy();
-    HideFoodButtons(false);
-  }
+  ReleaseEatingEnemy();
+  HideFoodButtons(false);
 }
 
 bool VelPlayer::TellSpawnerAboutArea(engine::Collider& other, bool entering) {

@@ -87,6 +87,8 @@ TEST_F(SessionStatsTest, AMealIsCountedWhenItEndsAndADrinkOnlyWhenItRaisedTheWat
   game::Enemy& rabbit = Creature(game::templates::kRabbit, 2.f);
   runner.Frame();
   Kill(rabbit);
+  // Up to the kill: the meal is offered where the cat's body stands at the carcass.
+  player->transform().SetPosition(rabbit.transform().position() + engine::Vector3{0.f, 0.3f, 0.f});
   Run(0.2);
   ASSERT_TRUE(harness.IsWidgetVisible("eatButton"));
   Apply(InputAction::Hold("eatButton"));

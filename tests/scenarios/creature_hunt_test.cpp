@@ -88,6 +88,8 @@ TEST_P(CreatureHuntTest, AWolfAttacksIsBittenToDeathAndEatenForPointsHungerAndHe
   game::VelSlider& hunger = *ui->hungerSlider;
   hunger.DecrementSliderValue(0.5f);
   const float hungry = hunger.CurrentValue();
+  // The cat steps up to its kill: the meal is offered where its body stands at the carcass.
+  player->transform().SetPosition(wolf.transform().position() + engine::Vector3{0.f, 0.3f, 0.f});
   harness.Step(5);
   ASSERT_EQ(player->eatingEnemy.Get(), &wolf);
   ASSERT_TRUE(harness.IsWidgetVisible("eatButton"));

@@ -15,6 +15,7 @@
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
 #include "game/core/player_spawn_point.h"
+#include "game/core/scene_contract.h"
 #include "game/core/sound_manager.h"
 #include "game/core/ui_controller.h"
 #include "game/core/vel_slider.h"
@@ -24,6 +25,7 @@
 #include "tests/support/session_fixture.h"
 #include "world/scenes/game_play_scene.h"
 #include "world/scenes/scene_contract.h"
+#include "world/templates/creature_templates.h"
 
 namespace {
 
@@ -182,6 +184,35 @@ TEST_F(SinglePlayerTest, AMushroomIsReachedByTheCatsBodyNotItsSensingSpheres) {
   Teleport(at.x + 6.f, at.z);
   EXPECT_FALSE(harness.IsWidgetVisible("eatButton")) << "a meal offered from 6 units away";
   Teleport(at.x, at.z);
+  EXPECT_TRUE(harness.IsWidgetVisible("eatButton"));
+}
+
+// A carcass becomes the meal when the cat's body stands at it; its sensing spheres reach it
+// from 8 units away, and a second carcass leaving them must not take the buttons from the meal.
+TEST_F(SinglePlayerTest, ACarcassIsTheMealOnlyWhereTheCatsBodyStands) {
+  Enter();
+  Teleport(0.f, 0.f);
+  const engine::Vector3 cat = player->transform().position();
+  const auto carcassAt = [&](float dx) {
+    const float x = cat.x + dx, z = cat.z + 0.5f;
+    engine::GameObject* go = world::BuildCreature(harness.scene(), game::templates::kFawn,
+                                                  {x, world::TerrainHeight(x, z) + 0.5f, z}, true);
+    go->GetComponent<game::Enemy>()->isDeadAtStart = true;
+    harness.Step(10);
+    return go->GetComponent<game::Enemy>();
+  };
+  game::Enemy* far = carcassAt(5.f);
+  EXPECT_EQ(far->gameObject().tag, game::tags::kEatEnemy);
+  EXPECT_EQ(player->eatingEnemy.Get(), nullptr) << "a meal offered from 5 units away";
+  EXPECT_FALSE(harness.IsWidgetVisible("eatButton"));
+
+  game::Enemy* near = carcassAt(0.f);
+  EXPECT_EQ(player->eatingEnemy.Get(), near);
+  ASSERT_TRUE(harness.IsWidgetVisible("eatButton"));
+  // The far one leaves the follow sphere: the meal at the cat's feet keeps its buttons.
+  far->transform().SetPosition(far->transform().position() + engine::Vector3{30.f, 0.f, 0.f});
+  harness.Step(5);
+  EXPECT_EQ(player->eatingEnemy.Get(), near);
   EXPECT_TRUE(harness.IsWidgetVisible("eatButton"));
 }
 

@@ -22,6 +22,7 @@
 #include "game/core/sound_manager.h"
 #include "game/core/ui_controller.h"
 #include "game/core/vel_slider.h"
+#include "game/player/player_actions.h"
 #include "game/player/survival_meters.h"
 #include "game/player/vel_player.h"
 
@@ -192,21 +193,41 @@ void UIController::InvincibilityPressed() {
   UpdateGameUI();
 }
 
+namespace {
+
+/// The cat that a thrown cast pressed now would really release from: alive, with its action
+/// code, and not still waiting to release the last one (a second press then would spend a
+/// charge for nothing). Otherwise the press is refused and no charge is spent.
+VelPlayer* ThrowingCat() {
+  VelPlayer* p = SessionPlayer();
+  if (!p || p->State() == Constants::kPlayerDead) return nullptr;
+  const auto* actions = p->GetComponent<PlayerActions>();
+  return actions && !actions->IsThrowPending() ? p : nullptr;
+}
+
+}  // namespace
+
 void UIController::IceBallPressed() {
+  VelPlayer* p = ThrowingCat();
+  if (!p) return;
   Controller::UpdateIceBalls(-1);
-  if (auto* p = SessionPlayer()) p->ThrowIceBall();
+  p->ThrowIceBall();
   UpdateGameUI();
 }
 
 void UIController::FireballPressed() {
+  VelPlayer* p = ThrowingCat();
+  if (!p) return;
   Controller::UpdateFireballs(-1);
-  if (auto* p = SessionPlayer()) p->ThrowFireball();
+  p->ThrowFireball();
   UpdateGameUI();
 }
 
 void UIController::LighteningPressed() {
+  VelPlayer* p = ThrowingCat();
+  if (!p) return;
   Controller::UpdateLightenings(-1);
-  if (auto* p = SessionPlayer()) p->ApplyThunderbolt();
+  p->ApplyThunderbolt();
   UpdateGameUI();
 }
 

@@ -200,6 +200,13 @@ void PlayerActions::ListenForThrow(Throw which, void (PlayerActions::*handler)()
   subscription = model->onThrow.Add([this, handler] { (this->*handler)(); }, this);
 }
 
+bool PlayerActions::IsThrowPending() const {
+  for (const engine::Subscription& s : throwSubscriptions_) {
+    if (s) return true;
+  }
+  return false;
+}
+
 void PlayerActions::StopListening(Throw which) {
   engine::Subscription& subscription = throwSubscriptions_[static_cast<int>(which)];
   VelPlayer* p = player.Get();

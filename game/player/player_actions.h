@@ -51,6 +51,9 @@ class PlayerActions : public engine::Behaviour {
   void MagicLightening(int32_t damageValue);
   void MagicFireBall(int32_t damageValue);
   void MagicFrostBall(int32_t damageValue);
+  /// Whether a thrown cast (fireball, ice ball, lightning) waits for the model's throw moment.
+  /// A second cast pressed meanwhile would have nothing to release, so it is refused.
+  bool IsThrowPending() const;
   // The throw-moment handlers.
   void ApplyThunderEffect();
   void ReleaseBall();

@@ -161,5 +161,36 @@ TEST_F(MagicTest, ABallWithoutDamageReportsNothingAndADeadCatCastsNothing) {
   EXPECT_EQ(CountNamed("ElectricityPropeller"), 0);
 }
 
+// A second press of a thrown cast before the first is released would spend a charge for
+// nothing: it is refused and keeps the charge; once the throw is out the next press casts.
+TEST_F(MagicTest, ASecondPressBeforeTheThrowIsRefusedWithoutSpendingACharge) {
+  struct Case {
+    const char* button;
+    const char* made;  // what each released cast leaves in the scene
+    int32_t (*charges)();
+  };
+  const Case cases[] = {
+      {"fireballButton", "Fireball", &Controller::GetFireballs},
+      {"iceBallButton", "Iceball", &Controller::GetIceBalls},
+      {"lighteningButton", "ElectricityPropeller", &Controller::GetLightenings},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    GrantCharges();
+    const int32_t before = c.charges();
+    const int madeBefore = CountNamed(c.made);
+    ASSERT_TRUE(harness.PressWidget(c.button));
+    harness.Advance(0.1);
+    ASSERT_TRUE(harness.PressWidget(c.button));
+    EXPECT_EQ(c.charges(), before - 1) << "the second press spent a charge";
+    harness.Advance(0.6);
+    EXPECT_EQ(CountNamed(c.made), madeBefore + 1);
+    harness.Advance(1.0);  // back from the cast
+    ASSERT_TRUE(harness.PressWidget(c.button));
+    EXPECT_EQ(c.charges(), before - 2);
+    harness.Advance(8.0);  // the second one out and gone
+  }
+}
+
 }  // namespace
 }  // namespace game

@@ -238,6 +238,7 @@ void UIController::ShowRewardedVideo() {
       ui->ShowPopup("Video Complete.\nYou earned " + std::to_string(reward) + ".", hide);
       ui->UpdateMenuUI();
       ui->UpdateGameplayLevel();
+      ui->UpdateGameplayCurrencyText(reward);
     });
   });
 }

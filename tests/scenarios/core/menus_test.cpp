@@ -357,6 +357,10 @@ TEST_F(MenusTest, RewardedVideoGivesPointsOnlyWhenTheServiceAllowsIt) {
   EXPECT_TRUE(PopupSays("Video Complete.\nYou earned 500."));
   EXPECT_EQ(harness.ReadText("adventurePointsText"), "1,500");
   EXPECT_EQ(harness.ReadText("designAdventurePointsText"), "POINTS: 1,500");
+  // The HUD's level read-out follows the reward at once, as after any other reward.
+  EXPECT_EQ(harness.ReadText("currencyText"),
+            std::to_string(Controller::GetTotalCurrency()) + "/" +
+                std::to_string(Controller::GetLevel() * Controller::kLevelIncrementScore));
 }
 
 TEST_F(MenusTest, MapPageShowsTheFullMapAndTheMenuButtonReturnsToIt) {

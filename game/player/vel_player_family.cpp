@@ -11,8 +11,10 @@
 #include "engine/math/mathf.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "game/core/game_controller.h"
 #include "game/core/scene_contract.h"
 #include "game/creatures/enemy.h"
+#include "game/creatures/enemy_generator.h"
 #include "game/family/family_member.h"
 #include "game/player/player_model.h"
 #include "game/player/vel_player.h"
@@ -108,10 +110,13 @@ void VelPlayer::CheckForEnablingCallButton() {
 }
 
 void VelPlayer::CheckForNearbyEnemies() {
+  // The spawner keeps every creature in play, the hand-placed ones too.
   const engine::Vector3 own = transform().position();
-  for (Enemy* enemy : engine::Runtime::Get().scene().FindObjectsOfType<Enemy>()) {
-    if (!enemy->IsProvoked()) continue;
-    if (engine::Vector3::Distance(own, enemy->transform().position()) < sphereRadius) return;
+  GameController* session = Session();
+  if (const EnemyGenerator* spawner = session ? session->enemyGenerator.Get() : nullptr) {
+    for (Enemy* enemy : spawner->GetProvokedEnemies()) {
+      if (engine::Vector3::Distance(own, enemy->transform().position()) < sphereRadius) return;
+    }
   }
   if (UIController* hud = Hud()) hud->DisableCallButton();
 }

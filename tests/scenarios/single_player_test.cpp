@@ -216,6 +216,32 @@ TEST_F(SinglePlayerTest, ACarcassIsTheMealOnlyWhereTheCatsBodyStands) {
   EXPECT_TRUE(harness.IsWidgetVisible("eatButton"));
 }
 
+// The call for help stays offered while a provoked creature of the spawner's (hand-placed ones
+// register there too) is near; a creature the spawner does not hold does not count.
+TEST_F(SinglePlayerTest, TheCallButtonFollowsTheSpawnersProvokedCreatures) {
+  Enter();
+  const engine::Vector3 at = player->transform().position() + player->transform().forward() * 4.f +
+                             engine::Vector3{0.f, 1.f, 0.f};
+  const auto provoked = [&](bool handPlaced) {
+    engine::GameObject* go =
+        world::BuildCreature(harness.scene(), game::templates::kWolf, at, handPlaced);
+    harness.Step(2);
+    auto* e = go->GetComponent<game::Enemy>();
+    e->SetState(Constants::kEnemyRunning);
+    return e;
+  };
+  game::Enemy* stray = provoked(false);
+  ui->EnableCallButton();
+  player->CheckForNearbyEnemies();
+  EXPECT_FALSE(harness.IsWidgetVisible("callButton")) << "a creature outside the spawner counted";
+  stray->SetState(Constants::kEnemyIdle);
+
+  provoked(true);
+  ui->EnableCallButton();
+  player->CheckForNearbyEnemies();
+  EXPECT_TRUE(harness.IsWidgetVisible("callButton"));
+}
+
 TEST_F(SinglePlayerTest, AnEmptyHealthBarKillsTheCatOnceAndEndsTheSession) {
   Enter();
   ui->ReduceHealth(100000.f);

@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/runtime.h"
+#include "engine/math/bounds.h"
 
 namespace engine {
 
@@ -40,6 +41,9 @@ class VisibilitySystem final : public RuntimeSystem {
   void Add(Camera& camera);
   void Remove(Camera& camera);
   void Deliver();
+  /// The renderer's box or flag changed: its entry is refreshed at the next pass.
+  void MarkDirty(Renderer& renderer);
+  void Refresh(int index);
 
   struct Change {
     Ref<GameObject> object;
@@ -47,8 +51,14 @@ class VisibilitySystem final : public RuntimeSystem {
   };
 
   std::vector<Renderer*> renderers_;  // non-owning; each removes itself before it dies
-  std::vector<Camera*> cameras_;      // likewise
-  std::vector<Change> pending_;       // in the order the changes happened
+  // Per renderer, beside renderers_: the world box as of its last move and the enabled flag,
+  // kept flat so the pass over every renderer touches only these.
+  std::vector<Bounds> boxes_;
+  std::vector<char> enabled_;
+  std::vector<Renderer*> dirty_;   // boxes or flags to refresh at the next pass
+  std::vector<Component*> moved_;  // scratch for the scene's moved list
+  std::vector<Camera*> cameras_;   // likewise
+  std::vector<Change> pending_;    // in the order the changes happened
 };
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class Behaviour;
 class Scene;
 
 /// A scene object: name, tag, layer, active flag, a Transform and components it owns.
@@ -51,6 +52,9 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponentInParent() const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  /// The behaviours among components(), in the same order: for systems that deliver hooks
+  /// (contacts, visibility) without a type test per component and event.
+  const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
 
   void SetActive(bool active);
   bool activeSelf() const { return activeSelf_; }
@@ -64,6 +68,7 @@ class GameObject final : public Object {
   Scene* scene_;
   Transform* transform_ = nullptr;  // owned by components_[0]
   std::vector<std::unique_ptr<Component>> components_;
+  std::vector<Behaviour*> behaviours_;  // the behaviours of components_, in its order
   uint64_t creationIndex_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;

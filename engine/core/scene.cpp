@@ -397,6 +397,7 @@ void Scene::DestroyComponentNow(Component& c) {
   if (it == go.components_.end()) return;
   c.token_->alive = false;
   graveyard_.push_back(std::move(*it));  // freed at the end of the frame
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) std::erase(go.behaviours_, b);
   go.components_.erase(it);
   needsCompaction_ = true;
 }

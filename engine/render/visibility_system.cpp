@@ -125,7 +125,7 @@ void VisibilitySystem::Deliver() {
     GameObject* go = change.object.Get();
     if (!go || go->IsDestroying()) continue;
     std::vector<Ref<Behaviour>> targets;
-    for (Behaviour* b : go->GetComponents<Behaviour>()) targets.emplace_back(b);
+    for (Behaviour* b : go->behaviours()) targets.emplace_back(b);
     for (const Ref<Behaviour>& ref : targets) {
       Behaviour* b = ref.Get();
       if (!b || b->IsDestroying()) continue;

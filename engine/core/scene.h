@@ -47,6 +47,8 @@ class Scene {
   /// world pose changed since the last call, each once, in the order of the first change;
   /// `into` is cleared first (its storage is reused).
   void TakeMoved(int channel, std::vector<Component*>& into);
+  /// What TakeMoved would give now, left in place.
+  const std::vector<Component*>& Moved(int channel) const { return moved_[channel]; }
 
   /// Components of type T that listed themselves (lights, bars, map markers): what
   /// FindObjectsOfType<T>() gives, on active objects and not being destroyed, in the order of

@@ -109,7 +109,7 @@ void VelPlayer::CheckForEnablingCallButton() {
 
 void VelPlayer::CheckForNearbyEnemies() {
   const engine::Vector3 own = transform().position();
-  for (Enemy* enemy : engine::Runtime::Get().scene().FindObjectsOfType<Enemy>()) {
+  for (Enemy* enemy : engine::Runtime::Get().scene().Listed<Enemy>()) {
     if (!enemy->IsProvoked()) continue;
     if (engine::Vector3::Distance(own, enemy->transform().position()) < sphereRadius) return;
   }

@@ -1,11 +1,15 @@
 // One frame of the single-player game scene with many creatures in play: fixed steps, the
 // creatures' sensing, steering and physics, the spawner's timer, the visibility pass and every
 // behaviour's hooks. A tenth of the creatures are fleeing from the cat; the rest idle, waking
-// when a camera sees them.
+// when a camera sees them. Also the cost of placing 800 creatures at once in the running game
+// scene, as a herd or an invasion does.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
@@ -101,6 +105,33 @@ BENCHMARK(CreatureFrame)
     ->Arg(800)
     ->Iterations(600)
     ->Unit(benchmark::kMicrosecond);
+
+// 800 creatures of every kind built in one frame around the cat, and that frame (their Awake
+// and Start): the figure is the wall time of both, on a game scene loaded anew each time.
+void SpawnCreatures(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const std::vector<std::string_view> kinds = world::CreatureTemplatePaths();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto scene = std::make_unique<CreatureScene>(0);
+    game::VelPlayer* cat = game::GameController::SharedController()->player.Get();
+    const engine::Vector3 centre = cat ? cat->transform().position() : engine::Vector3::zero;
+    state.ResumeTiming();
+    for (int i = 0; i < count; ++i) {
+      const float r = 6.f + 80.f * std::sqrt(static_cast<float>(i) / static_cast<float>(count));
+      const float a = 2.39996f * static_cast<float>(i);
+      const float x = centre.x + r * std::cos(a);
+      const float z = centre.z + r * std::sin(a);
+      world::BuildCreature(scene->runtime->scene(), kinds[static_cast<size_t>(i) % kinds.size()],
+                           {x, world::TerrainHeight(x, z), z}, true);
+    }
+    scene->runtime->Frame(kFrame);
+    state.PauseTiming();
+    scene.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(SpawnCreatures)->Arg(800)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

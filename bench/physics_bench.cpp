@@ -1,9 +1,12 @@
 // 200 capsules on a heightfield, half of them walking (velocity set every step), with 200
 // raycasts and 50 sphere overlaps per step. Our whole physics step is weighed against the bare
 // simulation step of the same world in the same run; the layer should add at most 25 %.
+// The game-shaped meadow adds what the game's world has around its creatures: 1,000 still
+// colliders (trees, rocks, walls) and 200 still triggers (water, areas, pick-ups).
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/math/random.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/physics.h"
@@ -30,6 +34,8 @@ constexpr int kOverlaps = 50;
 constexpr int kSamples = 129;       // per side
 constexpr float kSpacing = 1.f;     // metres between samples
 constexpr float kWalkSpeed = 1.5f;  // m/s
+constexpr int kStill = 1000;
+constexpr int kTriggers = 200;
 
 /// Listens to its contacts, as a creature's script would.
 class Creature : public engine::Behaviour {
@@ -41,7 +47,7 @@ class Creature : public engine::Behaviour {
 
 class Meadow {
  public:
-  Meadow() {
+  explicit Meadow(bool gameShaped = false) {
     std::vector<float> heights(kSamples * kSamples);
     for (int z = 0; z < kSamples; ++z) {
       for (int x = 0; x < kSamples; ++x) {
@@ -67,6 +73,7 @@ class Meadow {
       go.AddComponent<Creature>();
       if (i % 2 == 0) walkers_.push_back(&body);
     }
+    if (gameShaped) AddStillColliders();
     engine::Random random(7);
     for (int i = 0; i < kRays + kOverlaps; ++i) {
       probes_.push_back({random.Range(5.f, 120.f), 20.f, random.Range(5.f, 120.f)});
@@ -111,6 +118,22 @@ class Meadow {
   engine::PhysicsWorld& world() { return engine::PhysicsWorld::Get(); }
 
  private:
+  // On a jittered lattice over the meadow, so creatures brush past some of them.
+  void AddStillColliders() {
+    engine::Random random(11);
+    auto place = [&](const char* name, bool trigger, Vector3 size) {
+      const float x = random.Range(2.f, 126.f);
+      const float z = random.Range(2.f, 126.f);
+      engine::GameObject& go = runtime_.scene().CreateObject(name);
+      go.transform().SetPosition({x, terrain_->SampleHeight(x, z) + size.y * 0.5f, z});
+      auto& box = go.AddComponent<engine::BoxCollider>();
+      box.SetSize(size);
+      box.SetIsTrigger(trigger);
+    };
+    for (int i = 0; i < kStill; ++i) place("tree", false, {0.6f, 4.f, 0.6f});
+    for (int i = 0; i < kTriggers; ++i) place("area", true, {3.f, 2.f, 3.f});
+  }
+
   engine::Runtime runtime_;
   engine::TerrainCollider* terrain_ = nullptr;
   std::vector<engine::Rigidbody*> walkers_;
@@ -150,6 +173,30 @@ void BM_FullStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FullStep)->Unit(benchmark::kMicrosecond);
+
+// The game-shaped meadow: the bare simulation step and our whole step taken in turns on the
+// same world, so both see the same contacts; the figure is their ratio.
+void BM_GameSceneLayerOverBullet(benchmark::State& state) {
+  Meadow meadow(true);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration bullet{};
+  Clock::duration layer{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    meadow.SimulateOnly();
+    const auto t1 = Clock::now();
+    meadow.Step();
+    const auto t2 = Clock::now();
+    bullet += t1 - t0;
+    layer += t2 - t1;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["bullet_us"] = std::chrono::duration<double, std::micro>(bullet).count() / n;
+  state.counters["layer_us"] = std::chrono::duration<double, std::micro>(layer).count() / n;
+  state.counters["layer_over_bullet"] =
+      std::chrono::duration<double>(layer).count() / std::chrono::duration<double>(bullet).count();
+}
+BENCHMARK(BM_GameSceneLayerOverBullet)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

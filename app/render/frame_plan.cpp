@@ -42,7 +42,7 @@ void FindLight(engine::Scene& scene, FramePlan& plan) {
   plan.lightColor = plan.sky.sunColor;
   plan.lightIntensity = 1.f;
   plan.shadow = {};
-  for (engine::Light* light : scene.FindObjectsOfType<engine::Light>()) {
+  for (engine::Light* light : scene.Listed<engine::Light>()) {
     if (!light->enabled() || light->type != engine::LightType::kDirectional) continue;
     // The light shines along its forward; shading wants the way back to it.
     plan.lightDirection = -light->transform().forward();
@@ -168,7 +168,7 @@ void AddParticles(const engine::Camera& camera, FramePlan& plan) {
 
 void AddBars(engine::Scene& scene, const engine::Camera& camera, FramePlan& plan) {
   const engine::Frustum frustum = camera.CalculateFrustum();
-  for (const engine::BarWidget* bar : scene.FindObjectsOfType<engine::BarWidget>()) {
+  for (const engine::BarWidget* bar : scene.Listed<engine::BarWidget>()) {
     if (!bar->enabled() || !Drawn(camera, bar->gameObject())) continue;
     const engine::Transform& t = bar->transform();
     const Vector3 centre = t.position();

@@ -19,6 +19,39 @@ AudioClip::AudioClip(Key, std::string name, std::vector<float> samples, int samp
       sampleRate_(sampleRate),
       length_(static_cast<float>(static_cast<double>(samples_.size()) / sampleRate)) {}
 
+AudioClip::AudioClip(Key, std::string name, std::function<std::vector<float>()> make,
+                     int sampleRate)
+    : name_(std::move(name)), make_(std::move(make)), sampleRate_(sampleRate), state_(kWaiting) {}
+
+std::shared_ptr<const AudioClip> AudioClip::CreateDeferred(std::string name,
+                                                           std::function<std::vector<float>()> make,
+                                                           int sampleRate) {
+  ENGINE_FAIL_COND_MSG(sampleRate <= 0 || !make, "AudioClip",
+                       "clip \"" + name + "\" needs a sample rate > 0 and a maker", nullptr);
+  return std::make_shared<const AudioClip>(Key{}, std::move(name), std::move(make), sampleRate);
+}
+
+void AudioClip::Prepare() const {
+  if (state_.load(std::memory_order_acquire) == kWaiting) Make(false);
+}
+
+void AudioClip::Make(bool wait) const {
+  int expected = kWaiting;
+  if (state_.compare_exchange_strong(expected, kMaking, std::memory_order_acquire)) {
+    samples_ = make_();
+    make_ = nullptr;
+    length_ = static_cast<float>(static_cast<double>(samples_.size()) / sampleRate_);
+    state_.store(kReady, std::memory_order_release);
+    state_.notify_all();
+    return;
+  }
+  if (!wait) return;
+  while (expected != kReady) {
+    state_.wait(expected, std::memory_order_acquire);
+    expected = state_.load(std::memory_order_acquire);
+  }
+}
+
 std::shared_ptr<const AudioClip> AudioClip::Create(std::string name, std::vector<float> samples,
                                                    int sampleRate) {
   ENGINE_FAIL_COND_MSG(sampleRate <= 0, "AudioClip",
@@ -27,6 +60,7 @@ std::shared_ptr<const AudioClip> AudioClip::Create(std::string name, std::vector
 }
 
 float AudioClip::SampleAt(double index, bool wrap) const {
+  Ready();
   const auto count = static_cast<double>(samples_.size());
   if (samples_.empty() || !(index >= 0.0) || index >= count) return 0.f;
   const auto i = static_cast<size_t>(index);

@@ -1,5 +1,6 @@
 #include "engine/core/game_object.h"
 
+#include "engine/core/behaviour.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 
@@ -36,6 +37,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.gameObject_ = this;
   components_.push_back(std::move(component));
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
   scene_->OnComponentAttached(c);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,7 +15,34 @@
 
 namespace engine {
 
+class Behaviour;
 class Scene;
+
+/// An object's layer index, read and written as an int. A write that changes it moves a
+/// revision shared by every object, so a system that keeps layers (the physics world) looks
+/// at them again only after some layer changed.
+class LayerIndex {
+ public:
+  LayerIndex() = default;
+  LayerIndex(int value) : value_(value) {}  // NOLINT: reads and writes as an int
+  LayerIndex(const LayerIndex& other) : value_(other.value_) {}
+  LayerIndex& operator=(int value) {
+    if (value != value_) {
+      value_ = value;
+      revision_.fetch_add(1, std::memory_order_relaxed);
+    }
+    return *this;
+  }
+  LayerIndex& operator=(const LayerIndex& other) { return *this = other.value_; }
+  operator int() const { return value_; }  // NOLINT: reads as an int
+
+  /// Moves on with every change of any object's layer.
+  static uint64_t revision() { return revision_.load(std::memory_order_relaxed); }
+
+ private:
+  int value_ = 0;
+  static inline std::atomic<uint64_t> revision_{0};
+};
 
 /// A scene object: name, tag, layer, active flag, a Transform and components it owns.
 class GameObject final : public Object {
@@ -32,7 +60,7 @@ class GameObject final : public Object {
   static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
   std::string tag = "Untagged";
-  int layer = 0;  // 0..31, see LayerMask
+  LayerIndex layer;  // 0..31, see LayerMask
 
   Transform& transform() const { return *transform_; }
   Scene& scene() const { return *scene_; }
@@ -51,6 +79,9 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponentInParent() const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  /// The behaviours among components(), in the same order: for systems that deliver hooks
+  /// (contacts, visibility) without a type test per component and event.
+  const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
 
   void SetActive(bool active);
   bool activeSelf() const { return activeSelf_; }
@@ -64,6 +95,7 @@ class GameObject final : public Object {
   Scene* scene_;
   Transform* transform_ = nullptr;  // owned by components_[0]
   std::vector<std::unique_ptr<Component>> components_;
+  std::vector<Behaviour*> behaviours_;  // the behaviours of components_, in its order
   uint64_t creationIndex_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;

@@ -1,6 +1,7 @@
 #include "engine/core/runtime.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -72,6 +73,12 @@ void Runtime::AddSystem(std::unique_ptr<RuntimeSystem> system) {
   auto at = std::find_if(systems_.begin(), systems_.end(),
                          [order](const auto& s) { return s->order() > order; });
   systems_.insert(at, std::move(system));
+  systemsByType_.clear();  // a new system may come first for some type
+}
+
+size_t Runtime::NextSystemTypeId() {
+  static std::atomic<size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Runtime::Frame(double realDeltaSeconds) {

@@ -85,8 +85,18 @@ class Runtime {
   void AddSystem(std::unique_ptr<RuntimeSystem> system);
   template <class T>
   T* GetSystem() const {
+    // Asked many times a frame (every query asks for the physics world): found once, then
+    // kept by type.
+    const size_t id = SystemTypeId<T>();
+    if (id < systemsByType_.size() && systemsByType_[id]) {
+      return static_cast<T*>(systemsByType_[id]);
+    }
     for (const auto& s : systems_) {
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+      if (auto* t = dynamic_cast<T*>(s.get())) {
+        if (id >= systemsByType_.size()) systemsByType_.resize(id + 1, nullptr);
+        systemsByType_[id] = t;
+        return t;
+      }
     }
     return nullptr;
   }
@@ -110,6 +120,13 @@ class Runtime {
   std::unique_ptr<SceneManager> sceneManager_;
   std::vector<RuntimeSystem*> SystemsSnapshot() const;
   std::vector<std::unique_ptr<RuntimeSystem>> systems_;
+  static size_t NextSystemTypeId();
+  template <class T>
+  static size_t SystemTypeId() {
+    static const size_t id = NextSystemTypeId();
+    return id;
+  }
+  mutable std::vector<RuntimeSystem*> systemsByType_;  // by SystemTypeId; null until found
 };
 
 }  // namespace engine

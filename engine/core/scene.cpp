@@ -1,6 +1,7 @@
 #include "engine/core/scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_set>
 
 #include "engine/core/log.h"
@@ -270,6 +271,49 @@ void Scene::BroadcastApplicationPause(bool paused) {
   ForEachUpdatable([paused](Behaviour& b) { b.OnApplicationPause(paused); });
 }
 
+// [SECTION] Moved and listed components
+
+void Scene::TakeMoved(int channel, std::vector<Component*>& into) {
+  into.clear();
+  into.swap(moved_[channel]);
+  for (Component* c : into) c->transform().Heard(*c, channel);
+}
+
+size_t Scene::NextListId() {
+  static std::atomic<size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::vector<Component*>& Scene::ListOf(size_t id) {
+  if (id >= lists_.size()) lists_.resize(id + 1);
+  return lists_[id];
+}
+
+const std::vector<Component*>* Scene::FindList(size_t id) const {
+  return id < lists_.size() ? &lists_[id] : nullptr;
+}
+
+bool Scene::Counts(const Component& c) {
+  const GameObject& go = c.gameObject();
+  return c.IsAlive() && !c.IsDestroying() && go.IsAlive() && !go.IsDestroying() &&
+         go.activeInHierarchy_;
+}
+
+void Scene::EnlistComponent(size_t id, Component& component) {
+  std::vector<Component*>& list = ListOf(id);
+  if (std::find(list.begin(), list.end(), &component) != list.end()) return;
+  // After every entry of an object created no later: creation order, then listing order.
+  const uint64_t index = component.gameObject().creationIndex();
+  auto at = std::upper_bound(list.begin(), list.end(), index, [](uint64_t i, const Component* c) {
+    return i < c->gameObject().creationIndex();
+  });
+  list.insert(at, &component);
+}
+
+void Scene::DelistComponent(size_t id, Component& component) {
+  if (id < lists_.size()) std::erase(lists_[id], &component);
+}
+
 // [SECTION] Destruction
 
 void Scene::Destroy(Object& object, float delay) {
@@ -353,6 +397,7 @@ void Scene::DestroyComponentNow(Component& c) {
   if (it == go.components_.end()) return;
   c.token_->alive = false;
   graveyard_.push_back(std::move(*it));  // freed at the end of the frame
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) std::erase(go.behaviours_, b);
   go.components_.erase(it);
   needsCompaction_ = true;
 }

@@ -43,6 +43,27 @@ class Scene {
   size_t objectCount() const { return objects_.size(); }
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
+  /// The components that watch their transform on `channel` (Transform::Watch) and whose
+  /// world pose changed since the last call, each once, in the order of the first change;
+  /// `into` is cleared first (its storage is reused).
+  void TakeMoved(int channel, std::vector<Component*>& into);
+  /// What TakeMoved would give now, left in place.
+  const std::vector<Component*>& Moved(int channel) const { return moved_[channel]; }
+
+  /// Components of type T that listed themselves (lights, bars, map markers): what
+  /// FindObjectsOfType<T>() gives, on active objects and not being destroyed, in the order of
+  /// their objects' creation, without walking the scene. A type lists itself with Enlist when
+  /// it joins the world and Delist when it leaves.
+  template <class T>
+  std::vector<T*> Listed() const;
+  /// The first of Listed<T>(), or null.
+  template <class T>
+  T* FirstListed() const;
+  template <class T>
+  void Enlist(T& component);
+  template <class T>
+  void Delist(T& component);
+
   /// While a batch is open, new objects and components wait; when the batch ends, its objects
   /// get Awake and OnEnable, parents before children, in creation order.
   class Batch {
@@ -94,6 +115,22 @@ class Scene {
   template <class Fn>
   void ForEachUpdatable(Fn&& fn);
 
+  // One list per listed type, kept in object creation order; a type's slot is its list id.
+  static size_t NextListId();
+  template <class T>
+  static size_t ListId() {
+    static const size_t id = NextListId();
+    return id;
+  }
+  std::vector<Component*>& ListOf(size_t id);
+  const std::vector<Component*>* FindList(size_t id) const;
+  static bool Counts(const Component& component);
+  void EnlistComponent(size_t id, Component& component);
+  void DelistComponent(size_t id, Component& component);
+  std::vector<std::vector<Component*>> lists_;
+  std::vector<Component*>& MovedList(int channel) { return moved_[channel]; }
+  std::vector<Component*> moved_[move_channel::kCount];
+
   Runtime& runtime_;
   std::string name_;
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
@@ -112,6 +149,37 @@ class Scene {
   bool needsCompaction_ = false;
   uint64_t nextCreationIndex_ = 0;
 };
+
+template <class T>
+std::vector<T*> Scene::Listed() const {
+  std::vector<T*> out;
+  if (const std::vector<Component*>* list = FindList(ListId<T>())) {
+    for (Component* c : *list) {
+      if (Counts(*c)) out.push_back(static_cast<T*>(c));
+    }
+  }
+  return out;
+}
+
+template <class T>
+T* Scene::FirstListed() const {
+  if (const std::vector<Component*>* list = FindList(ListId<T>())) {
+    for (Component* c : *list) {
+      if (Counts(*c)) return static_cast<T*>(c);
+    }
+  }
+  return nullptr;
+}
+
+template <class T>
+void Scene::Enlist(T& component) {
+  EnlistComponent(ListId<T>(), component);
+}
+
+template <class T>
+void Scene::Delist(T& component) {
+  DelistComponent(ListId<T>(), component);
+}
 
 template <class T>
 T* Scene::FindObjectOfType(bool includeInactive) const {

@@ -126,7 +126,45 @@ void Transform::Touch() { Stamp(nextStamp_.fetch_add(1, std::memory_order_relaxe
 
 void Transform::Stamp(uint64_t stamp) {
   stamp_ = stamp;
+  if (anyUnqueued_) QueueWatchers();
   for (Transform* child : children_) child->Stamp(stamp);
+}
+
+void Transform::QueueWatchers() {
+  anyUnqueued_ = false;
+  Scene& scene = gameObject().scene();
+  for (Watcher& w : watchers_) {
+    if (w.queued) continue;
+    w.queued = true;
+    scene.MovedList(w.channel).push_back(w.component);
+  }
+}
+
+void Transform::Watch(Component& watcher, int channel) {
+  for (const Watcher& w : watchers_) {
+    if (w.component == &watcher && w.channel == channel) return;
+  }
+  watchers_.push_back({&watcher, channel, false});
+  anyUnqueued_ = true;
+}
+
+void Transform::Unwatch(Component& watcher, int channel) {
+  for (size_t i = 0; i < watchers_.size(); ++i) {
+    const Watcher w = watchers_[i];
+    if (w.component != &watcher || w.channel != channel) continue;
+    if (w.queued) std::erase(gameObject().scene().MovedList(channel), &watcher);
+    watchers_.erase(watchers_.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
+}
+
+void Transform::Heard(Component& watcher, int channel) {
+  for (Watcher& w : watchers_) {
+    if (w.component == &watcher && w.channel == channel) {
+      w.queued = false;
+      anyUnqueued_ = true;
+    }
+  }
 }
 
 Vector3 Transform::position() const {

@@ -12,6 +12,13 @@ namespace engine {
 
 enum class Space { kWorld, kSelf };
 
+/// Channels of the scene's moved lists, one per system that follows poses.
+namespace move_channel {
+inline constexpr int kRender = 0;
+inline constexpr int kPhysics = 1;
+inline constexpr int kCount = 2;
+}  // namespace move_channel
+
 /// Pose of a GameObject: local position, rotation and scale relative to the parent, and the
 /// ordered children. World values are computed from the parent chain.
 class Transform final : public Component {
@@ -54,6 +61,14 @@ class Transform final : public Component {
   uint64_t poseStamp() const { return stamp_; }
   void SetPositionAndRotation(Vector3 p, Quaternion q);
 
+  /// A system that keeps world data of components (boxes of renderers) asks to hear of every
+  /// change of this transform's world pose: from then on, each change puts `watcher` once on
+  /// the scene's moved list of `channel` (see Scene::TakeMoved), so the system's work follows
+  /// what moves rather than what exists. `watcher` is a component of this transform's object.
+  /// Unwatch before the component goes; it also takes the component off a list it waits on.
+  void Watch(Component& watcher, int channel);
+  void Unwatch(Component& watcher, int channel);
+
   Vector3 forward() const { return rotation() * Vector3::forward; }
   Vector3 right() const { return rotation() * Vector3::right; }
   Vector3 up() const { return rotation() * Vector3::up; }
@@ -87,6 +102,17 @@ class Transform final : public Component {
   /// transform and everything under it (their world poses changed with it).
   void Touch();
   void Stamp(uint64_t stamp);
+  void QueueWatchers();
+  /// `watcher` was taken off its moved list: the next change queues it again.
+  void Heard(Component& watcher, int channel);
+
+  struct Watcher {
+    Component* component;
+    int channel;
+    bool queued;  // on the scene's moved list of its channel
+  };
+  std::vector<Watcher> watchers_;
+  bool anyUnqueued_ = false;  // some watcher is not on its list yet
 
   // Shared by every transform so stamps never repeat, whichever object a cache belonged to;
   // atomic because a server may run rooms on threads of their own.

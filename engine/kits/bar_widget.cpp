@@ -3,12 +3,18 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/math/mathf.h"
 #include "engine/render/camera.h"
 
 namespace engine {
+
+void BarWidget::Awake() { gameObject().scene().Enlist(*this); }
+
+void BarWidget::OnDestroy() { gameObject().scene().Delist(*this); }
 
 void BarWidget::SetRange(float min, float max) {
   ENGINE_FAIL_COND_MSG(

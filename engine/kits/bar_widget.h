@@ -22,6 +22,10 @@ class BarWidget final : public Behaviour {
   /// Where the value sits in the range, 0..1.
   float normalized() const;
 
+  // Listed in the scene from Awake to OnDestroy, so the renderer finds the bars without a
+  // search.
+  void Awake() override;
+  void OnDestroy() override;
   void LateUpdate() override;
 
  private:

@@ -14,9 +14,13 @@ Transform& MapItem::targetTransform() const {
 
 Vector3 MapItem::worldPosition() const { return targetTransform().position() + offset; }
 
+// Listed in the scene from Awake to OnDestroy: a minimap that starts later takes in every
+// marker there is, and a marker finds the minimap, without a search of the scene.
+void MapItem::Awake() { gameObject().scene().Enlist(*this); }
+
 void MapItem::Start() {
   if (miniMap_) return;
-  if (MiniMap* map = gameObject().scene().FindObjectOfType<MiniMap>()) map->Register(*this);
+  if (MiniMap* map = gameObject().scene().FirstListed<MiniMap>()) map->Register(*this);
 }
 
 void MapItem::JoinedMap(MiniMap& map) {
@@ -38,6 +42,7 @@ void MapItem::OnDisable() {
 }
 
 void MapItem::OnDestroy() {
+  gameObject().scene().Delist(*this);
   if (MiniMap* map = miniMap_.Get()) map->Unregister(*this);
   // At once: a deferred request would be dropped if this runs while a scene unloads and the
   // minimap is kept across loads.

@@ -52,6 +52,7 @@ class MapItem final : public Behaviour {
   /// Removes the marker: this component and its icon, at the end of the frame or now.
   void DestroyItem(bool immediate);
 
+  void Awake() override;
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;

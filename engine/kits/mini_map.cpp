@@ -28,8 +28,12 @@ void MiniMap::Unregister(MapItem& item) {
   std::erase_if(items_, [&](const Ref<MapItem>& ref) { return !ref || ref == &item; });
 }
 
+void MiniMap::Awake() { gameObject().scene().Enlist(*this); }
+
+void MiniMap::OnDestroy() { gameObject().scene().Delist(*this); }
+
 void MiniMap::Start() {
-  for (MapItem* item : gameObject().scene().FindObjectsOfType<MapItem>()) {
+  for (MapItem* item : gameObject().scene().Listed<MapItem>()) {
     if (!item->miniMap()) Register(*item);
   }
 }

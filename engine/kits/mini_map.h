@@ -24,7 +24,9 @@ class MiniMap final : public Behaviour {
   void Unregister(MapItem& item);
 
   /// Takes in the items that started before this map did.
+  void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
  private:
   std::vector<Ref<MapItem>> items_;

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/scene.h"
 #include "engine/physics/detail/world_impl.h"
 #include "engine/physics/layer_mask.h"
 #include "engine/physics/physics_world.h"
@@ -275,7 +276,10 @@ unsigned Physics::collisionMatrixRevision() { return Current().revision; }
 void Physics::SyncTransforms() {
   WorldImpl& world = PhysicsWorld::Get().impl();
   world.Flush();
-  world.SyncTransforms();
+  // Those that moved since the step stay listed for it: it also checks their parent and scale.
+  std::vector<int> slots;
+  world.OrderSlots(Runtime::Get().scene().Moved(move_channel::kPhysics), slots);
+  world.SyncTransforms(slots);
 }
 
 // [SECTION] Queries

@@ -180,10 +180,8 @@ void WorldImpl::ExitPairsOf(const ColliderRecord& removed) {
 
 void WorldImpl::CollectRecipients(GameObject& object) {
   if (!object.activeInHierarchy() || object.IsDestroying()) return;
-  for (const auto& component : object.components()) {
-    if (auto* b = dynamic_cast<Behaviour*>(component.get()); b && !b->IsDestroying()) {
-      recipients_.push_back(b);
-    }
+  for (Behaviour* b : object.behaviours()) {
+    if (!b->IsDestroying()) recipients_.push_back(b);
   }
 }
 

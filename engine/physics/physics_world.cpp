@@ -9,6 +9,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
 #include "engine/physics/detail/world_impl.h"
 #include "engine/physics/physics.h"
 #include "engine/time/time.h"
@@ -278,6 +280,7 @@ void WorldImpl::AddCollider(Collider& c) {
   ColliderRecord& r = *record;
   colliders_[static_cast<size_t>(slot)] = std::move(record);
   c.slot_ = slot;
+  c.transform().Watch(c, move_channel::kPhysics);
   const int bodySlot = ResolveBody(c);
   if (bodySlot >= 0) {
     Attach(slot, bodySlot);
@@ -289,6 +292,7 @@ void WorldImpl::AddCollider(Collider& c) {
 void WorldImpl::RemoveCollider(Collider& c) {
   ColliderRecord* r = collider(c.slot_);
   if (!r) return;
+  c.transform().Unwatch(c, move_channel::kPhysics);
   Detach(*r);
   std::unique_ptr<ColliderRecord> owned = std::move(colliders_[static_cast<size_t>(c.slot_)]);
   freeColliderSlots_.push_back(c.slot_);
@@ -578,45 +582,73 @@ void WorldImpl::DetectChanges() {
     gravity_ = g;
     world_->setGravity(ToBt(g));
   }
-  for (auto& owned : colliders_) {
-    if (!owned) continue;
-    ColliderRecord& r = *owned;
-    Collider* c = r.collider.Get();
-    if (!c) continue;
-    Transform& t = c->transform();
-    if (t.parent() != r.parent.Get()) {
-      r.parent = t.parent();
-      const int next = ResolveBody(*c);
-      if (next != r.body) {
-        Detach(r);
-        r.dirty = true;
-        if (next >= 0) {
-          Attach(r.slot, next);
-        } else {
-          QueueCollider(r);
-        }
-        continue;
-      }
+  // Layers are looked at again only after some object's layer changed, poses, parents and
+  // scales only for what moved: a step's work follows what changes, not what exists.
+  const uint64_t layers = LayerIndex::revision();
+  const bool layerChanged = layers != layerRevision_;
+  layerRevision_ = layers;
+  if (matrixChanged || layerChanged) {
+    for (auto& owned : colliders_) {
+      if (owned) CheckCollider(*owned, matrixChanged);
     }
-    bool changed = matrixChanged || SafeLayer(c->gameObject().layer) != r.layer;
-    if (const uint64_t stamp = t.poseStamp();
-        c->kind() != ColliderKind::kTerrain && stamp != r.scaleStamp) {
-      r.scaleStamp = stamp;
-      if (!SameVector(t.lossyScale(), r.scale)) {
-        r.dirty = true;
-        changed = true;
+  } else {
+    for (int slot : movedSlots_) CheckCollider(*collider(slot), false);
+  }
+}
+
+void WorldImpl::CheckCollider(ColliderRecord& r, bool matrixChanged) {
+  Collider* c = r.collider.Get();
+  if (!c) return;
+  Transform& t = c->transform();
+  if (t.parent() != r.parent.Get()) {
+    r.parent = t.parent();
+    const int next = ResolveBody(*c);
+    if (next != r.body) {
+      Detach(r);
+      r.dirty = true;
+      if (next >= 0) {
+        Attach(r.slot, next);
+      } else {
+        QueueCollider(r);
       }
+      return;
     }
-    if (!changed) continue;
-    if (BodyRecord* b = body(r.body)) {
-      QueueBody(*b);
-    } else {
-      QueueCollider(r);
+  }
+  bool changed = matrixChanged || SafeLayer(c->gameObject().layer) != r.layer;
+  if (const uint64_t stamp = t.poseStamp();
+      c->kind() != ColliderKind::kTerrain && stamp != r.scaleStamp) {
+    r.scaleStamp = stamp;
+    if (!SameVector(t.lossyScale(), r.scale)) {
+      r.dirty = true;
+      changed = true;
+    }
+  }
+  if (!changed) return;
+  if (BodyRecord* b = body(r.body)) {
+    QueueBody(*b);
+  } else {
+    QueueCollider(r);
+  }
+}
+
+void WorldImpl::OrderSlots(const std::vector<Component*>& moved, std::vector<int>& slots) {
+  // Slot order, as a walk over every collider had it: Bullet's results depend on the order
+  // objects are placed and rebuilt in.
+  movedBits_.assign(colliders_.size() / 64 + 1, 0);
+  for (Component* c : moved) {
+    const int slot = static_cast<Collider*>(c)->slot_;
+    if (!collider(slot)) continue;
+    movedBits_[static_cast<size_t>(slot) / 64] |= uint64_t{1} << (slot % 64);
+  }
+  slots.clear();
+  for (size_t w = 0; w < movedBits_.size(); ++w) {
+    for (uint64_t bits = movedBits_[w]; bits; bits &= bits - 1) {
+      slots.push_back(static_cast<int>(w * 64) + std::countr_zero(bits));
     }
   }
 }
 
-void WorldImpl::SyncTransforms() {
+void WorldImpl::SyncTransforms(const std::vector<int>& movedSlots) {
   for (auto& owned : bodies_) {
     if (!owned || !owned->rigid) continue;
     BodyRecord& b = *owned;
@@ -658,9 +690,10 @@ void WorldImpl::SyncTransforms() {
     b.wasActive = rigid.isActive();
     b.contactVelocity = rigid.getLinearVelocity();
   }
-  for (auto& owned : colliders_) {
-    if (!owned || !owned->object) continue;
-    ColliderRecord& r = *owned;
+  for (int slot : movedSlots) {
+    ColliderRecord* record = collider(slot);
+    if (!record || !record->object) continue;
+    ColliderRecord& r = *record;
     Collider* c = r.collider.Get();
     if (!c) continue;
     // A rebuild (a new centre, size or layer) places the object itself.
@@ -704,9 +737,11 @@ void WorldImpl::WriteBack() {
 }
 
 void WorldImpl::Step() {
+  Runtime::Get().scene().TakeMoved(move_channel::kPhysics, moved_);
+  OrderSlots(moved_, movedSlots_);
   DetectChanges();
   Flush();
-  SyncTransforms();
+  SyncTransforms(movedSlots_);
   stepping_ = true;
   world_->stepSimulation(kStep, 0);
   stepping_ = false;

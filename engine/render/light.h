@@ -24,6 +24,12 @@ class Light final : public Component {
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled) { enabled_ = enabled; }
 
+ protected:
+  // Listed in the scene while its object is active, so the renderer finds it every frame
+  // without a search.
+  void OnEngineActivate() override;
+  void OnEngineDeactivate() override;
+
  private:
   bool enabled_ = true;
 };

@@ -18,7 +18,12 @@ void MeshRenderer::SetMesh(std::string meshId) {
 
 void MeshRenderer::SetMesh(std::string meshId, const Bounds& localBounds) {
   meshId_ = std::move(meshId);
+  SetLocalBounds(localBounds);
+}
+
+void MeshRenderer::SetLocalBounds(const Bounds& localBounds) {
   localBounds_ = localBounds;
+  LocalBoundsChanged();
 }
 
 }  // namespace engine

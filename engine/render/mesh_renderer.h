@@ -17,7 +17,7 @@ class MeshRenderer final : public Renderer {
   void SetMesh(std::string meshId);
   /// For meshes whose size the caller knows (procedural ones).
   void SetMesh(std::string meshId, const Bounds& localBounds);
-  void SetLocalBounds(const Bounds& localBounds) { localBounds_ = localBounds; }
+  void SetLocalBounds(const Bounds& localBounds);
 
   Bounds localBounds() const override { return localBounds_; }
 

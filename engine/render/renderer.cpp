@@ -12,8 +12,14 @@ namespace engine {
 void Renderer::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (!enabled && systemIndex_ >= 0)
-    Runtime::Get().System<VisibilitySystem>().ForceInvisible(*this);
+  if (systemIndex_ < 0) return;
+  auto& system = Runtime::Get().System<VisibilitySystem>();
+  system.MarkDirty(*this);
+  if (!enabled) system.ForceInvisible(*this);
+}
+
+void Renderer::LocalBoundsChanged() {
+  if (systemIndex_ >= 0) Runtime::Get().System<VisibilitySystem>().MarkDirty(*this);
 }
 
 void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {

@@ -50,6 +50,8 @@ class Renderer : public Component {
  protected:
   void OnEngineActivate() override;
   void OnEngineDeactivate() override;
+  /// A subclass calls this when localBounds() changes, so culling takes the new box.
+  void LocalBoundsChanged();
 
  private:
   friend class VisibilitySystem;
@@ -60,6 +62,7 @@ class Renderer : public Component {
   std::vector<std::shared_ptr<Material>> materials_;
   std::vector<bool> instanced_;  // per slot: the slot holds this renderer's own copy
   int systemIndex_ = -1;         // position in VisibilitySystem's list while registered
+  bool dirty_ = false;           // on VisibilitySystem's list of entries to refresh
 
   // bounds() of the last call, current while the pose stamp and the local box are the same:
   // most renderers (trees, rocks, grass) never move, and culling asks every frame.

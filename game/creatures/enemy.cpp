@@ -7,6 +7,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/kits/bar_widget.h"
 #include "engine/kits/map_item.h"
@@ -187,7 +188,11 @@ void Enemy::OnDisable() {
   if (isColliderTriggerEnemy) HideMiniMapItem();
 }
 
+// Listed in the scene, so the cat's look for nearby creatures needs no search of the scene.
+void Enemy::Awake() { gameObject().scene().Enlist(*this); }
+
 void Enemy::OnDestroy() {
+  gameObject().scene().Delist(*this);
   CancelInvoke();
   StopBeingLookedAt();
   // Whoever still holds this creature as a meal lets go of it.

@@ -216,6 +216,7 @@ class Enemy : public engine::Behaviour {
   void FixedUpdate() override;
   void Update() override;
   void OnDisable() override;
+  void Awake() override;
   void OnDestroy() override;
   void OnTriggerStay(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;

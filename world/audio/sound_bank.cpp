@@ -1,7 +1,11 @@
 #include "world/audio/sound_bank.h"
 
 #include <algorithm>
+#include <memory>
+#include <stop_token>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "world/audio/instruments.h"
@@ -23,12 +27,54 @@ const std::vector<SoundBankEntry>& SoundBankEntries() {
   return entries;
 }
 
+namespace {
+
+/// Makes the bank's clips one after another on a thread of its own, so that by the time the
+/// game plays one it is usually made already. The clips are the only thing it shares with the
+/// game thread, and each clip guards its own samples (a clip the game needs first is made by
+/// the game thread, and the worker skips it). A new bank waits for the last worker first; the
+/// process waits for it at exit.
+class BankWorker {
+ public:
+  ~BankWorker() { Stop(); }
+  void Start(std::vector<std::shared_ptr<const engine::AudioClip>> clips) {
+    Stop();
+    thread_ = std::jthread([clips = std::move(clips)](std::stop_token stop) {
+      for (const auto& clip : clips) {
+        if (stop.stop_requested()) return;
+        clip->Prepare();
+      }
+    });
+  }
+  void Stop() {
+    if (!thread_.joinable()) return;
+    thread_.request_stop();
+    thread_.join();
+  }
+
+ private:
+  std::jthread thread_;
+};
+
+BankWorker& Worker() {
+  static BankWorker worker;
+  return worker;
+}
+
+}  // namespace
+
 void RegisterSoundBank() {
+  std::vector<std::shared_ptr<const engine::AudioClip>> made;
   for (const SoundBankRecipe& r : SoundBankRecipes()) {
     if (engine::AudioClips::Find(r.entry.name)) continue;
-    engine::AudioClips::Register(engine::AudioClip::Create(
-        std::string(r.entry.name), instruments::Render(r.recipe), kSoundBankSampleRate));
+    const instruments::Recipe* recipe = &r.recipe;  // the table lives as long as the process
+    auto clip = engine::AudioClip::CreateDeferred(
+        std::string(r.entry.name), [recipe] { return instruments::Render(*recipe); },
+        kSoundBankSampleRate);
+    engine::AudioClips::Register(clip);
+    made.push_back(std::move(clip));
   }
+  if (!made.empty()) Worker().Start(std::move(made));
 }
 
 std::shared_ptr<const engine::AudioClip> SoundBankClip(std::string_view name) {

@@ -162,8 +162,11 @@ class WorldImpl {
   void SimulateOnly();
   /// Rebuilds whatever changed shape, membership or layer since the last use.
   void Flush();
-  /// Pushes static and kinematic transforms and teleports written dynamic bodies.
-  void SyncTransforms();
+  /// Pushes static and kinematic transforms and teleports written dynamic bodies; of the
+  /// colliders without a body, those in `moved` (whose transforms moved).
+  void SyncTransforms(const std::vector<int>& movedSlots);
+  /// The collider slots of `moved`, ascending.
+  void OrderSlots(const std::vector<Component*>& moved, std::vector<int>& slots);
   bool stepping() const { return stepping_; }
   int objectCount() const { return world_->getNumCollisionObjects(); }
   btDiscreteDynamicsWorld& world() { return *world_; }
@@ -203,6 +206,7 @@ class WorldImpl {
   void RemoveFromWorld(BodyRecord& record);
   void ApplyBodySettings(BodyRecord& record);
   void DetectChanges();
+  void CheckCollider(ColliderRecord& record, bool matrixChanged);
   void WriteBack();
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -220,6 +224,10 @@ class WorldImpl {
   std::vector<int> dirtyBodies_;
   uint64_t nextId_ = 1;
   unsigned matrixRevision_ = 0;
+  uint64_t layerRevision_ = 0;
+  std::vector<Component*> moved_;    // colliders whose transforms moved since the last step
+  std::vector<int> movedSlots_;      // their slots, ascending
+  std::vector<uint64_t> movedBits_;  // scratch for ordering them
   Vector3 gravity_;
   bool stepping_ = false;
 

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/templates.h"
 #include "engine/math/mathf.h"
 #include "engine/render/camera.h"
+#include "engine/render/frustum.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/visibility_system.h"
 #include "tests/engine/math/math_expect.h"
@@ -289,6 +291,36 @@ TEST_F(VisibilityTest, HookMayDisableAnotherRendererSafely) {
   h.Step();
   EXPECT_EQ(Probe(second).visible, 1);
   EXPECT_EQ(Probe(second).invisible, 1);
+}
+
+// Still renderers are settled a cell at a time: whatever the camera does, each one must read
+// as its own box against the frustum says, and one that starts moving must keep up.
+TEST_F(VisibilityTest, StillRenderersInCellsMatchTheirOwnBoxTest) {
+  Camera& camera = MakeCamera("cam", {0.f, 2.f, 0.f}, Vector3::forward);
+  std::vector<MeshRenderer*> boxes;
+  for (int x = -6; x <= 6; ++x) {
+    for (int z = -6; z <= 6; ++z) {
+      // Sizes from a point to bigger than a cell, so cells' boxes overhang their squares.
+      const float size = 0.f + static_cast<float>((x * 7 + z * 3 + 100) % 5) * 9.f;
+      boxes.push_back(&MakeBox("b", {x * 15.f, 0.f, z * 15.f}, {size, size, size}));
+    }
+  }
+  MeshRenderer& walker = *boxes[40];
+  for (int frame = 0; frame < 48; ++frame) {
+    const float yaw = static_cast<float>(frame) * 7.5f;
+    camera.transform().SetRotation(Quaternion::Euler({10.f, yaw, 0.f}));
+    camera.transform().SetPosition({std::sin(yaw) * 20.f, 2.f, std::cos(yaw) * 20.f});
+    if (frame >= 24) walker.transform().SetPosition({frame * 3.f - 80.f, 0.f, 10.f});
+    if (frame == 30) boxes[7]->SetEnabled(false);
+    if (frame == 36) boxes[7]->SetEnabled(true);
+    h.Step();
+    const engine::Frustum frustum = camera.CalculateFrustum();
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const bool expected = boxes[i]->enabled() && frustum.Intersects(boxes[i]->bounds());
+      ASSERT_EQ(boxes[i]->isVisible(), expected) << "box " << i << ", frame " << frame;
+    }
+  }
+  EXPECT_GT(Probe(walker).visible, 0);
 }
 
 }  // namespace

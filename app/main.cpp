@@ -27,6 +27,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/platform/application.h"
 #include "game/core/scene_contract.h"
+#include "world/scenes/cutscene_scene.h"
 #include "world/scenes/game_play_scene.h"
 #include "world/scenes/splash_scene.h"
 
@@ -375,6 +376,7 @@ int main(int argc, char** argv) {
     }
     desktop.loadWorld = [](engine::Runtime& runtime) {
       world::RegisterSplashScene(runtime.scenes());
+      world::RegisterCutsceneScene(runtime.scenes());
       world::RegisterGamePlayScene(runtime.scenes());
       return runtime.scenes().LoadSceneNow(game::scenes::kSplashScene);
     };

@@ -219,10 +219,10 @@ TEST_F(ScreenshotTest, TheHudMetersAreDrawnInTheirColours) {
   EXPECT_FALSE(Reddish(beside));
 }
 
-// The start menu, as a screenshot run that does not press Play sees it.
+// The start menu, as a screenshot run that presses nothing sees it once the story has played.
 class StartMenuScreenshotTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { shot_.Take("menu", "--at 2 --stay-in-menu"); }
+  static void SetUpTestSuite() { shot_.Take("menu", "--at 19 --stay-in-menu"); }
   static void TearDownTestSuite() { shot_.Remove(); }
 
   void SetUp() override {

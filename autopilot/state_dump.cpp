@@ -18,6 +18,7 @@
 #include "game/core/ui_controller.h"
 #include "game/core/vel_slider.h"
 #include "game/creatures/enemy.h"
+#include "game/cutscenes/cutscene_manager.h"
 #include "game/environment/sky_clock.h"
 #include "game/player/effects_handler.h"
 #include "game/player/vel_player.h"
@@ -126,6 +127,18 @@ void Sky(JsonWriter& json, engine::Runtime& runtime) {
   json.EndObject();
 }
 
+void Cutscene(JsonWriter& json, engine::Runtime& runtime) {
+  const auto* manager = runtime.scene().FindObjectOfType<game::CutsceneManager>();
+  const engine::Timeline* playing = nullptr;
+  if (manager)
+    playing = manager->CurrentCutscene() ? manager->CurrentCutscene() : manager->StoryCutscene();
+  json.BeginObject();
+  json.Key("playing").Bool(playing != nullptr);
+  json.Key("name");
+  playing ? json.String(playing->gameObject().name) : json.Null();
+  json.EndObject();
+}
+
 void Label(JsonWriter& json, const engine::Ref<engine::Text>& label) {
   const engine::Text* text = label.Get();
   if (!text) {
@@ -184,6 +197,8 @@ std::string StateDump::Json(SessionRunner& runner) {
   Creatures(json, runtime);
   json.Key("sky");
   Sky(json, runtime);
+  json.Key("cutscene");
+  Cutscene(json, runtime);
   json.Key("hud");
   Hud(json, session);
   json.Key("counters");

@@ -27,6 +27,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/platform/application.h"
 #include "game/core/scene_contract.h"
+#include "world/scenes/cutscene_scene.h"
 #include "world/scenes/game_play_scene.h"
 #include "world/scenes/splash_scene.h"
 
@@ -55,6 +56,7 @@ struct OptionTexts {
   std::string window;
   std::string at;
   std::string debugGameOverAt;
+  std::string debugHour;
 };
 
 /// "WxH" with each side from 64 to 16384 points, nothing before or after.
@@ -115,6 +117,12 @@ std::string CheckNumbers(const OptionTexts& texts, Options& options, app::Deskto
     const auto v = limits::ReadMoment(texts.debugGameOverAt);
     if (!v) return rule("--debug-game-over-at", limits::kMomentRule, texts.debugGameOverAt);
     desktop.debugGameOverAt = *v;
+  }
+  if (!texts.debugHour.empty()) {
+    const auto v = limits::ReadMoment(texts.debugHour);
+    if (!v || *v > 24.0)
+      return rule("--debug-hour", "an hour of the day from 0 to 24", texts.debugHour);
+    desktop.debugHour = static_cast<float>(*v);
   }
   return "";
 }
@@ -334,6 +342,9 @@ int main(int argc, char** argv) {
   cli.add_option("--debug-game-over-at", texts.debugGameOverAt,
                  "Debug: empty the cat's health this many seconds in (the game-over screen "
                  "follows 2 s later); for looking at it without playing to it");
+  cli.add_option("--debug-hour", texts.debugHour, "Debug: set the sky to this hour (0..24)");
+  cli.add_option("--debug-weather", desktop.debugWeather, "Debug: start a rain or a snow")
+      ->check(CLI::IsMember({"rain", "snow"}));
   CLI11_PARSE(cli, argc, argv);
   if (std::string error = CheckNumbers(texts, options, desktop); !error.empty()) {
     fmt::print(stderr, "stripeveld: {}\n", error);
@@ -365,6 +376,7 @@ int main(int argc, char** argv) {
     }
     desktop.loadWorld = [](engine::Runtime& runtime) {
       world::RegisterSplashScene(runtime.scenes());
+      world::RegisterCutsceneScene(runtime.scenes());
       world::RegisterGamePlayScene(runtime.scenes());
       return runtime.scenes().LoadSceneNow(game::scenes::kSplashScene);
     };

@@ -20,6 +20,7 @@
 #include "game/core/vel_slider.h"
 #include "game/creatures/enemy.h"
 #include "game/creatures/enemy_generator.h"
+#include "game/cutscenes/cutscene_manager.h"
 #include "game/player/vel_player.h"
 #include "game/quests/mushroom.h"
 #include "game/quests/water.h"
@@ -39,6 +40,7 @@ constexpr std::string_view kEatButton = "eatButton";
 constexpr std::string_view kDrinkButton = "drinkButton";
 
 constexpr double kPlayRetry = 2.0;     // run seconds before Play is pressed again
+constexpr double kSkipRetry = 0.25;    // run seconds between presses of Escape on the story
 constexpr double kBiteInterval = 0.5;  // run seconds between presses of the bite button
 constexpr float kBiteReach = 4.2f;     // world units from the cat's body centre to the prey's box
 constexpr float kThreatRadius = 28.f;  // a provoked foe this close is dealt with first
@@ -154,7 +156,10 @@ void Autopilot::BeforeFrame(SessionRunner& runner) {
   now_ = runner.runTime();
   InputDriver& driver = runner.driver();
   game::GameController* session = game::GameController::SharedController();
-  if (!session) return;  // the splash
+  if (!session) {  // the splash or the story: the story is skipped as a person would
+    SkipStory(driver);
+    return;
+  }
   if (!(session_ == session)) {
     // A new game scene: whatever was known of the last one is gone.
     session_ = session;
@@ -725,6 +730,14 @@ void Autopilot::Release(InputDriver& driver, std::string_view button, bool& held
   if (!held) return;
   held = false;
   driver.Apply(InputAction::Release(button));
+}
+
+void Autopilot::SkipStory(InputDriver& driver) {
+  const auto* story = engine::Runtime::Get().scene().FindObjectOfType<game::CutsceneManager>();
+  if (!story || !story->StoryCutscene()) return;
+  if (lastSkip_ >= 0.0 && now_ - lastSkip_ < kSkipRetry) return;
+  driver.Apply(InputAction::Key(engine::KeyCode::kEscape));
+  lastSkip_ = now_;
 }
 
 void Autopilot::Press(InputDriver& driver, std::string_view button) {

@@ -118,6 +118,8 @@ class Autopilot : public InputSource {
   bool CanTake(const game::Enemy& enemy, const game::VelPlayer& cat) const;
   bool FindShore(const game::VelPlayer& cat, engine::Vector3& shore) const;
   engine::Vector3 NextWaypoint(const game::VelPlayer& cat);
+  /// Escape while a story cutscene plays, at most once per kSkipRetry.
+  void SkipStory(InputDriver& driver);
   engine::Vector3 InsideMap(engine::Vector3 p) const;
   void Avoid(game::Enemy& enemy);
   bool Avoiding(const game::Enemy& enemy) const;
@@ -145,6 +147,7 @@ class Autopilot : public InputSource {
   double nextThink_ = 0.0;
   bool dead_ = false;  // the cat died: hands off until the session ends
   double lastPlayPress_ = -1.0;
+  double lastSkip_ = -1.0;  // run seconds of the last story skip
   double lastBite_ = -1.0;
 
   engine::Ref<const game::GameController> session_;  // a new session starts over

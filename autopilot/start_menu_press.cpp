@@ -1,14 +1,27 @@
 #include "autopilot/start_menu_press.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "game/core/game_controller.h"
+#include "game/cutscenes/cutscene_manager.h"
 
 namespace autopilot {
 
+bool StartMenuPress::SkipStory() {
+  auto* story = engine::Runtime::Get().scene().FindObjectOfType<game::CutsceneManager>();
+  if (!story || !story->StoryCutscene()) return false;
+  story->SkipAny();
+  return true;
+}
+
 bool StartMenuPress::AfterFrame() {
   game::GameController* session = game::GameController::SharedController();
-  if (!session) return false;
+  if (!session) {
+    SkipStory();
+    return false;
+  }
   if (!(session_ == session)) {
     session_ = session;
     done_ = false;

@@ -8,13 +8,15 @@ class GameController;
 
 namespace autopilot {
 
-/// Presses the start menu's Play once it shows, as a person would with a click. Runs that
-/// nobody plays (headless sessions, screenshots) start a single-player session this way; a
-/// window leaves the press to the player.
+/// Skips the opening story and presses the start menu's Play once it shows, as a person would
+/// with a click. Runs that nobody plays (headless sessions, screenshots) start a single-player
+/// session this way; a window leaves the press to the player.
 class StartMenuPress {
  public:
   /// After each frame; true on the frame it pressed.
   bool AfterFrame();
+  /// Skips the story cutscene playing now, if any; true when it skipped one.
+  static bool SkipStory();
 
  private:
   bool done_ = false;

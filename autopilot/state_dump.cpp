@@ -9,6 +9,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/kits/sky_cycle.h"
 #include "engine/time/time.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -17,6 +18,9 @@
 #include "game/core/ui_controller.h"
 #include "game/core/vel_slider.h"
 #include "game/creatures/enemy.h"
+#include "game/cutscenes/cutscene_manager.h"
+#include "game/environment/sky_clock.h"
+#include "game/player/effects_handler.h"
 #include "game/player/vel_player.h"
 
 namespace autopilot {
@@ -102,6 +106,39 @@ void Creatures(JsonWriter& json, engine::Runtime& runtime) {
   json.EndObject();
 }
 
+void Sky(JsonWriter& json, engine::Runtime& runtime) {
+  const auto* clock = runtime.scene().FindObjectOfType<game::SkyClock>();
+  const engine::SkyCycle* cycle = clock ? clock->sky() : nullptr;
+  if (!cycle) {
+    json.Null();
+    return;
+  }
+  const auto* effects = runtime.scene().FindObjectOfType<game::EffectsHandler>();
+  const char* weather = !effects             ? "clear"
+                        : effects->isRaining ? "rain"
+                        : effects->isSnowing ? "snow"
+                                             : "clear";
+  json.BeginObject();
+  json.Key("hour").Number(cycle->hour());
+  json.Key("day").Int(cycle->day());
+  json.Key("isDay").Bool(cycle->IsDay());
+  json.Key("preset").Int(clock->startPreset());
+  json.Key("weather").String(weather);
+  json.EndObject();
+}
+
+void Cutscene(JsonWriter& json, engine::Runtime& runtime) {
+  const auto* manager = runtime.scene().FindObjectOfType<game::CutsceneManager>();
+  const engine::Timeline* playing = nullptr;
+  if (manager)
+    playing = manager->CurrentCutscene() ? manager->CurrentCutscene() : manager->StoryCutscene();
+  json.BeginObject();
+  json.Key("playing").Bool(playing != nullptr);
+  json.Key("name");
+  playing ? json.String(playing->gameObject().name) : json.Null();
+  json.EndObject();
+}
+
 void Label(JsonWriter& json, const engine::Ref<engine::Text>& label) {
   const engine::Text* text = label.Get();
   if (!text) {
@@ -158,6 +195,10 @@ std::string StateDump::Json(SessionRunner& runner) {
   Store(json);
   json.Key("creatures");
   Creatures(json, runtime);
+  json.Key("sky");
+  Sky(json, runtime);
+  json.Key("cutscene");
+  Cutscene(json, runtime);
   json.Key("hud");
   Hud(json, session);
   json.Key("counters");

@@ -21,6 +21,7 @@
 #include "app/render/world_renderer.h"
 #include "app/ui/ui_painter.h"
 #include "autopilot/debug_game_over.h"
+#include "autopilot/debug_sky.h"
 #include "autopilot/session_recorder.h"
 #include "autopilot/session_runner.h"
 #include "autopilot/start_menu_press.h"
@@ -215,6 +216,7 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
   InputMap inputMap;
   autopilot::StartMenuPress startMenuPress;  // screenshots only: a window leaves Play to the player
   autopilot::DebugGameOver debugGameOver(options.debugGameOverAt);
+  autopilot::DebugSky debugSky(options.debugHour, options.debugWeather);
 
   if (screenshot) {
     // With a source (the bot) it plays through a runner at the fixed rate and presses Play
@@ -236,6 +238,7 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
       if (debugGameOver.AfterFrame(runtime.clock().realtime)) {
         fmt::print("debug: emptied the cat's health at {:.2f} s\n", runtime.clock().realtime);
       }
+      debugSky.AfterFrame();
     }
     Render(*painters, width, height, runtime.clock().realtime);
     glFinish();
@@ -311,6 +314,7 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
     if (debugGameOver.AfterFrame(runtime.clock().realtime)) {
       fmt::print("debug: emptied the cat's health at {:.2f} s\n", runtime.clock().realtime);
     }
+    debugSky.AfterFrame();
 
     const engine::UiSystem* ui = engine::UiSystem::Find();
     const bool wantsText = ui && ui->focusedField();

@@ -28,6 +28,9 @@ struct DesktopOptions {
   bool stayInMenu = false;
   /// Debug: empty the cat's health this many real seconds into the session (negative: never).
   double debugGameOverAt = -1.0;
+  /// Debug: the sky's hour (0..24) and a weather ("rain", "snow") once the game's clock runs.
+  float debugHour = -1.f;
+  std::string debugWeather;
   /// When set, what the person does is recorded here as an input script. The game then steps
   /// 1 / screenshotFps a frame, so a headless replay sees the same frames.
   std::string recordPath;

@@ -20,6 +20,7 @@
 #include "engine/time/time.h"
 #include "game/core/scene_contract.h"
 #include "world/meshes/procedural_meshes.h"
+#include "world/scenes/cutscene_scene.h"
 #include "world/scenes/game_play_scene.h"
 #include "world/scenes/splash_scene.h"
 
@@ -138,6 +139,7 @@ int HeadlessSession::Run() {
              store_->IsPersistent() ? "" : " (not saved this run)");
 
   world::RegisterSplashScene(runtime_->scenes());
+  world::RegisterCutsceneScene(runtime_->scenes());
   world::RegisterGamePlayScene(runtime_->scenes());
   if (!runtime_->scenes().LoadSceneNow(game::scenes::kSplashScene)) return 1;
 
@@ -157,6 +159,8 @@ int HeadlessSession::Run() {
   };
   while (runner_->runTime() + 1e-9 < options_.seconds && !engine::Application::quitRequested()) {
     runner_->Frame();
+    // Headless runs, scripted or not, begin with the game as they always have: the story goes.
+    autopilot::StartMenuPress::SkipStory();
     progress.AfterFrame();
     noteStanding();
     if (!runner_->inputSource() && startMenuPress.AfterFrame()) {

@@ -97,6 +97,7 @@ inline constexpr Named kGameLayers[] = {
 namespace scenes {
 inline constexpr std::string_view kSplashScene = "Splash";
 inline constexpr std::string_view kGamePlayScene = "GamePlayScene";
+inline constexpr std::string_view kCutsceneScene = "Cutscene";  // the story, before the game
 inline constexpr std::string_view kMenuScene = "MenuScene";
 }  // namespace scenes
 

@@ -1,5 +1,6 @@
 #include "game/core/splash.h"
 
+#include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
 #include "engine/time/time.h"
 #include "game/core/scene_contract.h"
@@ -11,7 +12,16 @@ void Splash::Start() {
   engine::Time::SetTimeScale(1.f);
   // A phone's legacy store may answer after this scene is gone, so the answer uses nothing of
   // this component.
-  VelPrefs::UpgradePrefs([] { LoadGame(); });
+  VelPrefs::UpgradePrefs([] { LoadFirstScene(); });
+}
+
+void Splash::LoadFirstScene() {
+  if (!engine::Runtime::Get().scenes().Has(scenes::kCutsceneScene)) {
+    LoadGame();
+    return;
+  }
+  engine::Time::SetTimeScale(1.f);  // the story plays on the game clock
+  engine::SceneManager::Load(scenes::kCutsceneScene);
 }
 
 void Splash::LoadGame() {

@@ -4,7 +4,12 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/kits/sky_cycle.h"
+#include "engine/kits/sky_lightning.h"
+#include "engine/math/random.h"
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
 #include "game/core/sound_manager.h"
@@ -13,6 +18,15 @@
 
 namespace game {
 namespace {
+
+constexpr float kSecondsPerMinute = 60.f;
+
+/// The session's sound manager, or the scene's when no session holds one.
+SoundManager* Sounds(const engine::Scene& scene) {
+  GameController* session = GameController::SharedController();
+  SoundManager* sounds = session ? session->soundManager.Get() : nullptr;
+  return sounds ? sounds : scene.FindObjectOfType<SoundManager>();
+}
 
 void SetVolumeOf(engine::GameObject& effect, float volume) {
   for (auto* source : effect.GetComponentsInChildren<engine::AudioSource>(true)) {
@@ -23,12 +37,24 @@ void SetVolumeOf(engine::GameObject& effect, float volume) {
 }  // namespace
 
 void EffectsHandler::Start() {
+  if (!thunderAndLightening) {
+    thunderAndLightening = gameObject().scene().FindObjectOfType<engine::SkyLightning>();
+  }
+  if (otherRainTime > 0.f) {
+    InvokeRepeating("AddRain", firstRainTime * kSecondsPerMinute, otherRainTime * kSecondsPerMinute,
+                    [this] { AddRain(); });
+  }
+  if (otherSnowTime > 0.f) {
+    InvokeRepeating("AddSnow", firstSnowTime * kSecondsPerMinute, otherSnowTime * kSecondsPerMinute,
+                    [this] { AddSnow(); });
+  }
+  for (const auto& effect : rainEffects) SetShown(effect, false);
+  for (const auto& effect : snowEffects) SetShown(effect, false);
   HideThunderBoltEffect();
   HideHeartEffect();
   HideFloorEffect();
   ApplyVolume(Controller::GetSFXValue());
-  GameController* session = GameController::SharedController();
-  SoundManager* sounds = session ? session->soundManager.Get() : nullptr;
+  SoundManager* sounds = Sounds(gameObject().scene());
   if (!sounds) return;
   // Owned by this behaviour, so the subscription goes with it.
   sounds->AdjustVolume.Add([this](float volume) { ApplyVolume(volume); }, this);
@@ -72,5 +98,68 @@ void EffectsHandler::ShowForAWhile(const engine::Ref<engine::GameObject>& effect
 
 void EffectsHandler::ShowHeartEffect() { ShowForAWhile(heartEffect, "HideHeartEffect"); }
 void EffectsHandler::ShowFloorEffect() { ShowForAWhile(floorEffect, "HideFloorEffect"); }
+
+}  // namespace game
+
+namespace game {
+
+void EffectsHandler::SetSkyWeather() const {
+  engine::SkyCycle* cycle = sky.Get();
+  if (!cycle) return;
+  cycle->weather = isRaining   ? engine::SkyWeather::kRain
+                   : isSnowing ? engine::SkyWeather::kSnow
+                               : engine::SkyWeather::kClear;
+}
+
+void EffectsHandler::AddRain() {
+  if (isSnowing) return;
+  // A rain that comes while one falls starts the length and the strikes afresh, never twice.
+  CancelInvoke("RemoveRain");
+  CancelInvoke("AddLightening");
+  Invoke("RemoveRain", rainDurationInMinutes * kSecondsPerMinute, [this] { RemoveRain(); });
+  InvokeRepeating("AddLightening", kLighteningSeconds, kLighteningSeconds,
+                  [this] { AddLightening(); });
+  if (!rainEffects.empty()) {
+    const int chosen =
+        engine::Runtime::Get().random().Range(0, static_cast<int>(rainEffects.size()));
+    SetShown(rainEffects[static_cast<size_t>(chosen)], true);
+  }
+  isRaining = true;
+  SetSkyWeather();
+}
+
+void EffectsHandler::RemoveRain() {
+  isRaining = false;
+  for (const auto& effect : rainEffects) SetShown(effect, false);
+  CancelInvoke("AddLightening");
+  SetSkyWeather();
+}
+
+void EffectsHandler::AddLightening() {
+  if (auto* lightning = thunderAndLightening.Get()) lightning->Strike(true);
+}
+
+void EffectsHandler::AddSnow() {
+  if (isRaining) return;
+  if (isSnowing) RemoveSnow();
+  Invoke("RemoveSnow", snowDurationInMinutes * kSecondsPerMinute, [this] { RemoveSnow(); });
+  snowEffectIndex = snowEffects.empty() ? -1
+                                        : engine::Runtime::Get().random().Range(
+                                              0, static_cast<int>(snowEffects.size()));
+  if (snowEffectIndex >= 0) SetShown(snowEffects[static_cast<size_t>(snowEffectIndex)], true);
+  if (SoundManager* sounds = Sounds(gameObject().scene())) sounds->MuteBackgroundSource(true);
+  isSnowing = true;
+  SetSkyWeather();
+}
+
+void EffectsHandler::RemoveSnow() {
+  isSnowing = false;
+  CancelInvoke("RemoveSnow");
+  if (snowEffectIndex >= 0 && snowEffectIndex < static_cast<int>(snowEffects.size())) {
+    SetShown(snowEffects[static_cast<size_t>(snowEffectIndex)], false);
+  }
+  if (SoundManager* sounds = Sounds(gameObject().scene())) sounds->MuteBackgroundSource(false);
+  SetSkyWeather();
+}
 
 }  // namespace game

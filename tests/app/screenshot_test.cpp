@@ -159,7 +159,8 @@ struct Shot {
 
 class ScreenshotTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { shot_.Take("play", "--at 3"); }
+  // Noon: a fresh store's first game starts at dawn.
+  static void SetUpTestSuite() { shot_.Take("play", "--at 3 --debug-hour 12"); }
   static void TearDownTestSuite() { shot_.Remove(); }
 
   void SetUp() override {
@@ -218,10 +219,10 @@ TEST_F(ScreenshotTest, TheHudMetersAreDrawnInTheirColours) {
   EXPECT_FALSE(Reddish(beside));
 }
 
-// The start menu, as a screenshot run that does not press Play sees it.
+// The start menu, as a screenshot run that presses nothing sees it once the story has played.
 class StartMenuScreenshotTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { shot_.Take("menu", "--at 2 --stay-in-menu"); }
+  static void SetUpTestSuite() { shot_.Take("menu", "--at 19 --stay-in-menu"); }
   static void TearDownTestSuite() { shot_.Remove(); }
 
   void SetUp() override {
@@ -342,6 +343,57 @@ TEST_F(AutopilotScreenshotTest, TheBotPlaysUntilThePictureIsTaken) {
   }
   difference /= (kWidth / 4.0) * (kHeight / 4.0);
   EXPECT_GT(difference, 30.0) << "mean difference per pixel, of 765";
+}
+
+// The day clock's hour reaches the picture: the same view at midnight has a dark sky over dark
+// ground, and snow puts white flecks over the noon sky.
+class SkyScreenshotTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    noon_.Take("noon", "--at 6 --debug-hour 12");
+    night_.Take("night", "--at 4 --debug-hour 0");
+    snow_.Take("snow", "--at 6 --debug-hour 12 --debug-weather snow");
+  }
+  static void TearDownTestSuite() {
+    for (Shot* shot : {&noon_, &night_, &snow_}) shot->Remove();
+  }
+
+  void SetUp() override {
+    for (const Shot* shot : {&noon_, &night_, &snow_}) {
+      ASSERT_EQ(shot->exitCode, 0) << "the program failed; its output is in " << shot->dir;
+      ASSERT_TRUE(shot->loaded) << "no PNG was written";
+    }
+  }
+
+  static int Sum(Pixel p) { return p.r + p.g + p.b; }
+  /// Pixels of the sky band between the HUD's corners that are whiter in `picture` than in
+  /// `clear`.
+  static int Whiter(const Picture& picture, const Picture& clear) {
+    int whiter = 0;
+    for (int y = 0; y < 60; ++y) {
+      for (int x = kWidth / 2 - 120; x < kWidth / 2 + 120; ++x) {
+        const Pixel p = picture.At(x, y);
+        const Pixel q = clear.At(x, y);
+        if (p.r > q.r + 30 && p.g > q.g + 30 && p.b + 5 >= q.b) ++whiter;
+      }
+    }
+    return whiter;
+  }
+
+  static inline Shot noon_;
+  static inline Shot night_;
+  static inline Shot snow_;
+};
+
+TEST_F(SkyScreenshotTest, MidnightIsDarkAndSnowFallsOverTheDay) {
+  const Pixel noonSky = noon_.picture.MeanOfRows(0, 8);
+  const Pixel nightSky = night_.picture.MeanOfRows(0, 8);
+  EXPECT_LT(Sum(nightSky) * 3, Sum(noonSky));
+  const Pixel noonGround = noon_.picture.MeanOfRows(kHeight * 4 / 5, kHeight);
+  const Pixel nightGround = night_.picture.MeanOfRows(kHeight * 4 / 5, kHeight);
+  EXPECT_LT(Sum(nightGround) * 2, Sum(noonGround));
+  // The same moment under snow: white flecks over the sky.
+  EXPECT_GT(Whiter(snow_.picture, noon_.picture), 20);
 }
 
 }  // namespace

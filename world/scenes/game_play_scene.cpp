@@ -40,6 +40,7 @@
 #include "world/scenes/hud_controls.h"
 #include "world/scenes/menu_layer.h"
 #include "world/scenes/scene_contract.h"
+#include "world/scenes/sky_and_weather.h"
 #include "world/scenes/sponsor_card.h"
 #include "world/scenes/world_builder.h"
 #include "world/templates/creature_templates.h"
@@ -274,7 +275,9 @@ void BuildGamePlayScene(engine::Scene& scene, std::shared_ptr<const GameWorld> w
   trail.fixYPos = true;
 
   engine::GameObject& effects = scene.CreateObject("EffectsHandler");
-  BuildMagicEffects(effects.AddComponent<game::EffectsHandler>());
+  auto& effectsHandler = effects.AddComponent<game::EffectsHandler>();
+  BuildMagicEffects(effectsHandler);
+  BuildSkyAndWeather(scene, effectsHandler, sensing.transform());
 
   engine::GameObject& spawner = scene.CreateObject("EnemyGenerator");
   auto& generator = spawner.AddComponent<game::EnemyGenerator>();

@@ -293,6 +293,8 @@ void GameController::HideMessageLabel() {
 }
 
 void GameController::SliderLessThan20(std::string_view text) {
+  // Once the cat is dead the meters may still cross their marks: nothing warns any more.
+  if (IsSessionOver()) return;
   if (auto* sounds = soundManager.Get()) sounds->PlayLowEnergySound();
   // A new warning replaces a running one rather than interleaving with it.
   CancelInvoke("ShowLowEnergyLabel");
@@ -303,6 +305,10 @@ void GameController::SliderLessThan20(std::string_view text) {
 }
 
 void GameController::ShowLowEnergyLabel() {
+  if (IsSessionOver()) {
+    StopLowEnergyWarning();
+    return;
+  }
   if (auto* ui = uiController.Get()) ui->ShowMessageText();
   Invoke("HideLowEnergyLabel", kLowEnergyStep, [this] { HideLowEnergyLabel(); });
 }
@@ -314,9 +320,25 @@ void GameController::HideLowEnergyLabel() {
   }
 }
 
+bool GameController::IsSessionOver() const {
+  if (isSliderEmptyCalled || state == Constants::kGameStateEnded) return true;
+  const VelPlayer* p = player.Get();
+  return p && p->State() == Constants::kPlayerDead;
+}
+
+void GameController::StopLowEnergyWarning() {
+  CancelInvoke("ShowLowEnergyLabel");
+  CancelInvoke("HideLowEnergyLabel");
+  if (lowEnergyShowCount > 0) {
+    if (auto* ui = uiController.Get()) ui->HideMessageText();
+  }
+  lowEnergyShowCount = 0;
+}
+
 void GameController::SliderEmpty() {
   if (isSliderEmptyCalled) return;
   isSliderEmptyCalled = true;
+  StopLowEnergyWarning();
   const bool online = IsOnline();
   if (auto* p = player.Get()) p->Die(online && lastAttackerId ? lastAttackerId() : -1);
   if (auto* ui = uiController.Get()) ui->DisableGameQuitButton();
@@ -346,8 +368,7 @@ void GameController::ShowGameOverItems() {
     rt->gameObject().SetActive(allDefeated);
   }
 
-  CancelInvoke("ShowLowEnergyLabel");
-  CancelInvoke("HideLowEnergyLabel");
+  StopLowEnergyWarning();
   if (auto* ui = uiController.Get()) {
     ui->HideMessageText();
     ui->ShowGameOverItems();

@@ -163,6 +163,10 @@ class GameController : public engine::Behaviour {
   void HideMessageLabel();
   void ShowLowEnergyLabel();
   void HideLowEnergyLabel();
+  /// The cat is dead or the game-over screen is up: no warning may show or sound.
+  bool IsSessionOver() const;
+  /// Cancels a running low-energy warning and hides its label.
+  void StopLowEnergyWarning();
   void SetCameraInteraction(bool canInteract);
   void SetMainCameraListener(bool enabled);
   void ShowMenuLayer();

@@ -99,7 +99,9 @@ engine::GameObject& BuildPlayer(engine::Scene& scene) {
   root.tag = std::string(game::tags::kPlayer);
   root.layer = game::layers::kPlayer;
   auto& body = root.AddComponent<engine::Rigidbody>();
-  body.SetMass(60.f);
+  // The jump is an upward impulse of 150 (a momentum change): at 30 kg the cat leaves the ground
+  // at 5 m/s and rises about 1.3 m, a body height, plainly seen from the follow camera.
+  body.SetMass(30.f);
   body.SetConstraints(engine::RigidbodyConstraints::kFreezeRotation);
   auto& capsule = root.AddComponent<engine::CapsuleCollider>();
   capsule.SetDirection(engine::CapsuleDirection::kZ);

@@ -183,7 +183,7 @@ TEST_F(GameControllerTest, LowEnergyWarningBlinksSixTimesAndGameOverCancelsIt) {
   session->ShowGameOverItems();  // cancels the hide due at 1.5 s and the steps after it
   harness.Advance(3.0);
   EXPECT_FALSE(harness.IsWidgetVisible("msgText"));
-  EXPECT_EQ(session->lowEnergyShowCount, 5);
+  EXPECT_EQ(session->lowEnergyShowCount, 0) << "the cancelled warning has no steps left";
 }
 
 TEST_F(GameControllerTest, LeavingTheSceneHandsTheSharedSlotToTheNextController) {

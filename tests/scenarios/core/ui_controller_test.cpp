@@ -39,6 +39,33 @@ TEST_F(UIControllerTest, MetersDrainWithGameTimeOnly) {
   EXPECT_FLOAT_EQ(ui->waterSlider->CurrentValue(), water);
 }
 
+TEST_F(UIControllerTest, NoMeterWarnsOnceTheCatIsDead) {
+  StartSinglePlayer();
+  harness.Advance(6.0);  // the entry tip on the same label has blinked out
+  ASSERT_FALSE(harness.IsWidgetVisible("msgText"));
+  ui->waterSlider->DecrementSliderValue(0.5f);  // 25 %: the thirst warning blinks for 3 s
+  ASSERT_EQ(session->lowEnergyShowCount, 6);
+  ASSERT_TRUE(harness.IsWidgetVisible("msgText"));
+
+  ui->hungerSlider->DecrementSliderValue(1.f);  // starved: the session ends at once
+  ASSERT_EQ(deaths, 1);
+  EXPECT_EQ(session->lowEnergyShowCount, 0);
+  EXPECT_FALSE(harness.IsWidgetVisible("msgText"));
+
+  // A meter crossing its mark after death (here health under 20 %) raises no new warning,
+  // neither in the 2 s before the game-over screen nor on it.
+  ui->healthSlider->DecrementSliderValue(0.9f);
+  EXPECT_EQ(session->lowEnergyShowCount, 0);
+  int shownFrames = 0;
+  for (int frame = 0; frame < 5 * 60; ++frame) {
+    harness.Step();
+    if (harness.IsWidgetVisible("msgText")) ++shownFrames;
+  }
+  EXPECT_EQ(shownFrames, 0);
+  EXPECT_EQ(session->state, Constants::kGameStateEnded);
+  EXPECT_TRUE(harness.IsWidgetVisible("gameOverItems"));
+}
+
 TEST_F(UIControllerTest, DrinkingPastThirtyPercentReArmsTheThirstWarning) {
   StartSinglePlayer();
   ui->waterSlider->DecrementSliderValue(0.5f);  // 25 %: thirsty

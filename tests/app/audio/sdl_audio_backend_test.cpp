@@ -14,8 +14,8 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
-#include "tests/support/log_capture.h"
 #include "tests/support/harness.h"
+#include "tests/support/log_capture.h"
 
 // Probing ALSA on a machine without a sound card leaves its error-output object allocated
 // inside libasound for the rest of the process; that is the library's, not ours.

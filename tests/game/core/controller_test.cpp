@@ -13,8 +13,8 @@
 #include "engine/platform/quality_settings.h"
 #include "engine/prefs/sqlite_store.h"
 #include "game/core/vel_prefs.h"
-#include "tests/support/temp_dir.h"
 #include "tests/game/core/progress_store_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace game {
 namespace {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 namespace engine::test {
 
@@ -28,6 +29,14 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+/// `path` with `suffix` added to its file name ("prefs.db" + "-wal").
+inline std::filesystem::path WithSuffix(const std::filesystem::path& path,
+                                        std::string_view suffix) {
+  std::filesystem::path result = path;
+  result += suffix;
+  return result;
+}
 
 inline std::string ReadBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);

@@ -35,8 +35,30 @@ namespace {
 using engine::KeyCode;
 using engine::Vector2;
 
+/// A runtime and the key map, stepped as the front end steps them.
+class KeyMapFixture : public ::testing::Test {
+ protected:
+  // What the front end does each frame: the map's update, then the runtime's frame.
+  void Frame(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      map.Update();
+      h.Step();
+    }
+  }
+
+  void Tap(KeyCode key) {
+    map.OnKey(key, true);
+    Frame();
+    map.OnKey(key, false);
+    Frame();
+  }
+
+  testing_support::Harness h;
+  app::InputMap map;
+};
+
 // A HUD with a stick and two buttons, each counting its clicks and tracking whether it is held.
-class InputMapTest : public ::testing::Test {
+class InputMapTest : public KeyMapFixture {
  protected:
   struct Counted {
     int clicks = 0;
@@ -76,27 +98,10 @@ class InputMapTest : public ::testing::Test {
     button.onRelease.Add([&counted] { counted.held = false; });
   }
 
-  // What the front end does each frame: the map's update, then the runtime's frame.
-  void Frame(int frames = 1) {
-    for (int i = 0; i < frames; ++i) {
-      map.Update();
-      h.Step();
-    }
-  }
-
-  void Tap(KeyCode key) {
-    map.OnKey(key, true);
-    Frame();
-    map.OnKey(key, false);
-    Frame();
-  }
-
   engine::Joystick& stick() {
     return *h.scene().Find("joystick")->GetComponent<engine::Joystick>();
   }
 
-  testing_support::Harness h;
-  app::InputMap map;
   Counted call;
   Counted drink;
 };
@@ -336,7 +341,7 @@ TEST(InputMapGameSceneTest, EveryButtonKeyHasItsButtonInTheGameScene) {
 }
 
 /// The game scene with the start menu's Play pressed, driven by keys as the desktop does.
-class InputMapSessionTest : public ::testing::Test {
+class InputMapSessionTest : public KeyMapFixture {
  protected:
   void SetUp() override {
     world::RegisterGamePlayScene(h.runtime().scenes());
@@ -350,22 +355,8 @@ class InputMapSessionTest : public ::testing::Test {
   }
   void TearDown() override { engine::Templates::Clear(); }
 
-  void Frame(int frames = 1) {
-    for (int i = 0; i < frames; ++i) {
-      map.Update();
-      h.Step();
-    }
-  }
-  void Tap(KeyCode key) {
-    map.OnKey(key, true);
-    Frame();
-    map.OnKey(key, false);
-    Frame();
-  }
   bool MenuShows() { return h.IsWidgetVisible("menuUI"); }
 
-  testing_support::Harness h;
-  app::InputMap map;
   game::GameController* session = nullptr;
 };
 

@@ -22,12 +22,7 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
-  fs::path result = path;
-  result += suffix;
-  return result;
-}
+using test::WithSuffix;
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;

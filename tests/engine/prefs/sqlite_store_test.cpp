@@ -23,12 +23,7 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
-  fs::path result = path;
-  result += suffix;
-  return result;
-}
+using test::WithSuffix;
 
 // Bytes of a real store holding `count` keys of 100-character text.
 std::string RealStoreBytes(const fs::path& file, int count) {

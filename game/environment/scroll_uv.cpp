@@ -6,10 +6,13 @@
 
 namespace game {
 
-void ScrollUV::Start() { startTime_ = engine::Time::time(); }
+void ScrollUV::Start() {
+  startTime_ = engine::Time::time();
+  renderer_ = gameObject().GetComponent<engine::Renderer>();
+}
 
 void ScrollUV::Update() {
-  auto* renderer = gameObject().GetComponent<engine::Renderer>();
+  engine::Renderer* renderer = renderer_.Get();
   if (!renderer) return;
   const float t = engine::Time::time() - startTime_;
   renderer->material().mainTextureOffset = {t * scrollSpeed_X, t * scrollSpeed_Y};

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "engine/core/behaviour.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+class Renderer;
+}  // namespace engine
 
 namespace game {
 
@@ -14,7 +19,8 @@ class ScrollUV : public engine::Behaviour {
   void Update() override;
 
  private:
-  float startTime_ = 0.f;  // game seconds
+  float startTime_ = 0.f;                   // game seconds
+  engine::Ref<engine::Renderer> renderer_;  // found at start
 };
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "engine/math/random.h"
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
+#include "game/core/session_access.h"
 #include "game/core/sound_manager.h"
 #include "game/player/propeller.h"
 #include "game/player/vel_player.h"
@@ -22,10 +23,9 @@ namespace {
 constexpr float kSecondsPerMinute = 60.f;
 
 /// The session's sound manager, or the scene's when no session holds one.
-SoundManager* Sounds(const engine::Scene& scene) {
-  GameController* session = GameController::SharedController();
-  SoundManager* sounds = session ? session->soundManager.Get() : nullptr;
-  return sounds ? sounds : scene.FindObjectOfType<SoundManager>();
+SoundManager* SceneSounds(const engine::Scene& scene) {
+  if (SoundManager* sounds = game::Sounds()) return sounds;
+  return scene.FindObjectOfType<SoundManager>();
 }
 
 void SetVolumeOf(engine::GameObject& effect, float volume) {
@@ -54,7 +54,7 @@ void EffectsHandler::Start() {
   HideHeartEffect();
   HideFloorEffect();
   ApplyVolume(Controller::GetSFXValue());
-  SoundManager* sounds = Sounds(gameObject().scene());
+  SoundManager* sounds = SceneSounds(gameObject().scene());
   if (!sounds) return;
   // Owned by this behaviour, so the subscription goes with it.
   sounds->AdjustVolume.Add([this](float volume) { ApplyVolume(volume); }, this);
@@ -147,7 +147,7 @@ void EffectsHandler::AddSnow() {
                                         : engine::Runtime::Get().random().Range(
                                               0, static_cast<int>(snowEffects.size()));
   if (snowEffectIndex >= 0) SetShown(snowEffects[static_cast<size_t>(snowEffectIndex)], true);
-  if (SoundManager* sounds = Sounds(gameObject().scene())) sounds->MuteBackgroundSource(true);
+  if (SoundManager* sounds = SceneSounds(gameObject().scene())) sounds->MuteBackgroundSource(true);
   isSnowing = true;
   SetSkyWeather();
 }
@@ -158,7 +158,7 @@ void EffectsHandler::RemoveSnow() {
   if (snowEffectIndex >= 0 && snowEffectIndex < static_cast<int>(snowEffects.size())) {
     SetShown(snowEffects[static_cast<size_t>(snowEffectIndex)], false);
   }
-  if (SoundManager* sounds = Sounds(gameObject().scene())) sounds->MuteBackgroundSource(false);
+  if (SoundManager* sounds = SceneSounds(gameObject().scene())) sounds->MuteBackgroundSource(false);
   SetSkyWeather();
 }
 

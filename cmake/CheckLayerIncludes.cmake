@@ -32,7 +32,7 @@ set(may_tests_scenarios engine net game world autopilot scenarios)
 set(may_tests_app engine net game world autopilot scenarios app)
 
 # The files that may include a third-party or system header, and which ones: the engine's
-# backends, the room service's codec and transport, and the world's layout reader.
+# backends, the room service's codec, transport and Redis directory, and the world's layout reader.
 set(backends
     "^engine/physics/(detail/[a-z_]+\\.h|[a-z_]+\\.cpp)$"
     "^(btBulletDynamicsCommon\\.h|BulletCollision/.+|BulletDynamics/.+|LinearMath/.+)$"
@@ -43,6 +43,7 @@ set(backends
     "^engine/platform/application\\.cpp$" "^(spawn\\.h|sys/wait\\.h)$"
     "^net/codec\\.cpp$" "^msgpack\\.hpp$"
     "^net/transport\\.cpp$" "^enet/enet\\.h$"
+    "^net/redis_directory\\.cpp$" "^hiredis/hiredis\\.h$"
     "^world/layout/world_layout\\.cpp$" "^pugixml\\.hpp$")
 
 # The layer a path belongs to: for a source file, the key of the rules above; for an included

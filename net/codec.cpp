@@ -42,6 +42,7 @@ class Writer {
   void operator()(uint32_t v) { pk_.pack_uint32(v); }
   void operator()(int32_t v) { pk_.pack_int32(v); }
   void operator()(uint8_t v) { pk_.pack_uint8(v); }
+  void operator()(uint16_t v) { pk_.pack_uint16(v); }
   void operator()(bool v) { v ? pk_.pack_true() : pk_.pack_false(); }
   // msgpack's pack_float writes integral values as integers; a float stays a float here.
   void operator()(float v) {
@@ -143,6 +144,12 @@ class Reader {
     (*this)(wide);
     if (wide > 255) return Fail();
     v = static_cast<uint8_t>(wide);
+  }
+  void operator()(uint16_t& v) {
+    uint32_t wide = 0;
+    (*this)(wide);
+    if (wide > 65535) return Fail();
+    v = static_cast<uint16_t>(wide);
   }
   void operator()(bool& v) {
     const msgpack::object* o = Next();
@@ -331,6 +338,12 @@ void Fields(IO& io, R& v) {
     io(m.views);
   } else if constexpr (std::is_same_v<T, CreateRoomFailed>) {
     io(m.reason);
+  } else if constexpr (std::is_same_v<T, JoinRoomRequest>) {
+    io(m.name);
+  } else if constexpr (std::is_same_v<T, Redirect>) {
+    io(m.host);
+    io(m.port);
+    io(m.roomName);
   } else if constexpr (std::is_same_v<T, PlayerEntered>) {
     io(m.actor);
   } else if constexpr (std::is_same_v<T, PlayerLeft>) {

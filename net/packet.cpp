@@ -44,7 +44,9 @@ const char* PacketName(const Packet& packet) {
                                            "ViewDestroyed",
                                            "OwnershipChanged",
                                            "NamedMessage",
-                                           "StateFrame"};
+                                           "StateFrame",
+                                           "JoinRoomRequest",
+                                           "Redirect"};
   static_assert(std::size(kNames) == std::variant_size_v<Packet>);
   return kNames[packet.index()];
 }

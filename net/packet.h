@@ -11,7 +11,7 @@
 namespace net {
 
 /// Bumped whenever the wire format changes; a server refuses another protocol version.
-constexpr uint32_t kProtocolVersion = 1;
+constexpr uint32_t kProtocolVersion = 2;
 
 /// Where a named message goes. kAll runs at once on the sender and goes through the server to
 /// every other client; kAllViaServer goes to the server, which delivers it to every client,
@@ -81,6 +81,13 @@ struct OwnershipRequest {
   bool operator==(const OwnershipRequest&) const = default;
 };
 
+/// Joins the named room of this server: the second half of a redirect. When the room is gone,
+/// closed or full by now, the server answers as it would a join random here.
+struct JoinRoomRequest {
+  std::string name;
+  bool operator==(const JoinRoomRequest&) const = default;
+};
+
 // Server to client.
 struct Welcome {
   bool operator==(const Welcome&) const = default;
@@ -133,6 +140,15 @@ struct OwnershipChanged {
   bool operator==(const OwnershipChanged&) const = default;
 };
 
+/// The answer to a join random when the open room is on another server of the service: connect
+/// there, say hello and ask for `roomName` with a JoinRoomRequest.
+struct Redirect {
+  std::string host;
+  uint16_t port = 0;
+  std::string roomName;
+  bool operator==(const Redirect&) const = default;
+};
+
 // Both ways; the server stamps `sender` with the actor of the connection it came from.
 struct NamedMessage {
   ViewId viewId;
@@ -156,7 +172,7 @@ using Packet =
                  LeaveRoomRequest, InstantiateRequest, DestroyRequest, OwnershipRequest, Welcome,
                  LobbyJoined, RoomJoined, JoinRandomFailed, CreateRoomFailed, PlayerEntered,
                  PlayerLeft, RoomOpenChanged, ViewCreated, ViewDestroyed, OwnershipChanged,
-                 NamedMessage, StateFrame>;
+                 NamedMessage, StateFrame, JoinRoomRequest, Redirect>;
 
 const char* PacketName(const Packet& packet);
 

@@ -89,6 +89,9 @@ bool RoomClient::Connect(const std::string& host, uint16_t port) {
 
 void RoomClient::Disconnect() {
   if (!transport_) return;
+  redirecting_ = false;
+  redirects_ = 0;
+  redirectRoom_.clear();
   const bool wasInRoom = InRoom();
   std::vector<ViewId> ids = Views();
   ClearRoom();
@@ -113,6 +116,9 @@ void RoomClient::Disconnect() {
 }
 
 void RoomClient::ConnectionClosed(DisconnectCause cause) {
+  redirecting_ = false;
+  redirects_ = 0;
+  redirectRoom_.clear();
   const bool wasInRoom = InRoom();
   std::vector<ViewId> ids = Views();
   ClearRoom();
@@ -168,7 +174,7 @@ void RoomClient::Service() {
           cause = DisconnectCause::kServerClosed;
           NetLog::Warning(kLog, std::string("the server closed the connection: ") +
                                     DisconnectReasonName(serverReason_));
-        } else if (status_ == ClientStatus::kConnecting) {
+        } else if (status_ == ClientStatus::kConnecting || redirecting_) {
           cause = DisconnectCause::kConnectFailed;
           NetLog::Warning(kLog, "no answer from the server");
         }
@@ -190,20 +196,42 @@ void RoomClient::Service() {
   RunDeferred();
 }
 
+bool RoomClient::FollowRedirect(const Redirect& redirect) {
+  std::string error;
+  auto next = Transport::Connect(redirect.host, redirect.port, settings_.transport, &error);
+  if (!next) {
+    NetLog::Warning(kLog, error);
+    return false;
+  }
+  NetLog::Info(kLog, "the room is on " + redirect.host + ":" + std::to_string(redirect.port) +
+                         "; moving there");
+  bytesInBefore_ += transport_->BytesIn();
+  bytesOutBefore_ += transport_->BytesOut();
+  transport_ = std::move(next);
+  ++connection_;  // what is left of the old connection's events is not ours any more
+  server_ = transport_->FirstPeer();
+  ignoreJoinReplies_ = 0;
+  ++redirects_;
+  redirecting_ = true;
+  redirectRoom_ = redirect.roomName;
+  return true;
+}
+
 void RoomClient::Send(const Packet& packet, Channel channel) {
   if (!transport_ || server_ == 0) return;
   transport_->Send(server_, channel, EncodePacket(packet));
 }
 
 bool RoomClient::JoinLobby() {
-  if (status_ != ClientStatus::kConnectedToMaster) return false;
+  if (redirecting_ || status_ != ClientStatus::kConnectedToMaster) return false;
   status_ = ClientStatus::kJoiningLobby;
   Send(JoinLobbyRequest{});
   return true;
 }
 
 bool RoomClient::JoinRandomRoom() {
-  if (status_ != ClientStatus::kConnectedToMaster && status_ != ClientStatus::kInLobby) {
+  if (redirecting_ ||
+      (status_ != ClientStatus::kConnectedToMaster && status_ != ClientStatus::kInLobby)) {
     return false;
   }
   statusBeforeJoin_ = status_;
@@ -213,7 +241,8 @@ bool RoomClient::JoinRandomRoom() {
 }
 
 bool RoomClient::CreateRoom(const RoomOptions& options) {
-  if (status_ != ClientStatus::kConnectedToMaster && status_ != ClientStatus::kInLobby) {
+  if (redirecting_ ||
+      (status_ != ClientStatus::kConnectedToMaster && status_ != ClientStatus::kInLobby)) {
     return false;
   }
   statusBeforeJoin_ = status_;
@@ -223,6 +252,12 @@ bool RoomClient::CreateRoom(const RoomOptions& options) {
 }
 
 bool RoomClient::LeaveRoom() {
+  if (status_ == ClientStatus::kJoiningRoom && redirecting_) {
+    // Not asked for yet: the new connection only says hello.
+    status_ = statusBeforeJoin_;
+    redirects_ = 0;
+    return false;
+  }
   if (status_ == ClientStatus::kJoiningRoom) {
     // The server answers the join before it sees the leave; that answer is not ours any more.
     ++ignoreJoinReplies_;
@@ -430,6 +465,14 @@ void RoomClient::HandleRoomJoined(const RoomJoined& joined) {
 
 void RoomClient::Handle(const Packet& packet) {
   if (std::holds_alternative<Welcome>(packet)) {
+    if (redirecting_) {
+      // The second half of a redirect: ask for the room we were sent to, unless the join was
+      // left meanwhile.
+      redirecting_ = false;
+      if (status_ == ClientStatus::kJoiningRoom) Send(JoinRoomRequest{redirectRoom_});
+      redirectRoom_.clear();
+      return;
+    }
     if (status_ != ClientStatus::kConnecting) return;
     status_ = ClientStatus::kConnectedToMaster;
     Raise([](RoomCallbacks& cb) {
@@ -447,14 +490,24 @@ void RoomClient::Handle(const Packet& packet) {
   }
   const bool joinReply = std::holds_alternative<RoomJoined>(packet) ||
                          std::holds_alternative<JoinRandomFailed>(packet) ||
-                         std::holds_alternative<CreateRoomFailed>(packet);
+                         std::holds_alternative<CreateRoomFailed>(packet) ||
+                         std::holds_alternative<Redirect>(packet);
   if (joinReply) {
     if (ignoreJoinReplies_ > 0) {
       --ignoreJoinReplies_;
       return;
     }
     if (status_ != ClientStatus::kJoiningRoom) return;
-    if (auto* joined = std::get_if<RoomJoined>(&packet)) return HandleRoomJoined(*joined);
+    if (auto* joined = std::get_if<RoomJoined>(&packet)) {
+      redirects_ = 0;
+      return HandleRoomJoined(*joined);
+    }
+    if (auto* redirect = std::get_if<Redirect>(&packet)) {
+      if (redirects_ < kMaxRedirects && FollowRedirect(*redirect)) return;
+      NetLog::Warning(kLog, "could not follow the server to " + redirect->host + ":" +
+                                std::to_string(redirect->port) + "; no room joined");
+    }
+    redirects_ = 0;
     status_ = statusBeforeJoin_;
     if (auto* failed = std::get_if<CreateRoomFailed>(&packet)) {
       Raise([&](RoomCallbacks& cb) {

@@ -175,6 +175,8 @@ class RoomClient {
   template <class F>
   void Raise(F&& call);
   void RunDeferred();
+  /// Moves to the server a join random was sent to; false when it cannot even be tried.
+  bool FollowRedirect(const Redirect& redirect);
 
   RoomClientSettings settings_;
   std::unique_ptr<Transport> transport_;
@@ -184,6 +186,12 @@ class RoomClient {
   DisconnectReason serverReason_ = DisconnectReason::kNone;
   int ignoreJoinReplies_ = 0;  // replies to joins that were left before they came
   uint64_t connection_ = 0;    // bumped whenever the connection changes
+  // A join random the server sent elsewhere: connecting there, then asking for redirectRoom_.
+  // A chain of redirects stops after kMaxRedirects.
+  static constexpr int kMaxRedirects = 2;
+  bool redirecting_ = false;
+  int redirects_ = 0;
+  std::string redirectRoom_;
 
   uint32_t roomId_ = 0;
   RoomInfo room_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "net/net_log.h"
 
@@ -63,6 +64,103 @@ struct RoomServer::Worker {
   std::thread thread;
   mutable std::mutex statsMutex;
   RoomServerStats stats;  // under statsMutex
+  // With a directory, under statsMutex: the worker's open rooms and players as of its last copy.
+  std::vector<DirectoryRoom> openRooms;
+  size_t players = 0;
+};
+
+// The heartbeat to the directory on a thread of its own, so a slow or absent Redis never holds
+// up a worker. Workers read what it last heard about the other servers, under its mutex.
+class RoomServer::Directory final : public DirectoryLink {
+ public:
+  explicit Directory(RoomServer& server) : server_(server) {}
+  ~Directory() override { Stop(); }
+
+  void Start() {
+    Beat();  // the first heartbeat before any client arrives
+    thread_ = std::thread([this] { Loop(); });
+  }
+
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(wakeMutex_);
+      if (stopping_) return;
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    std::string error;
+    server_.config_.directory->Withdraw(server_.serverId_, &error);
+  }
+
+  std::optional<DirectoryRoom> TakeRemoteRoom(const std::string& gameVersion) override {
+    std::lock_guard<std::mutex> lock(remoteMutex_);
+    for (DirectoryRoom& room : remote_) {
+      if (room.gameVersion != gameVersion || room.freePlaces == 0) continue;
+      --room.freePlaces;
+      return room;
+    }
+    return std::nullopt;
+  }
+
+  bool CanCreateRooms() const override { return server_.directoryReachable_; }
+
+ private:
+  void Loop() {
+    const auto period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(std::max(server_.config_.heartbeatSeconds, 0.05)));
+    std::unique_lock<std::mutex> lock(wakeMutex_);
+    while (!wake_.wait_for(lock, period, [this] { return stopping_; })) {
+      lock.unlock();
+      Beat();
+      lock.lock();
+    }
+  }
+
+  void Beat() {
+    RoomDirectory& directory = *server_.config_.directory;
+    DirectoryEntry entry;
+    entry.serverId = server_.serverId_;
+    entry.host = server_.publicHost_;
+    entry.port = server_.port_;
+    for (const auto& worker : server_.workers_) {
+      std::lock_guard<std::mutex> lock(worker->statsMutex);
+      entry.rooms += worker->stats.rooms;
+      entry.players += worker->players;
+      for (const DirectoryRoom& room : worker->openRooms) entry.openRooms.push_back(room);
+    }
+    for (DirectoryRoom& room : entry.openRooms) {
+      room.serverId = entry.serverId;
+      room.host = entry.host;
+      room.port = entry.port;
+    }
+    std::string error;
+    std::vector<DirectoryRoom> remote;
+    const bool reached = directory.Publish(entry, server_.config_.directoryTtlSeconds, &error) &&
+                         directory.ListOpenRooms(entry.serverId, remote, &error);
+    if (reached) {
+      std::lock_guard<std::mutex> lock(remoteMutex_);
+      remote_ = std::move(remote);
+    }
+    if (reached != server_.directoryReachable_.exchange(reached)) {
+      if (reached) {
+        NetLog::Info("RoomServer", "room directory " + directory.Describe() +
+                                       " reachable again; registered " + entry.serverId);
+      } else {
+        NetLog::Warning("RoomServer",
+                        "room directory " + directory.Describe() + " unreachable (" + error +
+                            "); serving the rooms held, making no new ones until it is back");
+      }
+    }
+  }
+
+  RoomServer& server_;
+  std::mutex remoteMutex_;
+  std::vector<DirectoryRoom> remote_;  // under remoteMutex_
+  std::thread thread_;
+  std::mutex wakeMutex_;
+  std::condition_variable wake_;
+  bool stopping_ = false;  // under wakeMutex_
 };
 
 RoomServer::RoomServer(RoomServerConfig config) : config_(std::move(config)) {}
@@ -104,6 +202,15 @@ bool RoomServer::Start(std::string* error) {
   port_ = port;
   stopRequested_ = false;
   running_ = true;
+  if (config_.directory) {
+    publicHost_ = !config_.publicHost.empty()        ? config_.publicHost
+                  : config_.bindAddress == "0.0.0.0" ? std::string("127.0.0.1")
+                                                     : config_.bindAddress;
+    serverId_ = publicHost_ + ":" + std::to_string(port_);
+    directoryReachable_ = true;
+    directory_ = std::make_unique<Directory>(*this);
+    directory_->Start();
+  }
   for (auto& worker : workers_) {
     Worker* w = worker.get();
     w->thread = std::thread([this, w] { Run(*w); });
@@ -116,6 +223,8 @@ bool RoomServer::Start(std::string* error) {
 
 void RoomServer::Stop() {
   if (!running_) return;
+  // Out of the directory first, so nobody is sent here while the workers say goodbye.
+  if (directory_) directory_->Stop();
   stopRequested_ = true;
   for (auto& worker : workers_) {
     if (worker->thread.joinable()) worker->thread.join();
@@ -148,6 +257,10 @@ void RoomServer::Run(Worker& worker) {
   RoomServerCore core(config_, output, static_cast<uint32_t>(worker.index + 1),
                       static_cast<uint32_t>(workers_.size()));
   CoreSink sink(core, now);
+  if (directory_) core.SetDirectoryLink(directory_.get());
+  uint64_t copiedRooms = ~uint64_t{0};
+  double nextRoomsCopy = 0.0;
+  std::vector<DirectoryRoom> openRooms;
   double nextStatus = config_.statusIntervalSeconds;
   auto nextTick = Clock::now();
 
@@ -166,9 +279,22 @@ void RoomServer::Run(Worker& worker) {
       nextStatus = now + config_.statusIntervalSeconds;
       NetLog::Info("RoomServer", Stats().StatusLine());
     }
+    // The directory's copy of the open rooms, at most ten times a second.
+    const bool copyRooms = directory_ && core.RoomsVersion() != copiedRooms && now >= nextRoomsCopy;
+    size_t players = 0;
+    if (copyRooms) {
+      copiedRooms = core.RoomsVersion();
+      nextRoomsCopy = now + 0.1;
+      core.CollectOpenRooms(openRooms);
+      players = core.PlayerCount();
+    }
     {
       std::lock_guard<std::mutex> lock(worker.statsMutex);
       worker.stats = snapshot;
+      if (copyRooms) {
+        worker.openRooms.swap(openRooms);
+        worker.players = players;
+      }
     }
     nextTick += tick;
     const auto wake = Clock::now();

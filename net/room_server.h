@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -33,9 +34,14 @@ class RoomServer {
   uint16_t Port() const { return port_; }
   /// The counters of all workers as of their last ticks.
   RoomServerStats Stats() const;
+  /// "host:port" as the directory knows this server; empty before Start.
+  const std::string& ServerId() const { return serverId_; }
+  /// Whether the last heartbeat reached the directory; true without a directory.
+  bool DirectoryReachable() const { return directoryReachable_; }
 
  private:
   struct Worker;
+  class Directory;
   void Run(Worker& worker);
 
   RoomServerConfig config_;
@@ -43,6 +49,10 @@ class RoomServer {
   std::atomic<bool> running_{false};
   std::atomic<bool> stopRequested_{false};
   uint16_t port_ = 0;
+  std::string publicHost_;
+  std::string serverId_;
+  std::atomic<bool> directoryReachable_{true};
+  std::unique_ptr<Directory> directory_;
 };
 
 }  // namespace net

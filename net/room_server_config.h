@@ -2,12 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "net/impairment.h"
 
 namespace net {
+
+class RoomDirectory;
 
 /// The room service's port when none is given, for the program and the embedded server alike.
 constexpr uint16_t kDefaultRoomPort = 47610;
@@ -76,6 +79,15 @@ struct RoomServerConfig {
   double byteBurst = 128.0 * 1024.0;
 
   double ownershipTransferIntervalSeconds = 0.5;  // per view
+
+  // The service beyond this process. With a directory, each server publishes its open rooms
+  // every `heartbeatSeconds` with a time-to-live of `directoryTtlSeconds`, and a join random that
+  // finds nothing here is sent to an open room of another server. `publicHost` is the address
+  // other servers send clients to (the bind address when empty, 127.0.0.1 for 0.0.0.0).
+  std::shared_ptr<RoomDirectory> directory;
+  std::string publicHost;
+  double heartbeatSeconds = 1.0;
+  double directoryTtlSeconds = 3.0;
 
   std::vector<TemplateRule> templates = {{"Player", TemplateKind::kPlayer}};
   DamageRule damage;

@@ -196,6 +196,11 @@ void RoomServerCore::OnReceived(PeerId id, Channel /*channel*/, const uint8_t* d
     if (room) return Reject(RejectReason::kUnexpectedPacket);
     return HandleJoinRandom(id, peer);
   }
+  if (auto* join = std::get_if<JoinRoomRequest>(&packet)) {
+    if (room) return Reject(RejectReason::kUnexpectedPacket);
+    if (join->name.size() > config_.maxStringBytes) return Reject(RejectReason::kTooLarge);
+    return HandleJoinRoom(id, peer, *join);
+  }
   if (auto* create = std::get_if<CreateRoomRequest>(&packet)) {
     if (room) return Reject(RejectReason::kUnexpectedPacket);
     return HandleCreate(id, peer, *create);
@@ -241,7 +246,7 @@ void RoomServerCore::HandleHello(PeerId id, Peer& peer, const Hello& hello) {
   SendTo(id, Welcome{});
 }
 
-void RoomServerCore::HandleJoinRandom(PeerId id, Peer& peer) {
+void RoomServerCore::HandleJoinRandom(PeerId id, Peer& peer, bool mayRedirect) {
   for (auto& [roomId, room] : rooms_) {
     if (room.gameVersion != peer.gameVersion || !room.isOpen ||
         room.members.size() >= room.maxPlayers) {
@@ -250,10 +255,55 @@ void RoomServerCore::HandleJoinRandom(PeerId id, Peer& peer) {
     JoinRoom(id, peer, room);
     return;
   }
+  if (mayRedirect && directory_) {
+    if (std::optional<DirectoryRoom> remote = directory_->TakeRemoteRoom(peer.gameVersion)) {
+      SendTo(id, Redirect{remote->host, remote->port, remote->name});
+      return;
+    }
+  }
   SendTo(id, JoinRandomFailed{});
 }
 
+void RoomServerCore::HandleJoinRoom(PeerId id, Peer& peer, const JoinRoomRequest& request) {
+  for (auto& [roomId, room] : rooms_) {
+    if (room.name != request.name) continue;
+    if (room.gameVersion == peer.gameVersion && room.isOpen &&
+        room.members.size() < room.maxPlayers) {
+      JoinRoom(id, peer, room);
+      return;
+    }
+    break;
+  }
+  // Gone, closed or full since the directory last heard of it: any open room here will do, and
+  // the client is not sent on again.
+  HandleJoinRandom(id, peer, false);
+}
+
+void RoomServerCore::CollectOpenRooms(std::vector<DirectoryRoom>& out) const {
+  out.clear();
+  for (const auto& [roomId, room] : rooms_) {
+    if (!room.isOpen || room.members.size() >= room.maxPlayers) continue;
+    DirectoryRoom entry;
+    entry.name = room.name;
+    entry.gameVersion = room.gameVersion;
+    entry.freePlaces = static_cast<uint8_t>(room.maxPlayers - room.members.size());
+    out.push_back(std::move(entry));
+  }
+}
+
+size_t RoomServerCore::PlayerCount() const {
+  size_t players = 0;
+  for (const auto& [roomId, room] : rooms_) players += room.members.size();
+  return players;
+}
+
 void RoomServerCore::HandleCreate(PeerId id, Peer& peer, const CreateRoomRequest& request) {
+  if (directory_ && !directory_->CanCreateRooms()) {
+    SendTo(id, CreateRoomFailed{"the room directory cannot be reached, so no new room is made; "
+                                "try again in a moment"});
+    return;
+  }
+  ++roomsVersion_;
   Room room;
   room.id = nextRoomId_;
   room.name = NewRoomName();
@@ -268,6 +318,7 @@ void RoomServerCore::HandleCreate(PeerId id, Peer& peer, const CreateRoomRequest
 }
 
 void RoomServerCore::JoinRoom(PeerId id, Peer& peer, Room& room) {
+  ++roomsVersion_;
   const int32_t actor = room.nextActor++;
   room.members[actor] = id;
   if (room.master == 0) room.master = actor;
@@ -296,6 +347,7 @@ void RoomServerCore::LeaveRoom(PeerId id, Peer& peer) {
   peer.roomId = 0;
   peer.actor = 0;
   if (!room) return;
+  ++roomsVersion_;
   room->members.erase(actor);
   if (room->members.empty()) {
     rooms_.erase(room->id);
@@ -325,6 +377,7 @@ void RoomServerCore::LeaveRoom(PeerId id, Peer& peer) {
 void RoomServerCore::HandleSetOpen(PeerId id, Peer& /*peer*/, Room& room,
                                    const SetRoomOpenRequest& request) {
   if (room.isOpen == request.isOpen) return;
+  ++roomsVersion_;
   room.isOpen = request.isOpen;
   Broadcast(room, RoomOpenChanged{room.isOpen}, id);
 }

@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -12,6 +13,7 @@
 
 #include "net/codec.h"
 #include "net/rate_limiter.h"
+#include "net/room_directory.h"
 #include "net/room_server_config.h"
 #include "net/transport.h"
 
@@ -44,6 +46,19 @@ struct RoomServerStats {
   std::string StatusLine() const;
 };
 
+/// How a core reaches the other servers of the service. Called on the core's own thread; the
+/// object outlives the core.
+class DirectoryLink {
+ public:
+  virtual ~DirectoryLink() = default;
+  /// An open room of `gameVersion` on another server, its free places counted down by one so
+  /// that the next joiner is not sent to a room already promised away.
+  virtual std::optional<DirectoryRoom> TakeRemoteRoom(const std::string& gameVersion) = 0;
+  /// False while a directory is set but cannot be reached: a new room would be invisible to the
+  /// other servers, so none is made.
+  virtual bool CanCreateRooms() const = 0;
+};
+
 /// The room service's rules, without sockets or threads: rooms, actors, views, forwarding and
 /// every check on what a client may do. Time comes in as seconds on a monotonic clock.
 class RoomServerCore {
@@ -56,6 +71,14 @@ class RoomServerCore {
   void OnConnected(PeerId peer, double now);
   void OnDisconnected(PeerId peer, double now);
   void OnReceived(PeerId peer, Channel channel, const uint8_t* data, size_t size, double now);
+
+  /// Without a link (the default) the core is a service of its own.
+  void SetDirectoryLink(DirectoryLink* link) { directory_ = link; }
+  /// Changes whenever a room is made, removed, opened, closed, joined or left.
+  uint64_t RoomsVersion() const { return roomsVersion_; }
+  /// The open rooms with free places; the server fills in where they are.
+  void CollectOpenRooms(std::vector<DirectoryRoom>& out) const;
+  size_t PlayerCount() const;
 
   /// Counts of this core; bytes are the transport's and stay 0 here.
   const RoomServerStats& stats() const { return stats_; }
@@ -104,7 +127,10 @@ class RoomServerCore {
   void Broadcast(Room& room, const Packet& packet, PeerId except);
 
   void HandleHello(PeerId id, Peer& peer, const Hello& hello);
-  void HandleJoinRandom(PeerId id, Peer& peer);
+  /// A join random that finds no room here may send the client to another server, unless it
+  /// came here by such a redirect.
+  void HandleJoinRandom(PeerId id, Peer& peer, bool mayRedirect = true);
+  void HandleJoinRoom(PeerId id, Peer& peer, const JoinRoomRequest& request);
   void HandleCreate(PeerId id, Peer& peer, const CreateRoomRequest& request);
   void JoinRoom(PeerId id, Peer& peer, Room& room);
   void LeaveRoom(PeerId id, Peer& peer);
@@ -134,6 +160,8 @@ class RoomServerCore {
   std::mt19937 nameRng_;
   RoomServerStats stats_;
   Bytes scratch_;  // reused encoding buffer of the forwarding path
+  DirectoryLink* directory_ = nullptr;
+  uint64_t roomsVersion_ = 0;
 };
 
 }  // namespace net

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "net/impairment.h"
+#include "net/room_directory.h"
 #include "net/room_server.h"
 #include "net/room_server_config.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> templates;
   std::vector<std::string> attacks;
   std::string impair;
+  std::string directoryUrl;
 
   CLI::App app{"Stripeveld room server"};
   app.set_config("--config", "", "read options from an INI or TOML file (keys are option names)");
@@ -78,6 +80,18 @@ int main(int argc, char** argv) {
   app.add_option("--attack", attacks,
                  "attack message MESSAGE:RADIUS:DAMAGE_FACTOR (repeat; replaces the default)");
   app.add_option("--net-impair", impair, "LATENCY_MS[:JITTER_MS[:LOSS_PERCENT]] on every packet");
+  app.add_option("--directory", directoryUrl,
+                 "redis://HOST:PORT: share one room directory with the other servers there");
+  app.add_option("--public-host", config.publicHost,
+                 "the address other servers send clients to (default: --bind, or 127.0.0.1)");
+  app.add_option("--heartbeat", config.heartbeatSeconds,
+                 "seconds between two entries written to the directory")
+      ->capture_default_str()
+      ->check(CLI::Range(0.05, 60.0));
+  app.add_option("--directory-ttl", config.directoryTtlSeconds,
+                 "seconds an entry lives in the directory without a heartbeat")
+      ->capture_default_str()
+      ->check(CLI::Range(0.1, 600.0));
   CLI11_PARSE(app, argc, argv);
 
   std::string error;
@@ -110,6 +124,14 @@ int main(int argc, char** argv) {
       return 2;
     }
     config.impairment = *settings;
+  }
+
+  if (!directoryUrl.empty()) {
+    config.directory = net::OpenRoomDirectory(directoryUrl, &error);
+    if (!config.directory) {
+      std::fprintf(stderr, "stripeveld-server: --directory: %s\n", error.c_str());
+      return 2;
+    }
   }
 
   net::RoomServer server(config);

@@ -69,8 +69,9 @@ function(third_party_allowed file key header out)
   if(key MATCHES "^(app|server|tests_app)$")
     set(allowed TRUE)  # the programs own the window, GL, audio, image and option libraries
   elseif(key MATCHES "^tests_" AND (header MATCHES "^(gtest|gmock)/" OR
-                                   header MATCHES "^(sys/)?[a-z_]+\\.h$"))
-    # GoogleTest and the C and POSIX headers tests use to run programs and watch descriptors.
+                                   header MATCHES "^(sys/|netinet/)?[a-z_]+\\.h$"))
+    # GoogleTest and the C and POSIX headers tests use to run programs, watch descriptors and
+    # find free ports.
     set(allowed TRUE)
   else()
     set(pairs ${backends})

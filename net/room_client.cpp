@@ -166,6 +166,11 @@ void RoomClient::Service() {
       case TransportEvent::Type::kConnected:
         server_ = e.peer;
         Send(Hello{kProtocolVersion, settings_.gameVersion});
+        // After a redirect the join goes right behind the hello (the server reads them in
+        // order), unless the join was left meanwhile.
+        if (redirecting_ && !redirectRoom_.empty()) Send(JoinRoomRequest{redirectRoom_});
+        redirecting_ = false;
+        redirectRoom_.clear();
         break;
       case TransportEvent::Type::kDisconnected: {
         serverReason_ = static_cast<DisconnectReason>(e.disconnectData);
@@ -253,9 +258,10 @@ bool RoomClient::CreateRoom(const RoomOptions& options) {
 
 bool RoomClient::LeaveRoom() {
   if (status_ == ClientStatus::kJoiningRoom && redirecting_) {
-    // Not asked for yet: the new connection only says hello.
-    status_ = statusBeforeJoin_;
+    // Still connecting to the server we were sent to: the join is simply never asked for.
+    redirectRoom_.clear();
     redirects_ = 0;
+    status_ = statusBeforeJoin_;
     return false;
   }
   if (status_ == ClientStatus::kJoiningRoom) {
@@ -465,14 +471,6 @@ void RoomClient::HandleRoomJoined(const RoomJoined& joined) {
 
 void RoomClient::Handle(const Packet& packet) {
   if (std::holds_alternative<Welcome>(packet)) {
-    if (redirecting_) {
-      // The second half of a redirect: ask for the room we were sent to, unless the join was
-      // left meanwhile.
-      redirecting_ = false;
-      if (status_ == ClientStatus::kJoiningRoom) Send(JoinRoomRequest{redirectRoom_});
-      redirectRoom_.clear();
-      return;
-    }
     if (status_ != ClientStatus::kConnecting) return;
     status_ = ClientStatus::kConnectedToMaster;
     Raise([](RoomCallbacks& cb) {

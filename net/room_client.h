@@ -186,8 +186,8 @@ class RoomClient {
   DisconnectReason serverReason_ = DisconnectReason::kNone;
   int ignoreJoinReplies_ = 0;  // replies to joins that were left before they came
   uint64_t connection_ = 0;    // bumped whenever the connection changes
-  // A join random the server sent elsewhere: connecting there, then asking for redirectRoom_.
-  // A chain of redirects stops after kMaxRedirects.
+  // A join random the server sent elsewhere: connecting there (redirecting_), then asking for
+  // redirectRoom_ with the hello. A chain of redirects stops after kMaxRedirects.
   static constexpr int kMaxRedirects = 2;
   bool redirecting_ = false;
   int redirects_ = 0;

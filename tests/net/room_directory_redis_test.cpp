@@ -1,85 +1,21 @@
 // Three stripeveld-server processes sharing one Redis: players meet across them, and the
 // service goes on when one of the servers is killed.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <thread>
 
 #include "net/room_directory.h"
 #include "tests/net/net_fixture.h"
-
-extern char** environ;
+#include "tests/net/spawned_program.h"
 
 namespace net::testing {
 namespace {
-
-// A program run for the test, killed when the test ends however it ends.
-class Child {
- public:
-  Child() = default;
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  ~Child() { Kill(SIGKILL); }
-
-  bool Start(const std::vector<std::string>& args, const std::filesystem::path& log) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) pid_ = -1;
-    return rc == 0;
-  }
-
-  void Kill(int signal) {
-    if (pid_ <= 0) return;
-    ::kill(pid_, signal);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
-
-// A port nothing listens on right now (the system's pick for a socket closed at once).
-uint16_t FreePort(int type) {
-  const int fd = socket(AF_INET, type, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  uint16_t port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  close(fd);
-  return port;
-}
-
-std::string FindProgram(const std::string& name) {
-  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/usr/sbin"}) {
-    const std::filesystem::path path = std::filesystem::path(dir) / name;
-    if (access(path.c_str(), X_OK) == 0) return path.string();
-  }
-  return {};
-}
 
 class RoomServiceOnRedis : public ::testing::Test {
  protected:
@@ -94,9 +30,10 @@ class RoomServiceOnRedis : public ::testing::Test {
     std::filesystem::create_directories(logs_);
     const uint16_t redisPort = FreePort(SOCK_STREAM);
     url_ = "redis://127.0.0.1:" + std::to_string(redisPort);
-    ASSERT_TRUE(redis_.Start({redis, "--port", std::to_string(redisPort), "--bind", "127.0.0.1",
-                              "--save", "", "--appendonly", "no"},
-                             logs_ / "redis.log"));
+    redisArgs_ = {redis,    "--port",       std::to_string(redisPort),
+                  "--bind", "127.0.0.1",    "--save",
+                  "",       "--appendonly", "no"};
+    ASSERT_TRUE(redis_.Start(redisArgs_, logs_ / "redis.log"));
     std::string error;
     watcher_ = OpenRoomDirectory(url_, &error);
     ASSERT_NE(watcher_, nullptr) << error;
@@ -133,6 +70,7 @@ class RoomServiceOnRedis : public ::testing::Test {
 
   std::filesystem::path logs_;
   std::string url_;
+  std::vector<std::string> redisArgs_;
   Child redis_;
   std::array<Child, 3> servers_;
   std::array<uint16_t, 3> ports_{};
@@ -217,6 +155,50 @@ TEST_F(RoomServiceOnRedis, TwelvePlayersMeetAcrossThreeServersAndTheRestGoOnWhen
   }
   EXPECT_LE(newRooms.size(), 2u);  // four in one room, the fifth in a new one
   for (auto& c : clients) EXPECT_TRUE(c->client.InRoom());
+}
+
+TEST_F(RoomServiceOnRedis, ServersKeepTheirRoomsWithoutRedisAndRegisterAgainWhenItIsBack) {
+  auto first = NewClient();
+  ASSERT_TRUE(Enter(*first, 0));
+  std::vector<DirectoryRoom> open;
+  std::string error;
+  auto step = ServiceAll({first.get()});
+  ASSERT_TRUE(
+      PumpUntil(step, [&] { return watcher_->ListOpenRooms("", open, &error) && !open.empty(); }));
+
+  redis_.Kill(SIGKILL);
+  EXPECT_FALSE(watcher_->ListOpenRooms("", open, &error));
+  EXPECT_NE(error.find("Redis"), std::string::npos) << error;
+  // The second server says so in its log once its heartbeat has failed.
+  const std::filesystem::path log = logs_ / "server1.log";
+  ASSERT_TRUE(PumpUntil([] {},
+                        [&] {
+                          std::ifstream in(log);
+                          const std::string text((std::istreambuf_iterator<char>(in)),
+                                                 std::istreambuf_iterator<char>());
+                          return text.find("unreachable") != std::string::npos;
+                        }));
+  auto second = NewClient();
+  std::string refused;
+  RoomCallbacks callbacks;
+  callbacks.onCreateRoomFailed = [&](const std::string& reason) { refused = reason; };
+  second->client.AddCallbacks(callbacks);
+  step = ServiceAll({first.get(), second.get()});
+  ASSERT_TRUE(second->client.Connect("127.0.0.1", ports_[1]));
+  ASSERT_TRUE(PumpUntil(step, [&] { return second->client.IsConnectedAndReady(); }));
+  second->client.CreateRoom(RoomOptions{4});
+  ASSERT_TRUE(PumpUntil(step, [&] { return !refused.empty(); }));
+  EXPECT_TRUE(first->client.InRoom());
+
+  ASSERT_TRUE(redis_.Start(redisArgs_, logs_ / "redis-again.log"));
+  ASSERT_TRUE(PumpUntil(
+      step, [&] { return watcher_->ListOpenRooms("", open, &error) && !open.empty(); }, 10.0))
+      << error;
+  EXPECT_EQ(open[0].name, first->client.CurrentRoom()->name);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the second server reads it too
+  second->client.JoinRandomRoom();
+  ASSERT_TRUE(PumpUntil(step, [&] { return second->client.InRoom(); }));
+  EXPECT_EQ(second->client.CurrentRoom()->name, first->client.CurrentRoom()->name);
 }
 
 }  // namespace

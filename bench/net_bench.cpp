@@ -2,8 +2,23 @@
 // codec, and the server's cost to check and forward one frame to the rest of a 4-player room.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 #include "net/codec.h"
 #include "net/room_server_core.h"
+
+// Every heap allocation of the program, so a benchmark can say how many its loop makes.
+std::atomic<uint64_t> gAllocations{0};
+
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -78,14 +93,19 @@ void BM_ServerForwardPlayerFrame(benchmark::State& state) {
   const Bytes frame = EncodePacket(PlayerFrame());
   const uint64_t before = core.stats().forwardedFrames;
   double now = 0.0;
+  core.OnReceived(1, Channel::kState, frame.data(), frame.size(), now);  // storage for the rest
+  const uint64_t allocationsBefore = gAllocations.load();
   for (auto _ : state) {
     now += 1e-6;
     core.OnReceived(1, Channel::kState, frame.data(), frame.size(), now);
   }
-  if (core.stats().forwardedFrames - before != static_cast<uint64_t>(state.iterations())) {
+  const uint64_t allocations = gAllocations.load() - allocationsBefore;
+  if (core.stats().forwardedFrames - before != static_cast<uint64_t>(state.iterations()) + 1) {
     state.SkipWithError("frames were not forwarded");
   }
   state.counters["copies"] = 3;
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ServerForwardPlayerFrame);
 

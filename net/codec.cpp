@@ -418,15 +418,15 @@ void Reader::operator()(std::vector<ViewRecord>& list) {
   if (!items.ok()) Fail();
 }
 
+// Decodes into `out` in place when it already holds that alternative, so a decoder that is
+// handed the same kind of packet again reuses its strings' and lists' storage.
 template <size_t I = 0>
 bool DecodeAlternative(size_t type, Reader& reader, Packet& out) {
   if constexpr (I < std::variant_size_v<Packet>) {
     if (type != I) return DecodeAlternative<I + 1>(type, reader, out);
-    std::variant_alternative_t<I, Packet> p{};
-    Fields(reader, p);
-    if (!reader.ok() || !reader.AtEnd()) return false;
-    out = std::move(p);
-    return true;
+    if (out.index() != I) out.emplace<I>();
+    Fields(reader, std::get<I>(out));
+    return reader.ok() && reader.AtEnd();
   } else {
     return false;
   }
@@ -454,15 +454,18 @@ const char* DecodeErrorName(DecodeError error) {
   return "?";
 }
 
-DecodeResult DecodePacket(const uint8_t* data, size_t size, const DecodeLimits& limits) {
-  DecodeResult result;
+namespace {
+
+void DecodeInto(const uint8_t* data, size_t size, const DecodeLimits& limits, msgpack::zone& zone,
+                DecodeResult& result) {
+  result.error = DecodeError::kNone;
   if (data == nullptr || size == 0) {
     result.error = DecodeError::kEmpty;
-    return result;
+    return;
   }
   if (size > limits.maxBytes) {
     result.error = DecodeError::kTooLarge;
-    return result;
+    return;
   }
   try {
     size_t offset = 0;
@@ -470,22 +473,26 @@ DecodeResult DecodePacket(const uint8_t* data, size_t size, const DecodeLimits& 
     // have no place in a packet.
     const msgpack::unpack_limit unpackLimit(limits.maxArray, 0, limits.maxString, 0, 17,
                                             limits.maxDepth + 4);
-    msgpack::object_handle handle = msgpack::unpack(reinterpret_cast<const char*>(data), size,
-                                                    offset, nullptr, nullptr, unpackLimit);
+    zone.clear();
+    const msgpack::object root = msgpack::unpack(zone, reinterpret_cast<const char*>(data), size,
+                                                 offset, nullptr, nullptr, unpackLimit);
+    if (offset == 0) {
+      result.error = DecodeError::kMalformed;  // not even one whole object
+      return;
+    }
     if (offset != size) {
       result.error = DecodeError::kTrailingBytes;
-      return result;
+      return;
     }
-    const msgpack::object& root = handle.get();
     if (root.type != msgpack::type::ARRAY || root.via.array.size == 0 ||
         root.via.array.ptr[0].type != msgpack::type::POSITIVE_INTEGER) {
       result.error = DecodeError::kBadShape;
-      return result;
+      return;
     }
     const uint64_t type = root.via.array.ptr[0].via.u64;
     if (type >= std::variant_size_v<Packet>) {
       result.error = DecodeError::kUnknownType;
-      return result;
+      return;
     }
     Reader reader(root, 1, limits, 0);
     if (!DecodeAlternative(static_cast<size_t>(type), reader, result.packet)) {
@@ -494,7 +501,27 @@ DecodeResult DecodePacket(const uint8_t* data, size_t size, const DecodeLimits& 
   } catch (const std::exception&) {
     result.error = DecodeError::kMalformed;
   }
+}
+
+}  // namespace
+
+DecodeResult DecodePacket(const uint8_t* data, size_t size, const DecodeLimits& limits) {
+  msgpack::zone zone;
+  DecodeResult result;
+  DecodeInto(data, size, limits, zone, result);
   return result;
+}
+
+struct PacketDecoder::Zone {
+  msgpack::zone zone;
+};
+
+PacketDecoder::PacketDecoder() : zone_(std::make_unique<Zone>()) {}
+PacketDecoder::~PacketDecoder() = default;
+
+DecodeResult& PacketDecoder::Decode(const uint8_t* data, size_t size, const DecodeLimits& limits) {
+  DecodeInto(data, size, limits, zone_->zone, result_);
+  return result_;
 }
 
 void EncodePacket(const Packet& packet, Bytes& out) {

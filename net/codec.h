@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "net/packet.h"
@@ -39,6 +40,25 @@ struct DecodeLimits {
 /// The one entry point for untrusted bytes: never throws, never reads past `size`, and gives
 /// an error value for anything that is not exactly one packet.
 DecodeResult DecodePacket(const uint8_t* data, size_t size, const DecodeLimits& limits = {});
+
+/// DecodePacket with its storage kept from one call to the next: the msgpack zone, and the
+/// packet's strings and lists when the same kind of packet comes again. A stream of like
+/// packets (the server's stream frames) then decodes without allocating. The result is valid
+/// until the next call; its packet holds junk after an error.
+class PacketDecoder {
+ public:
+  PacketDecoder();
+  ~PacketDecoder();
+  PacketDecoder(const PacketDecoder&) = delete;
+  PacketDecoder& operator=(const PacketDecoder&) = delete;
+
+  DecodeResult& Decode(const uint8_t* data, size_t size, const DecodeLimits& limits = {});
+
+ private:
+  struct Zone;
+  std::unique_ptr<Zone> zone_;
+  DecodeResult result_;
+};
 
 /// Appends the packet's encoding to `out` (cleared first).
 void EncodePacket(const Packet& packet, Bytes& out);

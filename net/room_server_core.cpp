@@ -168,7 +168,7 @@ void RoomServerCore::OnReceived(PeerId id, Channel /*channel*/, const uint8_t* d
   }
   DecodeLimits limits;
   limits.maxBytes = config_.maxPacketBytes;
-  DecodeResult decoded = DecodePacket(data, size, limits);
+  DecodeResult& decoded = decoder_.Decode(data, size, limits);
   if (!decoded.ok()) {
     Reject(decoded.error == DecodeError::kTooLarge ? RejectReason::kTooLarge
                                                    : RejectReason::kMalformed);

@@ -159,7 +159,8 @@ class RoomServerCore {
   std::vector<PeerId> recipients_;  // reused list of a broadcast's peers
   std::mt19937 nameRng_;
   RoomServerStats stats_;
-  Bytes scratch_;  // reused encoding buffer of the forwarding path
+  Bytes scratch_;          // reused encoding buffer of the forwarding path
+  PacketDecoder decoder_;  // reused decoding storage of the same path
   DirectoryLink* directory_ = nullptr;
   uint64_t roomsVersion_ = 0;
 };

@@ -44,12 +44,28 @@ TEST(Codec, EveryPacketRoundTrips) {
       OwnershipChanged{ViewId{1, 1}, 0},
       NamedMessage{ViewId{1000, 1}, "DoDamage", MessageTarget::kAllViaServer, EveryKind(), 3},
       StateFrame{ViewId{1000, 1}, EveryKind(), 2, 99},
+      StateFrame{ViewId{1001, 2}, {Value(0.5f)}, 0, 0},
+      JoinRoomRequest{"room-9-xyz"},
+      Redirect{"10.0.0.2", 47611, "room-9-xyz"},
   };
   for (const Packet& p : packets) {
     const Bytes bytes = EncodePacket(p);
     const DecodeResult r = DecodePacket(bytes.data(), bytes.size());
     ASSERT_TRUE(r.ok()) << PacketName(p) << ": " << DecodeErrorName(r.error);
     EXPECT_EQ(r.packet, p) << PacketName(p);
+  }
+
+  // One reusing decoder for all of them, twice over, with a broken packet before each: what an
+  // earlier packet left in the storage never shows in a later one.
+  PacketDecoder decoder;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Packet& p : packets) {
+      const Bytes bytes = EncodePacket(p);
+      EXPECT_FALSE(decoder.Decode(bytes.data(), bytes.size() - 1).ok()) << PacketName(p);
+      const DecodeResult& r = decoder.Decode(bytes.data(), bytes.size());
+      ASSERT_TRUE(r.ok()) << PacketName(p) << ": " << DecodeErrorName(r.error);
+      EXPECT_EQ(r.packet, p) << PacketName(p) << " on pass " << pass;
+    }
   }
 }
 

@@ -50,6 +50,7 @@ constexpr Entry kEntries[] = {
     {"resetBossesButton", {S::kPillButton, G::kSkull, A::kRed}},
     // The start panel and the menu's tabs.
     {"menuUI", {S::kScreen}},
+    {"menuFrame", {S::kPanel}},
     {"startPanel", {S::kTitle}},
     {"offlineGameButton", {S::kPillButton, G::kNone, A::kGreen}},
     {"onlineGameButton", {S::kPillButton, G::kNone, A::kBlue}},

@@ -41,7 +41,7 @@ constexpr HudSlot kSlots[] = {
     {"menuButton", kTL, {60.f, -225.f}, {60.f, -225.f}, kSmall},
     {"mapButton", kTL, {160.f, -225.f}, {160.f, -225.f}, kSmall},
     {"miniMap", kTL, {570.f, -160.f}, {160.f, -440.f}, {280.f, 280.f}},
-    {"joystickArea", kBL, {230.f, 230.f}, {210.f, 210.f}, {400.f, 400.f}},
+    {"joystickArea", kBL, {260.f, 260.f}, {210.f, 210.f}, {420.f, 420.f}},
     {"levelProgressSlider", kTR, {-210.f, -84.f}, {-210.f, -84.f}, kMeter},
     {"gameQuitButton", kTR, {-470.f, -56.f}, {-60.f, -160.f}, kSmall},
     {"chatButton", kTR, {-570.f, -56.f}, {-160.f, -160.f}, kSmall},

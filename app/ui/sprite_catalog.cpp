@@ -45,6 +45,7 @@ constexpr Entry kEntries[] = {
     {"levelProgressSlider", {S::kBar, G::kStar}},
     // Game over.
     {"gameOverItems", {S::kScreen}},
+    {"hurtFlash", {S::kVignette}},
     {"restartButton", {S::kPillButton, G::kRestart, A::kGreen}},
     {"moreGamesButton", {S::kPillButton, G::kSquares, A::kBlue}},
     {"resetBossesButton", {S::kPillButton, G::kSkull, A::kRed}},

@@ -108,6 +108,7 @@ Hud BuildHud(engine::Scene& scene) {
   ui.healthSlider = &Meter("healthSlider", game, {220.f, -40.f}, {0.85f, 0.2f, 0.2f});
   ui.waterSlider = &Meter("waterSlider", game, {220.f, -80.f}, {0.2f, 0.5f, 0.95f});
   ui.hungerSlider = &Meter("hungerSlider", game, {220.f, -120.f}, {0.9f, 0.6f, 0.2f});
+  AddHurtFeedback(defaultUI, ui);
   ui.gameMenuStaminaSlider = &Bar("gameMenuStaminaSlider", game, {220.f, -160.f}, kHudBar,
                                   {0.3f, 0.85f, 0.3f}, kAnchorTopLeft);
   engine::Image& eatBar = Bar("eatProgressBar", game, {0.f, -200.f}, kHudBar, {0.95f, 0.85f, 0.3f});

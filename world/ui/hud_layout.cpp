@@ -5,9 +5,12 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/aspect_layout.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/core/hurt_feedback.h"
 #include "game/core/ui_controller.h"
+#include "game/core/vel_slider.h"
 #include "world/ui/ui_builders.h"
 
 namespace world {
@@ -107,6 +110,23 @@ void AddLevelReadout(engine::Transform& gameUI, game::UIController& ui) {
   ui.currencyText = &part("currencyText", -166.f, 172.f, engine::TextAnchor::kMiddleRight, {});
   engine::Text& unit = part("currencyCaption", -52.f, 44.f, engine::TextAnchor::kMiddleLeft, "AP");
   unit.color = {1.f, 0.85f, 0.4f, 1.f};
+}
+
+}  // namespace world
+
+namespace world {
+
+void AddHurtFeedback(engine::GameObject& hudRoot, game::UIController& ui) {
+  engine::GameObject& flash = Layer("hurtFlash", hudRoot.transform());
+  flash.transform().SetAsFirstSibling();
+  engine::Image& image = Backdrop(flash, {0.85f, 0.05f, 0.03f, 0.f});
+  image.raycastTarget = false;
+  auto& feedback = flash.AddComponent<game::HurtFeedback>();
+  feedback.flash = &image;
+  if (game::VelSlider* health = ui.healthSlider.Get()) {
+    feedback.healthMeter = health;
+    feedback.pulse = &health->transform();
+  }
 }
 
 }  // namespace world

@@ -41,4 +41,8 @@ void ArrangeHud(engine::GameObject& hudRoot);
 /// HUD controller's level and currency labels.
 void AddLevelReadout(engine::Transform& gameUI, game::UIController& ui);
 
+/// The red flash at the screen's edges and the health bar's pulse when the cat is hurt, under
+/// the rest of `hudRoot` so the controls stay sharp over it.
+void AddHurtFeedback(engine::GameObject& hudRoot, game::UIController& ui);
+
 }  // namespace world

@@ -318,6 +318,7 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
       fmt::print("debug: emptied the cat's health at {:.2f} s\n", runtime.clock().realtime);
     }
     debugSky.AfterFrame();
+    debugMenuPage.AfterFrame();
 
     const engine::UiSystem* ui = engine::UiSystem::Find();
     const bool wantsText = ui && ui->focusedField();

@@ -56,6 +56,8 @@ namespace {
 constexpr int kIgnoreRaycastLayer = 2;
 
 // [SECTION] HUD widgets
+// The places given here are where the widgets start; ArrangeHud then sets each one's place and
+// size by the screen's shape (world/ui/hud_layout.cpp).
 
 constexpr engine::Vector2 kHudButton{140.f, 140.f};
 constexpr engine::Vector2 kHudSmallButton{80.f, 80.f};

@@ -151,7 +151,7 @@ std::string CheckCombinations(const CLI::App& cli, const Options& options,
   }
   if (headlessBecause) {
     for (const char* windowOnly : {"--screenshot", "--window", "--fullscreen", "--at",
-                                   "--stay-in-menu", "--debug-game-over-at"}) {
+                                   "--stay-in-menu", "--debug-game-over-at", "--debug-menu-page"}) {
       if (!given(windowOnly)) continue;
       return fmt::format(
           "{} is for a window and cannot be combined with {}, which runs without one", windowOnly,
@@ -345,6 +345,9 @@ int main(int argc, char** argv) {
   cli.add_option("--debug-hour", texts.debugHour, "Debug: set the sky to this hour (0..24)");
   cli.add_option("--debug-weather", desktop.debugWeather, "Debug: start a rain or a snow")
       ->check(CLI::IsMember({"rain", "snow"}));
+  cli.add_option("--debug-menu-page", desktop.debugMenuPage,
+                 "Debug: once the cat is in the world, open the menu at this page")
+      ->check(CLI::IsMember({"player", "upgrades", "magic", "getPoints", "settings", "map"}));
   CLI11_PARSE(cli, argc, argv);
   if (std::string error = CheckNumbers(texts, options, desktop); !error.empty()) {
     fmt::print(stderr, "stripeveld: {}\n", error);

@@ -21,6 +21,7 @@
 #include "app/render/world_renderer.h"
 #include "app/ui/ui_painter.h"
 #include "autopilot/debug_game_over.h"
+#include "autopilot/debug_menu_page.h"
 #include "autopilot/debug_sky.h"
 #include "autopilot/session_recorder.h"
 #include "autopilot/session_runner.h"
@@ -217,6 +218,7 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
   autopilot::StartMenuPress startMenuPress;  // screenshots only: a window leaves Play to the player
   autopilot::DebugGameOver debugGameOver(options.debugGameOverAt);
   autopilot::DebugSky debugSky(options.debugHour, options.debugWeather);
+  autopilot::DebugMenuPage debugMenuPage(options.debugMenuPage);
 
   if (screenshot) {
     // With a source (the bot) it plays through a runner at the fixed rate and presses Play
@@ -239,6 +241,7 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
         fmt::print("debug: emptied the cat's health at {:.2f} s\n", runtime.clock().realtime);
       }
       debugSky.AfterFrame();
+      debugMenuPage.AfterFrame();
     }
     Render(*painters, width, height, runtime.clock().realtime);
     glFinish();
@@ -315,6 +318,7 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
       fmt::print("debug: emptied the cat's health at {:.2f} s\n", runtime.clock().realtime);
     }
     debugSky.AfterFrame();
+    debugMenuPage.AfterFrame();
 
     const engine::UiSystem* ui = engine::UiSystem::Find();
     const bool wantsText = ui && ui->focusedField();

@@ -31,6 +31,8 @@ struct DesktopOptions {
   /// Debug: the sky's hour (0..24) and a weather ("rain", "snow") once the game's clock runs.
   float debugHour = -1.f;
   std::string debugWeather;
+  /// Debug: once the cat is in the world, open the menu at this page ("upgrades", "map"...).
+  std::string debugMenuPage;
   /// When set, what the person does is recorded here as an input script. The game then steps
   /// 1 / screenshotFps a frame, so a headless replay sees the same frames.
   std::string recordPath;

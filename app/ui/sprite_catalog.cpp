@@ -45,11 +45,13 @@ constexpr Entry kEntries[] = {
     {"levelProgressSlider", {S::kBar, G::kStar}},
     // Game over.
     {"gameOverItems", {S::kScreen}},
+    {"hurtFlash", {S::kVignette}},
     {"restartButton", {S::kPillButton, G::kRestart, A::kGreen}},
     {"moreGamesButton", {S::kPillButton, G::kSquares, A::kBlue}},
     {"resetBossesButton", {S::kPillButton, G::kSkull, A::kRed}},
     // The start panel and the menu's tabs.
     {"menuUI", {S::kScreen}},
+    {"menuFrame", {S::kPanel}},
     {"startPanel", {S::kTitle}},
     {"offlineGameButton", {S::kPillButton, G::kNone, A::kGreen}},
     {"onlineGameButton", {S::kPillButton, G::kNone, A::kBlue}},

@@ -24,6 +24,7 @@ enum class SpriteShape : uint8_t {
   kStickBase,    // the joystick's ring
   kStickKnob,    // the joystick's thumb
   kMap,          // a map panel: a framed grid
+  kVignette,     // the screen's edges in the tint, fading to nothing towards the middle
 };
 
 /// The picture drawn on a button, tab or meter.

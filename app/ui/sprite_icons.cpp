@@ -441,6 +441,16 @@ void Screen(ImDrawList& list, ImVec2 min, ImVec2 max, ImVec4 tint) {
   list.AddRectFilledMultiColor({min.x, mid}, max, middle, middle, bottom, bottom);
 }
 
+void Vignette(ImDrawList& list, ImVec2 min, ImVec2 max, ImVec4 tint) {
+  const float band = std::min(max.x - min.x, max.y - min.y) * 0.3f;
+  const ImU32 edge = Col(tint);
+  const ImU32 clear = Col(tint, 0.f);
+  list.AddRectFilledMultiColor(min, {max.x, min.y + band}, edge, edge, clear, clear);
+  list.AddRectFilledMultiColor({min.x, max.y - band}, max, clear, clear, edge, edge);
+  list.AddRectFilledMultiColor(min, {min.x + band, max.y}, edge, clear, clear, edge);
+  list.AddRectFilledMultiColor({max.x - band, min.y}, max, clear, edge, edge, clear);
+}
+
 void Ellipse(ImDrawList& list, ImVec2 c, float rx, float ry, ImU32 color) {
   constexpr int kPoints = 24;
   ImVec2 points[kPoints];
@@ -546,6 +556,8 @@ void DrawSprite(ImDrawList& list, std::string_view sprite, ImVec2 min, ImVec2 ma
       return TitleScreen(list, min, max, tint);
     case SpriteShape::kScreen:
       return Screen(list, min, max, tint);
+    case SpriteShape::kVignette:
+      return Vignette(list, min, max, tint);
     case SpriteShape::kCover:
       return PlainBox(list, min, max, tint, 0.f);
     case SpriteShape::kPanel: {

@@ -21,6 +21,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/row_layout.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_factory.h"
@@ -46,6 +47,7 @@
 #include "world/templates/creature_templates.h"
 #include "world/templates/magic_templates.h"
 #include "world/templates/player_template.h"
+#include "world/ui/hud_layout.h"
 #include "world/ui/ui_builders.h"
 
 namespace world {
@@ -54,6 +56,8 @@ namespace {
 constexpr int kIgnoreRaycastLayer = 2;
 
 // [SECTION] HUD widgets
+// The places given here are where the widgets start; ArrangeHud then sets each one's place and
+// size by the screen's shape (world/ui/hud_layout.cpp).
 
 constexpr engine::Vector2 kHudButton{140.f, 140.f};
 constexpr engine::Vector2 kHudSmallButton{80.f, 80.f};
@@ -106,6 +110,7 @@ Hud BuildHud(engine::Scene& scene) {
   ui.healthSlider = &Meter("healthSlider", game, {220.f, -40.f}, {0.85f, 0.2f, 0.2f});
   ui.waterSlider = &Meter("waterSlider", game, {220.f, -80.f}, {0.2f, 0.5f, 0.95f});
   ui.hungerSlider = &Meter("hungerSlider", game, {220.f, -120.f}, {0.9f, 0.6f, 0.2f});
+  AddHurtFeedback(defaultUI, ui);
   ui.gameMenuStaminaSlider = &Bar("gameMenuStaminaSlider", game, {220.f, -160.f}, kHudBar,
                                   {0.3f, 0.85f, 0.3f}, kAnchorTopLeft);
   engine::Image& eatBar = Bar("eatProgressBar", game, {0.f, -200.f}, kHudBar, {0.95f, 0.85f, 0.3f});
@@ -115,10 +120,7 @@ Hud BuildHud(engine::Scene& scene) {
 
   ui.msgText = &Label("msgText", game, {0.f, 220.f}, {1200.f, 160.f}, 48);
   ui.helpText = &Label("helpText", game, {0.f, 100.f}, {1000.f, 80.f}, 36);
-  ui.currencyText =
-      &Label("currencyText", game, {-200.f, -40.f}, {300.f, 50.f}, 30, {}, kAnchorTopRight);
-  ui.levelTextsGameplay.emplace_back(
-      &Label("levelText", game, {-400.f, -40.f}, {80.f, 50.f}, 30, {}, kAnchorTopRight));
+  AddLevelReadout(game, ui);
   ui.levelProgressSlider = &Bar("levelProgressSlider", game, {-200.f, -80.f}, kHudBar,
                                 {0.95f, 0.8f, 0.2f}, kAnchorTopRight);
   ui.scoreText = &Label("scoreText", game, {0.f, -40.f}, {400.f, 50.f}, 34, {}, kAnchorTop);
@@ -176,13 +178,17 @@ Hud BuildHud(engine::Scene& scene) {
     float x;
     engine::RectTransform*& field;
   };
+  // In a row centred over the buttons that show: the reset is offered only now and then.
+  engine::GameObject& row =
+      Panel("gameOverButtons", gameOver.transform(), {1100.f, kGameOverButton.y});
+  row.AddComponent<engine::RowLayout>().spacing = kGameOverButton.x + 40.f;
   const GameOverButton buttons[] = {
-      {"restartButton", "Play again", 0.f, hud.restartButton},
       {"moreGamesButton", "More games", -340.f, hud.moreGamesButton},
+      {"restartButton", "Play again", 0.f, hud.restartButton},
       {"resetBossesButton", "Reset bosses", 340.f, hud.resetBossesButton}};
   for (const GameOverButton& b : buttons) {
     b.field = engine::RectTransform::Of(
-        MakeButton(b.name, gameOver.transform(), {b.x, -100.f}, kGameOverButton).gameObject());
+        MakeButton(b.name, row.transform(), {b.x, -100.f}, kGameOverButton).gameObject());
   }
   for (const GameOverButton& b : buttons) {
     // The icon takes the button's left end.
@@ -354,6 +360,7 @@ void BuildGamePlayScene(engine::Scene& scene, std::shared_ptr<const GameWorld> w
   session.resetBossesRectTransform = hud.resetBossesButton;
   WireButtons(hud);
   AddHudControls(*hud.gameUI, session);
+  ArrangeHud(*hud.defaultUI);  // places the HUD by the screen's shape
   BuildMenuLayer(*hud.menuUI, *hud.ui, session);
   if (engine::Button* quitButton = hud.ui->gameQuitButton.Get()) {
     BuildQuitConfirmation(*hud.menuUI->transform().parent(), *quitButton);

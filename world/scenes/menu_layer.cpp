@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scale_to_fit.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -35,6 +36,9 @@ constexpr Vector2 kMenuButton{260.f, 90.f};
 constexpr Vector2 kMenuToggle{220.f, 80.f};
 constexpr Vector2 kVolumeSlider{600.f, 50.f};
 constexpr Vector2 kStatBar{600.f, 40.f};
+// The card behind the tabs and pages; it shrinks to fit a small screen.
+constexpr Vector2 kMenuFrame{1800.f, 1000.f};
+constexpr engine::Color kCaptionInk{1.f, 0.85f, 0.45f, 1.f};
 
 using Action = std::function<void(game::GameplayClickHandler&)>;
 
@@ -57,12 +61,31 @@ struct Builder {
 
   // [SECTION] Pages
 
+  /// A number with its words before it, on one line centred on the page: the words end and the
+  /// number starts at the page's middle. Returns the number's label, named `valueName`.
+  engine::Text& Figure(engine::Transform& page, const std::string& name, float y, const char* words,
+                       const char* valueName) {
+    engine::Text& caption = Label(name + "Caption", page, {-215.f, y}, {400.f, 60.f}, 32, words);
+    caption.alignment = engine::TextAnchor::kMiddleRight;
+    caption.color = kCaptionInk;
+    engine::Text& value = Label(valueName, page, {215.f, y}, {400.f, 60.f}, 32);
+    value.alignment = engine::TextAnchor::kMiddleLeft;
+    return value;
+  }
+
   void PlayerPage(engine::Transform& page) {
-    engine::GameObject& fieldObject = Panel("nameField", page, {500.f, 70.f}, {0.f, 250.f});
+    // The name lines up with the numbers under it, its words before it as theirs are.
+    engine::Text& nameCaption =
+        Label("nameCaption", page, {-215.f, 250.f}, {400.f, 60.f}, 32, "Name");
+    nameCaption.alignment = engine::TextAnchor::kMiddleRight;
+    nameCaption.color = kCaptionInk;
+    engine::GameObject& fieldObject = Panel("nameField", page, {500.f, 70.f}, {265.f, 250.f});
     Backdrop(fieldObject);
     auto& field = fieldObject.AddComponent<engine::InputField>();
     field.SetCharacterLimit(16);
-    field.textComponent = &Label("nameFieldText", fieldObject.transform(), {}, {480.f, 60.f});
+    engine::Text& typed = Label("nameFieldText", fieldObject.transform(), {}, {460.f, 60.f});
+    typed.alignment = engine::TextAnchor::kMiddleLeft;
+    field.textComponent = &typed;
     engine::Ref<game::UIController> uiRef = &ui;
     field.onEndEdit.Add(
         [uiRef](const std::string& name) {
@@ -72,9 +95,9 @@ struct Builder {
     ui.nameField = &field;
     ui.gameTitleText = &Label("gameTitleText", page, {0.f, 370.f}, {800.f, 90.f}, 64);
     // "levelText" is the HUD's level read-out.
-    ui.levelText = &Label("menuLevelText", page, {0.f, 150.f});
-    ui.adventurePointsText.emplace_back(&Label("adventurePointsText", page, {0.f, 70.f}));
-    ui.designAdventurePointsText = &Label("designAdventurePointsText", page, {0.f, -10.f});
+    ui.levelText = &Figure(page, "menuLevel", 150.f, "Level", "menuLevelText");
+    ui.adventurePointsText.emplace_back(
+        &Figure(page, "adventurePoints", 70.f, "Adventure points", "adventurePointsText"));
     engine::Button& reset = MakeButton("meResetBossesButton", page, {0.f, -150.f}, {360.f, 90.f});
     Label("meResetBossesText", reset.transform(), {}, {340.f, 80.f}, 28, "Reset Bosses");
     engine::Ref<engine::GameObject> resetObject = &reset.gameObject();
@@ -138,6 +161,16 @@ struct Builder {
     MagicColumn(page, "menuLighteningButton", "lighteningButtonText", "currentLighteningBoltsText",
                 540.f, ui.menuLighteningButton, ui.lighteningButtonText,
                 ui.currentLighteningBoltsText, &H::LighteningMenuPressed);
+    // Each magic's name under its button, so a greyed-out one still says what it is.
+    const std::pair<const char*, const char*> names[] = {{"invincibilityTitle", "Invincibility"},
+                                                         {"iceBallTitle", "Ice ball"},
+                                                         {"fireballTitle", "Fireball"},
+                                                         {"lighteningTitle", "Lightning"}};
+    float x = -540.f;
+    for (const auto& [name, title] : names) {
+      Label(name, page, {x, -190.f}, {300.f, 60.f}, 32, title).color = kCaptionInk;
+      x += 360.f;
+    }
   }
 
   void GetPointsPage(engine::Transform& page) {
@@ -363,9 +396,24 @@ struct Builder {
     engine::Transform& menu = menuUI.transform();
     // The menu dims the world behind it; it takes no pointer itself.
     Backdrop(menuUI, {0.02f, 0.04f, 0.03f, 0.62f}).raycastTarget = false;
-    Pages(menu);
-    engine::Button& resume =
-        MakeButton("resumeButton", menu, {-160.f, -60.f}, {240.f, 90.f}, kAnchorTopRight);
+    engine::GameObject& frame = Panel("menuFrame", menu, kMenuFrame);
+    Backdrop(frame, {0.07f, 0.09f, 0.08f, 0.94f}).raycastTarget = false;
+    frame.AddComponent<engine::ScaleToFit>();
+    if (engine::GameObject* map = session.fullMiniMap.Get()) {
+      // The map page's picture, inside the card under the tabs.
+      map->transform().SetParent(&frame.transform(), false);
+      engine::RectTransform& rect = Place(*map, kAnchorCentre, {0.f, -35.f});
+      rect.SetSizeDelta({1440.f, 780.f});
+    }
+    Pages(frame.transform());
+    // The balance shows on every page.
+    engine::Text& balance = Label("designAdventurePointsText", frame.transform(), {-220.f, 40.f},
+                                  {400.f, 50.f}, 30, {}, kAnchorBottomRight);
+    balance.alignment = engine::TextAnchor::kMiddleRight;
+    balance.color = kCaptionInk;
+    ui.designAdventurePointsText = &balance;
+    engine::Button& resume = MakeButton("resumeButton", frame.transform(), {-150.f, -60.f},
+                                        {240.f, 90.f}, kAnchorTopRight);
     Label("resumeText", resume.transform(), {}, {220.f, 80.f}, 32, "Resume");
     resume.onClick.Add(Resume(), &resume);
     StartPanel(menu);

@@ -17,6 +17,7 @@
 #include "game/creatures/enemy.h"
 #include "game/creatures/enemy_eat_transform.h"
 #include "game/creatures/enemy_generator.h"
+#include "game/creatures/hit_flinch.h"
 #include "game/creatures/physical_idle_movement.h"
 #include "world/audio/sound_bank.h"
 #include "world/scenes/scene_contract.h"
@@ -296,6 +297,8 @@ engine::GameObject& Build(engine::Scene& scene, const Kind& kind) {
   enemy.normalModelYPos = kind.flight.groundY;
   enemy.flyingModelYPos = kind.flight.flyingY;
   enemy.deathModelYPos = kind.flight.deathY;
+
+  root.AddComponent<game::HitFlinch>();  // a bite that lands shows on the body
 
   auto& handle = root.AddComponent<game::EnemyEatTransform>();
   handle.eatPosition = {0.f, -kind.size.y / 2.f, kind.size.z / 2.f};

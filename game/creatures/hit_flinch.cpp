@@ -1,0 +1,60 @@
+#include "game/creatures/hit_flinch.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/time/time.h"
+#include "game/creatures/enemy.h"
+
+namespace game {
+namespace {
+
+engine::GameObject& ModelOf(Enemy& e) {
+  engine::GameObject* model = e.model.Get();
+  return model ? *model : e.gameObject();
+}
+
+}  // namespace
+
+void HitFlinch::Awake() {
+  if (!enemy) enemy = gameObject().GetComponent<Enemy>();
+}
+
+void HitFlinch::Update() {
+  Enemy* e = enemy.Get();
+  if (!e) return;
+  const bool placed = !e->IsFree();
+  if (placed && wasPlaced_ && e->health < lastHealth_) Begin(*e);
+  lastHealth_ = e->health;
+  wasPlaced_ = placed;
+  if (left_ > 0.f) Step(*e, engine::Time::deltaTime());
+}
+
+void HitFlinch::Begin(Enemy& e) {
+  ++flinchCount_;
+  engine::GameObject& model = ModelOf(e);
+  if (left_ <= 0.f) {
+    // From rest: what to come back to. A hit during a flinch starts it over from the same rest.
+    restScale_ = model.transform().localScale();
+    if (auto* renderer = model.GetComponent<engine::MeshRenderer>()) {
+      restColor_ = renderer->material().color;
+    }
+  }
+  left_ = seconds;
+  Step(e, 0.f);
+}
+
+void HitFlinch::Step(Enemy& e, float dt) {
+  left_ = std::max(0.f, left_ - dt);
+  const float k = seconds > 0.f ? left_ / seconds : 0.f;  // 1 at the hit, 0 at rest
+  engine::GameObject& model = ModelOf(e);
+  const float down = squash * k;
+  model.transform().SetLocalScale({restScale_.x * (1.f + down * 0.5f), restScale_.y * (1.f - down),
+                                   restScale_.z * (1.f + down * 0.5f)});
+  if (auto* renderer = model.GetComponent<engine::MeshRenderer>()) {
+    renderer->material().color = engine::Color::Lerp(restColor_, flashColor, k);
+  }
+}
+
+}  // namespace game

@@ -13,6 +13,7 @@
 #include "engine/time/time.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/core/character_editor.h"
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
 #include "game/core/ui_controller.h"
@@ -162,6 +163,20 @@ void Hud(JsonWriter& json, const game::GameController* session) {
   json.EndObject();
 }
 
+/// The stored appearance of each character the editor dresses; the call sound is shared.
+void Editor(JsonWriter& json) {
+  using game::Controller;
+  json.BeginArray();
+  for (int32_t character = 0; character < game::CharacterEditor::kCharacterCount; ++character) {
+    json.BeginObject();
+    json.Key("coat").Int(Controller::GetTextureIndex(character));
+    json.Key("tattoo").Int(Controller::GetTatooIndex(character));
+    json.Key("call").Int(Controller::GetCallSoundIndex());
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
 void Counters(JsonWriter& json, const SessionStats& stats) {
   json.BeginObject();
   json.Key("kills").BeginObject();
@@ -203,6 +218,8 @@ std::string StateDump::Json(SessionRunner& runner) {
   Hud(json, session);
   json.Key("counters");
   Counters(json, runner.stats());
+  json.Key("editor");
+  Editor(json);
   json.EndObject();
   return json.text();
 }

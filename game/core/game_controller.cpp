@@ -17,6 +17,7 @@
 #include "engine/time/time.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/toggle.h"
+#include "game/core/character_editor.h"
 #include "game/core/controller.h"
 #include "game/core/scene_contract.h"
 #include "game/core/session_access.h"
@@ -471,9 +472,11 @@ void GameController::AdventuresPlayClicked() {
 void GameController::ShowEditScreen() {
   if (auto* layer = defaultUI.Get()) layer->SetActive(false);
   if (auto* map = miniMap.Get()) map->SetActive(false);
+  if (auto* editor = characterEditor.Get()) editor->OpenMe();
 }
 
 void GameController::HideEditScreen() {
+  if (auto* editor = characterEditor.Get()) editor->gameObject().SetActive(false);
   if (auto* layer = defaultUI.Get()) layer->SetActive(true);
   if (auto* map = miniMap.Get()) map->SetActive(true);
   if (auto* p = player.Get()) p->UpdateMaterial(Controller::GetTextureIndex(0));

@@ -26,6 +26,7 @@ class Camera;
 namespace game {
 
 class CameraMovement;
+class CharacterEditor;
 class EffectsHandler;
 class EnemyGenerator;
 class PlayerSpawnPoint;
@@ -64,6 +65,8 @@ class GameController : public engine::Behaviour {
   engine::Ref<engine::Behaviour> arrow;
   engine::Ref<engine::GameObject> magicItemsParent;
   engine::Ref<engine::Camera> cutSceneCamera;
+  /// The appearance screen; opened by ShowEditScreen.
+  engine::Ref<CharacterEditor> characterEditor;
 
   /// Online only: who last hit the local player (set by the matchmaker); -1 when nobody did.
   std::function<int32_t()> lastAttackerId;

@@ -227,6 +227,8 @@ class UIController : public engine::Behaviour {
   void SFXValueChanged();
   /// Stores the volume of each slider moved since the last call, and nothing else.
   void PersistSoundValues();
+  /// "Not enough Adventure Points" with an OK button (the shop's and the editor's).
+  void ShowLowCurrencyPopup();
 
   void Awake() override;
   void Start() override;
@@ -236,7 +238,6 @@ class UIController : public engine::Behaviour {
   void RedrawBars();
   void Upgrade(int32_t price, void (*raise)());
   void PurchaseMagic(int32_t price, int32_t charges, void (*add)(int32_t), bool isForced);
-  void ShowLowCurrencyPopup();
 
   // A volume slider moved by a person or a script since the volumes were last stored.
   bool musicMoved_ = false;

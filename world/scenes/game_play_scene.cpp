@@ -25,6 +25,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_factory.h"
+#include "game/core/character_editor.h"
 #include "game/core/game_controller.h"
 #include "game/core/game_quit.h"
 #include "game/core/gameplay_click_handler.h"
@@ -47,6 +48,7 @@
 #include "world/templates/creature_templates.h"
 #include "world/templates/magic_templates.h"
 #include "world/templates/player_template.h"
+#include "world/ui/character_editor_screen.h"
 #include "world/ui/hud_layout.h"
 #include "world/ui/ui_builders.h"
 
@@ -226,6 +228,20 @@ void BuildQuitConfirmation(engine::Transform& root, engine::Button& quitButton) 
   box.SetActive(false);
 }
 
+// The appearance screen sits over the menus and under their popups (the low-points one among
+// them); its done button brings the HUD back.
+void BuildEditScreen(engine::Scene& scene, game::GameController& session, engine::Transform& root) {
+  engine::Ref<game::GameController> sessionRef = &session;
+  game::CharacterEditor& editor = BuildCharacterEditorScreen(scene, root, [sessionRef] {
+    if (auto* s = sessionRef.Get()) s->HideEditScreen();
+  });
+  if (engine::GameObject* menu = session.menuUI.Get()) {
+    editor.transform().SetSiblingIndex(menu->transform().GetSiblingIndex() + 1);
+  }
+  editor.uiController = session.uiController;
+  session.characterEditor = &editor;
+}
+
 // The context, magic and menu buttons of the HUD go through the scene's click handler.
 void WireButtons(const Hud& hud) {
   using H = game::GameplayClickHandler;
@@ -366,6 +382,7 @@ void BuildGamePlayScene(engine::Scene& scene, std::shared_ptr<const GameWorld> w
     BuildQuitConfirmation(*hud.menuUI->transform().parent(), *quitButton);
   }
   BuildSponsorCard();
+  BuildEditScreen(scene, session, *hud.menuUI->transform().parent());
   SetUpSpawner(scene);
   WorldBuilder::PlaceCreatures(scene, *world);
 }

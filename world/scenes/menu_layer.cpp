@@ -362,6 +362,10 @@ struct Builder {
         MakeButton("onlineGameButton", panel.transform(), {0.f, -150.f}, {420.f, 110.f});
     Label("onlineGameText", online.transform(), {}, {400.f, 100.f}, 36, "Online");
     On(online, [](game::GameplayClickHandler& h) { h.OnOnlineGamePressed(); });
+    engine::Button& edit =
+        MakeButton("editButton", panel.transform(), {0.f, -300.f}, {420.f, 110.f});
+    Label("editText", edit.transform(), {}, {400.f, 100.f}, 36, "Edit");
+    On(edit, [](game::GameplayClickHandler& h) { h.EditPressed(); });
   }
 
   void Popups(engine::Transform& root) {

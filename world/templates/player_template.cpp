@@ -25,6 +25,7 @@
 #include "world/scenes/game_play_scene.h"
 #include "world/scenes/scene_contract.h"
 #include "world/scenes/world_builder.h"
+#include "world/templates/cat_appearance.h"
 #include "world/templates/magic_templates.h"
 
 namespace world {
@@ -63,8 +64,7 @@ game::ModelDetails& BuildModel(engine::Scene& scene, engine::Transform& root, st
   box.SetSize({size.x * 0.9f, size.y * 0.6f, size.z * 0.9f});
   auto& renderer = model.AddComponent<engine::MeshRenderer>();
   renderer.SetMesh(std::move(meshId), engine::Bounds({0.f, size.y / 2.f, 0.f}, size));
-  renderer.SetSharedMaterials(
-      {Coat("Coat_Tiger", {0.93f, 0.55f, 0.18f}), Coat("Tattoo_None", {1.f, 1.f, 1.f, 0.f})});
+  renderer.SetSharedMaterials({CatCoatMaterials().front(), CatTatooSlot()});
 
   auto point = [&](const char* pointName, engine::Vector3 local) -> engine::Transform& {
     engine::GameObject& go = scene.CreateObject(pointName, &model.transform());
@@ -116,10 +116,8 @@ engine::GameObject& BuildPlayer(engine::Scene& scene) {
   player.enemyLayer = 1 << game::layers::kEnemy;
   player.onlineEnemyLayer = (1 << game::layers::kEnemy) | (1 << game::layers::kOnlineEnemy);
   player.minYPos = kWaterLevel - 0.4f;  // wading depth in the lake
-  player.coatMaterials = {
-      Coat("Coat_Tiger", {0.93f, 0.55f, 0.18f}), Coat("Coat_Snow", {0.92f, 0.92f, 0.95f}),
-      Coat("Coat_Golden", {0.95f, 0.78f, 0.35f}), Coat("Coat_Black", {0.12f, 0.11f, 0.12f})};
-  player.tatooTextures = {"Tattoo_None", "Tattoo_Stripes", "Tattoo_Flame", "Tattoo_Moon"};
+  player.coatMaterials = CatCoatMaterials();
+  player.tatooTextures = CatTatooTextures();
   player.startingClip = {SoundBankClip("Player_Roar1"), SoundBankClip("Player_Roar2"),
                          SoundBankClip("Player_Roar3")};
   player.attackingClip = {SoundBankClip("Player_Attack1"), SoundBankClip("Player_Attack2"),

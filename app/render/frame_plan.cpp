@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <unordered_set>
 
 #include "engine/anim/animator.h"
@@ -23,6 +24,7 @@
 #include "world/meshes/creature_models.h"
 #include "world/meshes/posed_models.h"
 #include "world/meshes/procedural_meshes.h"
+#include "world/meshes/tattoo_textures.h"
 #include "world/scenes/scene_contract.h"
 
 namespace app {
@@ -75,30 +77,57 @@ void TakeEnvironment(DaySky& sky) {
   sky.fogDensity = env->fogDensity;
 }
 
+auto SurfaceKey(const FramePlan::Batch& b) {
+  return std::tie(b.coat, b.coatScale.x, b.coatScale.y, b.coatOffset.x, b.coatOffset.y, b.overlay,
+                  b.overlayScale.x, b.overlayScale.y, b.overlayOffset.x, b.overlayOffset.y,
+                  b.overlayTint.r, b.overlayTint.g, b.overlayTint.b, b.overlayTint.a);
+}
+
+/// The batch of `id`'s `part` textured as `surface`, made in sorted place when new.
 FramePlan::Batch& BatchFor(FramePlan& plan, const std::string& id, int part,
-                           const std::string& coat) {
+                           const FramePlan::Batch& surface) {
   auto before = [&](const FramePlan::Batch& b) {
     const int order = b.meshId.compare(id);
     if (order != 0) return order < 0;
     if (b.part != part) return b.part < part;
-    return b.coat < coat;
+    return SurfaceLess(b, surface);
   };
   auto batch = std::partition_point(plan.batches.begin(), plan.batches.end(), before);
   if (batch == plan.batches.end() || batch->meshId != id || batch->part != part ||
-      batch->coat != coat) {
-    batch = plan.batches.insert(batch, FramePlan::Batch{id, part, {}, coat});
+      !SameSurface(*batch, surface)) {
+    FramePlan::Batch made = surface;
+    made.meshId = id;
+    made.part = part;
+    made.instances.clear();
+    batch = plan.batches.insert(batch, std::move(made));
   }
   return *batch;
 }
 
-// The coat a posed model wears: its material's texture when that is a coat, else its own.
-const std::string& CoatOf(const world::PosedModel* posed, const engine::Material* material) {
-  static const std::string none;
-  if (!posed) return none;
-  if (material && world::CreatureModels::FindCoat(material->mainTexture)) {
-    return material->mainTexture;
+// How a renderer is textured: the coat its first material names when the world has that coat,
+// else a posed model's own; over it the first further material that names a tattoo. Each
+// texture is placed by its own material's scale and offset.
+FramePlan::Batch SurfaceOf(const engine::MeshRenderer& mesh, const world::PosedModel* posed) {
+  FramePlan::Batch surface;
+  const std::vector<std::shared_ptr<engine::Material>>& slots = mesh.sharedMaterials();
+  const engine::Material* first = slots.empty() ? nullptr : slots.front().get();
+  if (first && world::CreatureModels::FindCoat(first->mainTexture)) {
+    surface.coat = first->mainTexture;
+    surface.coatScale = first->mainTextureScale;
+    surface.coatOffset = first->mainTextureOffset;
+  } else if (posed) {
+    surface.coat = posed->coat;
   }
-  return posed->coat;
+  for (size_t i = 1; i < slots.size(); ++i) {
+    const engine::Material* over = slots[i].get();
+    if (!over || !world::TattooTextures::Find(over->mainTexture)) continue;
+    surface.overlay = over->mainTexture;
+    surface.overlayScale = over->mainTextureScale;
+    surface.overlayOffset = over->mainTextureOffset;
+    surface.overlayTint = over->color;
+    break;
+  }
+  return surface;
 }
 
 // The animator that moves a model: on the model itself, or on the rig around or inside it.
@@ -186,7 +215,92 @@ void AddBars(engine::Scene& scene, const engine::Camera& camera, FramePlan& plan
   }
 }
 
+/// Every visible mesh renderer `camera` draws, into `plan`'s batches (whose instances were
+/// cleared) and pose blends.
+void GatherMeshes(const engine::Camera& camera, FramePlan& plan) {
+  std::unordered_set<const engine::GameObject*> drawnPosed;
+  auto* visibility = engine::Runtime::Get().GetSystem<engine::VisibilitySystem>();
+  if (visibility) {
+    for (const engine::Renderer* renderer : visibility->renderers()) {
+      if (!renderer->enabled() || !renderer->isVisible()) continue;
+      const auto* mesh = dynamic_cast<const engine::MeshRenderer*>(renderer);
+      if (!mesh) continue;
+      const engine::GameObject& object = mesh->gameObject();
+      if (!Drawn(camera, object)) continue;
+      ++plan.visibleRenderers;
+      const std::string& id = mesh->meshId();
+      // Terrain and water are drawn from their colliders, found by tag below.
+      if (id == world::mesh_ids::kTerrain || id == world::mesh_ids::kWater) continue;
+      if (!world::ProceduralMeshes::Find(id)) {
+        ++plan.unknownMeshes;
+        continue;
+      }
+      const engine::Transform& t = object.transform();
+      const std::shared_ptr<engine::Material> material = mesh->sharedMaterial();
+      const engine::Color tint = material ? material->color : engine::Color::white;
+      const engine::Matrix4x4 model =
+          engine::Matrix4x4::TRS(t.position(), t.rotation(), t.lossyScale());
+      const world::PosedModel* posed = world::PosedModels::Find(id);
+      const FramePlan::Batch surface = SurfaceOf(*mesh, posed);
+      const engine::Animator* animator = posed ? AnimatorOf(object) : nullptr;
+      if (posed && animator) {
+        const engine::AnimatorStateInfo state = animator->GetCurrentStateInfo();
+        drawnPosed.insert(&object);
+        const std::vector<world::PartPose>& poses = plan.blends[&object].Update(
+            *posed, state.name, state.normalizedTime, state.length, state.speed);
+        for (size_t i = 0; i < poses.size(); ++i) {
+          BatchFor(plan, id, static_cast<int>(i), surface)
+              .instances.push_back({model * poses[i].Matrix(posed->parts[i].pivot), tint});
+        }
+      } else {
+        BatchFor(plan, id, -1, surface).instances.push_back({model, tint});
+      }
+    }
+  }
+  std::erase_if(plan.batches, [](const FramePlan::Batch& b) { return b.instances.empty(); });
+  std::erase_if(plan.blends, [&](const auto& entry) { return !drawnPosed.contains(entry.first); });
+}
+
+/// Cameras drawn after the main one into their own rect of the screen (a preview in a menu):
+/// the enabled ones above its depth. They show only their meshes.
+void BuildInsets(const engine::Camera& main, FramePlan& plan) {
+  size_t used = 0;
+  for (engine::Camera* camera : engine::Camera::allCameras()) {
+    if (camera == &main || !camera->enabled() || camera->depth <= main.depth) continue;
+    if (plan.insets.size() <= used) plan.insets.emplace_back();
+    FramePlan& inset = plan.insets[used++];
+    for (FramePlan::Batch& batch : inset.batches) batch.instances.clear();
+    inset.hasCamera = true;
+    // Lit as a studio is, whatever the hour outside: from over the camera's shoulder, with a
+    // clear afternoon's ambient and no fog.
+    inset.sky = DaySky{};
+    inset.sky.fogDensity = 0.f;
+    const engine::Transform& eye = camera->transform();
+    inset.lightDirection = (eye.up() * 0.8f - eye.forward() + eye.right() * 0.4f).normalized();
+    inset.lightColor = inset.sky.sunColor;
+    inset.lightIntensity = 1.f;
+    inset.shadow = {};
+    inset.viewport = camera->pixelRect();
+    inset.view = camera->worldToCameraMatrix();
+    inset.projection = camera->projectionMatrix();
+    inset.cameraPosition = camera->transform().position();
+    inset.clearColor = camera->backgroundColor;
+    inset.visibleRenderers = 0;
+    inset.unknownMeshes = 0;
+    GatherMeshes(*camera, inset);
+  }
+  plan.insets.resize(used);
+}
+
 }  // namespace
+
+bool SurfaceLess(const FramePlan::Batch& a, const FramePlan::Batch& b) {
+  return SurfaceKey(a) < SurfaceKey(b);
+}
+
+bool SameSurface(const FramePlan::Batch& a, const FramePlan::Batch& b) {
+  return SurfaceKey(a) == SurfaceKey(b);
+}
 
 int FramePlanner::ShadowMapSize(int masterTextureLimit) {
   constexpr int kFull = 2048;
@@ -234,6 +348,7 @@ void FramePlanner::Build(const DaySky& sky, FramePlan& plan) {
   if (!camera) {
     plan.batches.clear();
     plan.blends.clear();
+    plan.insets.clear();
     return;
   }
   plan.hasCamera = true;
@@ -251,47 +366,7 @@ void FramePlanner::Build(const DaySky& sky, FramePlan& plan) {
         plan.shadow.distance, plan.shadow.mapSize);
   }
 
-  std::unordered_set<const engine::GameObject*> drawnPosed;
-  auto* visibility = engine::Runtime::Get().GetSystem<engine::VisibilitySystem>();
-  if (visibility) {
-    for (const engine::Renderer* renderer : visibility->renderers()) {
-      if (!renderer->enabled() || !renderer->isVisible()) continue;
-      const auto* mesh = dynamic_cast<const engine::MeshRenderer*>(renderer);
-      if (!mesh) continue;
-      const engine::GameObject& object = mesh->gameObject();
-      if (!Drawn(*camera, object)) continue;
-      ++plan.visibleRenderers;
-      const std::string& id = mesh->meshId();
-      // Terrain and water are drawn from their colliders, found by tag below.
-      if (id == world::mesh_ids::kTerrain || id == world::mesh_ids::kWater) continue;
-      if (!world::ProceduralMeshes::Find(id)) {
-        ++plan.unknownMeshes;
-        continue;
-      }
-      const engine::Transform& t = object.transform();
-      const std::shared_ptr<engine::Material> material = mesh->sharedMaterial();
-      const engine::Color tint = material ? material->color : engine::Color::white;
-      const engine::Matrix4x4 model =
-          engine::Matrix4x4::TRS(t.position(), t.rotation(), t.lossyScale());
-      const world::PosedModel* posed = world::PosedModels::Find(id);
-      const std::string& coat = CoatOf(posed, material.get());
-      const engine::Animator* animator = posed ? AnimatorOf(object) : nullptr;
-      if (posed && animator) {
-        const engine::AnimatorStateInfo state = animator->GetCurrentStateInfo();
-        drawnPosed.insert(&object);
-        const std::vector<world::PartPose>& poses = plan.blends[&object].Update(
-            *posed, state.name, state.normalizedTime, state.length, state.speed);
-        for (size_t i = 0; i < poses.size(); ++i) {
-          BatchFor(plan, id, static_cast<int>(i), coat)
-              .instances.push_back({model * poses[i].Matrix(posed->parts[i].pivot), tint});
-        }
-      } else {
-        BatchFor(plan, id, -1, coat).instances.push_back({model, tint});
-      }
-    }
-  }
-  std::erase_if(plan.batches, [](const FramePlan::Batch& b) { return b.instances.empty(); });
-  std::erase_if(plan.blends, [&](const auto& entry) { return !drawnPosed.contains(entry.first); });
+  GatherMeshes(*camera, plan);
 
   // The ground and the lakes come from the objects the game's rules find them by, so the
   // picture shows the same surfaces the creatures walk on and drink from. A renderer on them,
@@ -311,6 +386,7 @@ void FramePlanner::Build(const DaySky& sky, FramePlan& plan) {
 
   AddParticles(*camera, plan);
   AddBars(scene, *camera, plan);
+  BuildInsets(*camera, plan);
 }
 
 }  // namespace app

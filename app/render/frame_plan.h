@@ -8,6 +8,7 @@
 #include "engine/math/color.h"
 #include "engine/math/matrix4x4.h"
 #include "engine/math/rect.h"
+#include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 #include "world/meshes/posed_models.h"
 
@@ -34,6 +35,14 @@ struct FramePlan {
     std::vector<Instance> instances;
     /// The coat texture's name; empty for a mesh that wears none.
     std::string coat;
+    /// The coat is sampled at uv * coatScale + coatOffset (its material's texture offset).
+    engine::Vector2 coatScale = engine::Vector2::one;
+    engine::Vector2 coatOffset = engine::Vector2::zero;
+    /// A texture drawn over the coat from a further material slot (a tattoo); empty for none.
+    std::string overlay;
+    engine::Vector2 overlayScale = engine::Vector2::one;
+    engine::Vector2 overlayOffset = engine::Vector2::zero;
+    engine::Color overlayTint = engine::Color::white;  ///< alpha scales the overlay's own
   };
   struct WaterSurface {
     engine::Vector3 center;  ///< of the surface, world units
@@ -79,17 +88,25 @@ struct FramePlan {
 
   const engine::TerrainCollider* terrain = nullptr;
   std::vector<WaterSurface> water;
-  std::vector<Batch> batches;  ///< sorted by mesh id, then part, then coat
+  std::vector<Batch> batches;  ///< sorted by mesh id, then part, then surface (SurfaceLess)
   std::vector<Billboard> billboards;
 
   /// Each drawn posed model's easing between animator states, kept from frame to frame; a
   /// model not drawn in a frame loses its entry.
   std::unordered_map<const engine::GameObject*, world::PoseBlend> blends;
 
+  /// Further cameras over the main view, each drawn into its own viewport after it (meshes
+  /// only, unshadowed): a menu's preview model.
+  std::vector<FramePlan> insets;
+
   int visibleRenderers = 0;
   /// Renderers whose mesh id has no procedural mesh (skipped, counted so a missing mesh shows).
   int unknownMeshes = 0;
 };
+
+/// Orders batches of one mesh part by how they are textured: coat, its placement, then overlay.
+bool SurfaceLess(const FramePlan::Batch& a, const FramePlan::Batch& b);
+bool SameSurface(const FramePlan::Batch& a, const FramePlan::Batch& b);
 
 /// Builds the plan from the running runtime's scene for a drawable of the Screen's size.
 class FramePlanner {

@@ -20,6 +20,7 @@
 #include "world/meshes/creature_models.h"
 #include "world/meshes/posed_models.h"
 #include "world/meshes/procedural_meshes.h"
+#include "world/meshes/tattoo_textures.h"
 
 namespace app {
 namespace {
@@ -166,10 +167,12 @@ struct WorldRenderer::Impl {
   std::map<std::pair<std::string, int>, std::unique_ptr<GpuMesh>> meshes;  // by id and part
   std::map<std::string, GLuint, std::less<>> coats;  // by name; 0 for a name with no image
   GLuint white = 0;                                  // the coat of what wears none
+  GLuint clear = 0;                                  // the overlay of what wears none
   GLuint detail = 0;                                 // the ground's grain
   // Coat and detail textures sit on their own units, away from the shadow map's.
   static constexpr GLint kCoatUnit = 1;
   static constexpr GLint kDetailUnit = 2;
+  static constexpr GLint kOverlayUnit = 3;
 
   std::unique_ptr<GpuMesh> terrain;
   const engine::TerrainCollider* terrainSource = nullptr;  // identity of the uploaded heights
@@ -203,8 +206,8 @@ struct WorldRenderer::Impl {
     for (const auto& [name, texture] : coats) {
       if (texture != 0) glDeleteTextures(1, &texture);
     }
-    GLuint own[] = {white, detail};
-    glDeleteTextures(2, own);
+    GLuint own[] = {white, clear, detail};
+    glDeleteTextures(3, own);
   }
 
   void MakeTextures() {
@@ -212,18 +215,22 @@ struct WorldRenderer::Impl {
     plain.width = plain.height = 1;
     plain.rgba = {255, 255, 255, 255};
     white = UploadTexture(plain, false);
+    plain.rgba = {0, 0, 0, 0};
+    clear = UploadTexture(plain, false);
     detail = UploadTexture(world::ProceduralMeshes::GroundDetail(), true);
   }
 
-  /// The coat called `name`, uploaded on first use; the plain white one for no coat.
-  GLuint Coat(const std::string& name) {
-    if (name.empty()) return white;
+  /// The world's texture called `name` (a coat or a tattoo), uploaded on first use; `none` for
+  /// no name or a name the world has no image for.
+  GLuint Texture(const std::string& name, GLuint none) {
+    if (name.empty()) return none;
     auto it = coats.find(name);
     if (it == coats.end()) {
       const world::TextureImage* image = world::CreatureModels::FindCoat(name);
+      if (!image) image = world::TattooTextures::Find(name);
       it = coats.emplace(name, image ? UploadTexture(*image, false) : 0).first;
     }
-    return it->second != 0 ? it->second : white;
+    return it->second != 0 ? it->second : none;
   }
 
   /// A depth texture of `size` texels a side that compares on lookup; false when the driver
@@ -300,8 +307,14 @@ struct WorldRenderer::Impl {
       glUniform1i(lit.Uniform("uDetail"), kDetailUnit);
       glActiveTexture(GL_TEXTURE0 + kDetailUnit);
       glBindTexture(GL_TEXTURE_2D, detail);
+      glUniform1i(lit.Uniform("uOverlay"), kOverlayUnit);
+      glActiveTexture(GL_TEXTURE0 + kOverlayUnit);
+      glBindTexture(GL_TEXTURE_2D, clear);
       glActiveTexture(GL_TEXTURE0 + kCoatUnit);
       glBindTexture(GL_TEXTURE_2D, white);
+      glUniform4f(lit.Uniform("uCoatUv"), 1.f, 1.f, 0.f, 0.f);
+      glUniform4f(lit.Uniform("uOverlayUv"), 1.f, 1.f, 0.f, 0.f);
+      glUniform4f(lit.Uniform("uOverlayTint"), 1.f, 1.f, 1.f, 1.f);
       glUniform1i(ground, 1);
     }
     if (plan.terrain) {
@@ -320,16 +333,11 @@ struct WorldRenderer::Impl {
     }
     if (textured) glUniform1i(ground, 0);
     GLuint bound = white;
+    GLuint boundOverlay = clear;
     for (const FramePlan::Batch& batch : plan.batches) {
       const GpuMesh* mesh = Mesh(batch.meshId, batch.part);
       if (!mesh || batch.instances.empty()) continue;
-      if (textured) {
-        const GLuint coat = Coat(batch.coat);
-        if (coat != bound) {
-          glBindTexture(GL_TEXTURE_2D, coat);
-          bound = coat;
-        }
-      }
+      if (textured) BindSurface(batch, bound, boundOverlay);
       glBindVertexArray(mesh->vao);
       glBindBuffer(GL_ARRAY_BUFFER, mesh->instanceBuffer);
       glBufferData(GL_ARRAY_BUFFER,
@@ -339,6 +347,28 @@ struct WorldRenderer::Impl {
                               static_cast<GLsizei>(batch.instances.size()));
       ++drawCalls;
     }
+  }
+
+  /// The batch's coat and overlay with their placements; the coat unit is left active.
+  void BindSurface(const FramePlan::Batch& batch, GLuint& bound, GLuint& boundOverlay) {
+    const GLuint overlay = Texture(batch.overlay, clear);
+    if (overlay != boundOverlay) {
+      glActiveTexture(GL_TEXTURE0 + kOverlayUnit);
+      glBindTexture(GL_TEXTURE_2D, overlay);
+      glActiveTexture(GL_TEXTURE0 + kCoatUnit);
+      boundOverlay = overlay;
+    }
+    const GLuint coat = Texture(batch.coat, white);
+    if (coat != bound) {
+      glBindTexture(GL_TEXTURE_2D, coat);
+      bound = coat;
+    }
+    glUniform4f(lit.Uniform("uCoatUv"), batch.coatScale.x, batch.coatScale.y, batch.coatOffset.x,
+                batch.coatOffset.y);
+    glUniform4f(lit.Uniform("uOverlayUv"), batch.overlayScale.x, batch.overlayScale.y,
+                batch.overlayOffset.x, batch.overlayOffset.y);
+    glUniform4f(lit.Uniform("uOverlayTint"), batch.overlayTint.r, batch.overlayTint.g,
+                batch.overlayTint.b, batch.overlayTint.a);
   }
 
   void SetShadowing(const FramePlan& plan) {
@@ -486,9 +516,31 @@ struct WorldRenderer::Impl {
     SetLighting(plan);
     SetShadowing(plan);
     DrawGeometry(plan, true);
-    for (GLint unit : {kDetailUnit, kCoatUnit, 0}) {
+    for (GLint unit : {kOverlayUnit, kDetailUnit, kCoatUnit, 0}) {
       glActiveTexture(GL_TEXTURE0 + unit);
       glBindTexture(GL_TEXTURE_2D, 0);
+    }
+  }
+
+  /// Each inset camera's meshes in its own viewport, over a clear of its background colour.
+  void DrawInsets(const FramePlan& plan) {
+    shadowReady = false;
+    for (const FramePlan& inset : plan.insets) {
+      const engine::Rect& vp = inset.viewport;
+      if (vp.width <= 0.f || vp.height <= 0.f) continue;
+      const auto x = static_cast<GLint>(vp.x);
+      const auto y = static_cast<GLint>(vp.y);
+      const auto w = static_cast<GLsizei>(vp.width);
+      const auto h = static_cast<GLsizei>(vp.height);
+      glViewport(x, y, w, h);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(x, y, w, h);
+      glClearColor(inset.clearColor.r, inset.clearColor.g, inset.clearColor.b, 1.f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      glDisable(GL_SCISSOR_TEST);
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LESS);
+      DrawOpaque(inset, inset.projection * inset.view);
     }
   }
 
@@ -602,8 +654,10 @@ void WorldRenderer::Draw(const FramePlan& plan, int drawableWidth, int drawableH
   impl_->DrawBillboards(plan, viewProjection);
 
   glDepthMask(GL_TRUE);
-  glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
+  impl_->DrawInsets(plan);
+
+  glDisable(GL_DEPTH_TEST);
   glBindVertexArray(0);
   glUseProgram(0);
 }

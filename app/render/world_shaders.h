@@ -49,6 +49,10 @@ in vec4 vTint;
 in vec2 vUv;
 in float vGlow;
 uniform sampler2D uCoat;    // alpha: how much the material tints the texel
+uniform vec4 uCoatUv;       // xy scale, zw offset of the coat's texture coordinates
+uniform sampler2D uOverlay; // drawn over the coat (a tattoo); alpha: how much ink
+uniform vec4 uOverlayUv;
+uniform vec4 uOverlayTint;  // alpha scales the overlay's
 uniform sampler2D uDetail;  // the ground's grain, grey around mid
 uniform int uGround;        // 1 while drawing the terrain
 uniform vec3 uLightDir;
@@ -92,8 +96,12 @@ void main() {
   float diffuse = max(facing, 0.0);
   if (diffuse > 0.0) diffuse *= Sunlit(diffuse);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  vec4 coat = vUv.x < 0.0 ? vec4(1.0) : texture(uCoat, vUv);
+  vec4 coat = vUv.x < 0.0 ? vec4(1.0) : texture(uCoat, vUv * uCoatUv.xy + uCoatUv.zw);
   vec3 albedo = vColor.rgb * coat.rgb * mix(vec3(1.0), vTint.rgb, coat.a);
+  if (vUv.x >= 0.0) {
+    vec4 ink = texture(uOverlay, vUv * uOverlayUv.xy + uOverlayUv.zw) * uOverlayTint;
+    albedo = mix(albedo, ink.rgb, ink.a);
+  }
   if (uGround == 1) {
     // Fine grain under the feet and broad patches further off, fading with distance so the
     // far slopes do not shimmer.

@@ -119,7 +119,7 @@ constexpr Entry kEntries[] = {
     {"editorOption1", {S::kPanel}},
     {"editorOption2", {S::kPanel}},
     {"editorOption3", {S::kPanel}},
-    {"ico_locked", {S::kBadge, G::kLock}},
+    {"ico_locked", {S::kRoundButton, G::kLock}},
     {"editorCoat_Tiger", {S::kPillButton, G::kPaw, A::kAmber}},
     {"editorCoat_Snow", {S::kPillButton, G::kPaw, A::kSlate}},
     {"editorCoat_Golden", {S::kPillButton, G::kPaw, A::kGreen}},

@@ -54,6 +54,13 @@ void CharacterEditor::OpenMe() { gameObject().SetActive(true); }
 void CharacterEditor::OnEnable() {
   isOpen_ = true;
   if (auto* stand = previewStand.Get()) stand->SetActive(true);
+  hidden_.clear();
+  for (const auto& covered : coveredScreens) {
+    engine::GameObject* screen = covered.Get();
+    if (!screen || !screen->activeSelf()) continue;
+    screen->SetActive(false);
+    hidden_.push_back(covered);
+  }
   if (auto* animator = characterAnimator.Get()) {
     animator->SetEnabled(true);
     animator->SetTrigger(anim::kIdle);
@@ -96,6 +103,10 @@ void CharacterEditor::OnDisable() {
   isOpen_ = false;
   if (auto* animator = characterAnimator.Get()) animator->SetEnabled(false);
   if (auto* stand = previewStand.Get()) stand->SetActive(false);
+  for (const auto& covered : hidden_) {
+    if (auto* screen = covered.Get()) screen->SetActive(true);
+  }
+  hidden_.clear();
   StoreChoices();
 }
 

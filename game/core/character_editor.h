@@ -69,6 +69,9 @@ class CharacterEditor : public engine::Behaviour {
   int32_t maxTreastureTatoos = 0;
   bool canEditBaby = false;
   std::vector<engine::Ref<engine::GameObject>> babyItems;
+  /// Screens drawn over the preview (a title screen, a menu): hidden while the editor is open,
+  /// and those that were showing come back when it closes.
+  std::vector<engine::Ref<engine::GameObject>> coveredScreens;
   /// Shows the low-currency popup; the session's HUD when not set.
   engine::Ref<UIController> uiController;
 
@@ -126,6 +129,7 @@ class CharacterEditor : public engine::Behaviour {
   void StoreChoices();
 
   bool isOpen_ = false;  // between OnEnable and OnDisable: the choices are the editor's
+  std::vector<engine::Ref<engine::GameObject>> hidden_;  // covered screens this opening hid
 };
 
 }  // namespace game

@@ -61,6 +61,7 @@ inline constexpr int kOnlineEnemy = 12;
 inline constexpr int kProps = 13;
 inline constexpr int kEnemyDead = 14;  // carcasses: out of the creatures' and the bite's way
 inline constexpr int kMagic = 15;      // thrown balls: pass through their thrower and family
+inline constexpr int kPreview = 16;    // a menu's preview model: only its own camera draws it
 
 /// Names of the layers in the engine's layer table.
 namespace names {
@@ -73,6 +74,7 @@ inline constexpr std::string_view kOnlineEnemy = "OnlineEnemy";
 inline constexpr std::string_view kProps = "Props";
 inline constexpr std::string_view kEnemyDead = "EnemyDead";
 inline constexpr std::string_view kMagic = "Magic";
+inline constexpr std::string_view kPreview = "Preview";
 }  // namespace names
 
 struct Named {
@@ -90,6 +92,7 @@ inline constexpr Named kGameLayers[] = {
     {kProps, names::kProps},
     {kEnemyDead, names::kEnemyDead},
     {kMagic, names::kMagic},
+    {kPreview, names::kPreview},
 };
 }  // namespace layers
 

@@ -239,6 +239,7 @@ void BuildEditScreen(engine::Scene& scene, game::GameController& session, engine
     editor.transform().SetSiblingIndex(menu->transform().GetSiblingIndex() + 1);
   }
   editor.uiController = session.uiController;
+  editor.coveredScreens = {session.menuUI, session.gameUI};
   session.characterEditor = &editor;
 }
 
@@ -280,7 +281,8 @@ void BuildGamePlayScene(engine::Scene& scene, std::shared_ptr<const GameWorld> w
   engine::GameObject& cameraObject = scene.CreateObject("Main Camera");
   cameraObject.tag = std::string(game::tags::kMainCamera);
   cameraObject.transform().SetPosition({0.f, world->landscape.Height(0.f, -12.f) + 6.f, -12.f});
-  cameraObject.AddComponent<engine::Camera>();
+  // Menu previews have cameras of their own.
+  cameraObject.AddComponent<engine::Camera>().cullingMask = ~(1 << game::layers::kPreview);
   cameraObject.AddComponent<engine::AudioListener>();
   cameraObject.AddComponent<game::CameraMovement>();
 

@@ -18,6 +18,7 @@
 #include "engine/ui/toggle_group.h"
 #include "game/core/character_editor.h"
 #include "game/core/preview_turntable.h"
+#include "game/core/scene_contract.h"
 #include "game/core/vel_toggle.h"
 #include "world/audio/sound_bank.h"
 #include "world/meshes/procedural_meshes.h"
@@ -31,7 +32,7 @@ namespace {
 using engine::Vector2;
 using engine::Vector3;
 
-constexpr Vector2 kCharacterToggle{210.f, 80.f};
+constexpr Vector2 kCharacterToggle{185.f, 80.f};
 constexpr Vector2 kPageToggle{260.f, 80.f};
 constexpr Vector2 kOption{200.f, 200.f};
 /// Far below the ground, where no other camera looks and nothing else stands.
@@ -51,6 +52,7 @@ engine::GameObject& BuildPreviewStand(engine::Scene& scene, game::CharacterEdito
   stand.transform().SetPosition(kStandPosition);
 
   engine::GameObject& model = scene.CreateObject("EditorPreviewModel", &stand.transform());
+  model.layer = game::layers::kPreview;
   model.transform().SetLocalRotation(engine::Quaternion::Euler(0.f, 150.f, 0.f));
   auto& turntable = model.AddComponent<game::PreviewTurntable>();
   turntable.degreesPerSecond = 25.f;
@@ -66,6 +68,7 @@ engine::GameObject& BuildPreviewStand(engine::Scene& scene, game::CharacterEdito
   cameraObject.transform().SetLocalRotation(engine::Quaternion::Euler(8.f, 0.f, 0.f));
   auto& camera = cameraObject.AddComponent<engine::Camera>();
   camera.depth = 10.f;  // over the main view, inside its own rect
+  camera.cullingMask = 1 << game::layers::kPreview;
   camera.SetFieldOfView(40.f);
   camera.SetNearClipPlane(0.3f);
   camera.SetFarClipPlane(12.f);
@@ -128,10 +131,10 @@ game::CharacterEditor& BuildCharacterEditorScreen(engine::Scene& scene,
   };
   const Character entries[] = {{"mainCharacterToggle", "Cat"},
                                {"mateToggle", "Mate"},
-                               {"familyToggle", "Family 1"},
-                               {"family_2Toggle", "Family 2"},
+                               {"familyToggle", "Kin"},
+                               {"family_2Toggle", "Kin 2"},
                                {"offspringToggle", "Cub"}};
-  float x = -400.f;
+  float x = -390.f;
   for (const auto& [name, title] : entries) {
     engine::Toggle& toggle = GroupToggle(name, characters.transform(), {x, 0.f}, kCharacterToggle,
                                          characterGroup, title);
@@ -145,7 +148,7 @@ game::CharacterEditor& BuildCharacterEditorScreen(engine::Scene& scene,
     } else {
       editor.mainCharacterFamilyToggles.emplace_back(&toggle);
     }
-    x += 200.f;
+    x += 195.f;
   }
 
   // Pages.
@@ -183,6 +186,15 @@ game::CharacterEditor& BuildCharacterEditorScreen(engine::Scene& scene,
     engine::GameObject& locked =
         Panel("ico_locked", toggle.transform(), {60.f, 60.f}, {65.f, 65.f});
     Backdrop(locked).raycastTarget = false;
+    // Under the picture, lit while the option is the chosen one.
+    engine::GameObject& mark =
+        Panel("editorOptionMark", toggle.transform(), {150.f, 12.f}, {0.f, -80.f});
+    engine::Image& markImage = Backdrop(mark, {0.95f, 0.7f, 0.2f, 1.f});
+    markImage.raycastTarget = false;
+    markImage.sprite.clear();     // a plain bar
+    markImage.SetEnabled(false);  // shown while on
+    toggle.graphic = &markImage;
+    toggle.gameObject().GetComponent<engine::Image>()->color = {0.2f, 0.24f, 0.22f, 1.f};
     editor.optionToggles.emplace_back(&toggle.gameObject().AddComponent<game::VelToggle>());
     x += 230.f;
   }

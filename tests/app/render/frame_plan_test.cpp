@@ -398,9 +398,75 @@ TEST_F(FramePlanTest, ACreatureWearsTheCoatItsMaterialNamesElseItsOwn) {
   // Batches stay sorted by mesh, part and coat, so equal ones are drawn together.
   const std::vector<app::FramePlan::Batch>& batches = plan.batches;
   for (size_t i = 1; i < batches.size(); ++i) {
-    const auto key = [](const app::FramePlan::Batch& b) {
-      return std::tie(b.meshId, b.part, b.coat);
-    };
-    EXPECT_LT(key(batches[i - 1]), key(batches[i]));
+    const auto key = [](const app::FramePlan::Batch& b) { return std::tie(b.meshId, b.part); };
+    EXPECT_LE(key(batches[i - 1]), key(batches[i]));
+    if (key(batches[i - 1]) == key(batches[i])) {
+      EXPECT_TRUE(app::SurfaceLess(batches[i - 1], batches[i]));
+    }
   }
+}
+
+TEST_F(FramePlanTest, ATattooSlotIsDrawnOverTheCoatEachPlacedByItsMaterial) {
+  auto dress = [](engine::MeshRenderer& renderer, const char* coat, engine::Vector2 offset,
+                  const char* tattoo) {
+    auto fur = std::make_shared<engine::Material>("Fur");
+    fur->mainTexture = coat;
+    fur->mainTextureOffset = offset;
+    auto ink = std::make_shared<engine::Material>("Ink");
+    ink->mainTexture = tattoo;
+    ink->color = {1.f, 1.f, 1.f, 0.5f};
+    renderer.SetSharedMaterials({fur, ink});
+  };
+  dress(Put("BigCat", {-2.f, 0.f, 10.f}, engine::Color::white), "Coat_Snow", {0.25f, 0.f},
+        "Tattoo_Moon");
+  dress(Put("BigCat", {2.f, 0.f, 10.f}, engine::Color::white), "Coat_Snow", {0.25f, 0.f},
+        "Tattoo_None");  // no image: nothing over the coat
+  dress(Put("BigCat", {0.f, 0.f, 14.f}, engine::Color::white), "Coat_Snow", {}, "Tattoo_Moon");
+
+  std::vector<std::tuple<std::string, float, std::string, float>> seen;  // one per renderer
+  for (const app::FramePlan::Batch& batch : Plan().batches) {
+    if (batch.meshId != "BigCat" || batch.part > 0) continue;  // one entry per renderer
+    for (size_t i = 0; i < batch.instances.size(); ++i) {
+      seen.emplace_back(batch.coat, batch.coatOffset.x, batch.overlay, batch.overlayTint.a);
+    }
+  }
+  std::sort(seen.begin(), seen.end());
+  using Row = std::tuple<std::string, float, std::string, float>;
+  EXPECT_EQ(seen, (std::vector<Row>{{"Coat_Snow", 0.f, "Tattoo_Moon", 0.5f},
+                                    {"Coat_Snow", 0.25f, "", 1.f},
+                                    {"Coat_Snow", 0.25f, "Tattoo_Moon", 0.5f}}));
+}
+
+TEST_F(FramePlanTest, AnInsetCameraDrawsOnlyItsLayerInItsOwnRect) {
+  constexpr int kPreviewLayer = 16;
+  camera->cullingMask = ~(1 << kPreviewLayer);
+  Put("Sphere", {0.f, 0.f, 10.f}, engine::Color::red);
+  engine::MeshRenderer& shown = Put("BigCat", {0.f, -500.f, 5.f}, engine::Color::white);
+  shown.gameObject().layer = kPreviewLayer;
+  GameObject& previewEye = GameObject::Create("Preview Camera");
+  previewEye.transform().SetPosition({0.f, -500.f, 0.f});
+  auto& preview = previewEye.AddComponent<engine::Camera>();
+  preview.cullingMask = 1 << kPreviewLayer;
+  preview.SetRect({0.5f, 0.f, 0.5f, 1.f});
+
+  auto meshes = [](const app::FramePlan& p) {
+    std::vector<std::string> ids;
+    for (const auto& batch : p.batches) ids.push_back(batch.meshId);
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+  };
+  // Below the main camera's depth it is not an inset.
+  preview.depth = camera->depth - 1.f;
+  EXPECT_TRUE(Plan().insets.empty());
+
+  preview.depth = camera->depth + 1.f;
+  const app::FramePlan& built = Plan();
+  EXPECT_EQ(meshes(built), std::vector<std::string>{"Sphere"});
+  ASSERT_EQ(built.insets.size(), 1u);
+  EXPECT_EQ(meshes(built.insets[0]), std::vector<std::string>{"BigCat"});
+  EXPECT_GT(built.insets[0].viewport.x, 0.f);
+  EXPECT_TRUE(built.insets[0].terrain == nullptr);
+
+  preview.SetEnabled(false);
+  EXPECT_TRUE(Plan().insets.empty());
 }

@@ -70,6 +70,8 @@ class CharacterEditorTest : public SessionTest {
 TEST_F(CharacterEditorTest, BuyingACoatSpendsAThousandForTheSelectedCharacterOnly) {
   SetBalance(2500);
   Open();
+  // The title screen would cover the preview; it comes back when the editor closes.
+  EXPECT_FALSE(harness.IsWidgetVisible("startPanel"));
   EXPECT_EQ(harness.ReadText("editorCurrencyText"), "POINTS: 2,500");
   EXPECT_FALSE(Locked(0));
   EXPECT_FALSE(Locked(1));  // coats 0 and 1 are free
@@ -92,6 +94,7 @@ TEST_F(CharacterEditorTest, BuyingACoatSpendsAThousandForTheSelectedCharacterOnl
   }
   Done();
   EXPECT_EQ(Controller::GetTextureIndex(0), 2);
+  EXPECT_TRUE(harness.IsWidgetVisible("startPanel"));
 }
 
 TEST_F(CharacterEditorTest, TooFewPointsShowThePopupAndSpendNothing) {

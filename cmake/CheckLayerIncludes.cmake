@@ -44,7 +44,9 @@ set(backends
     "^net/codec\\.cpp$" "^msgpack\\.hpp$"
     "^net/transport\\.cpp$" "^enet/enet\\.h$"
     "^net/redis_directory\\.cpp$" "^hiredis/hiredis\\.h$"
-    "^world/layout/world_layout\\.cpp$" "^pugixml\\.hpp$")
+    "^world/layout/world_layout\\.cpp$" "^pugixml\\.hpp$"
+    "^engine/platform/curl_http_client\\.cpp$" "^curl/curl\\.h$"
+    "^engine/platform/property_list\\.cpp$" "^pugixml\\.hpp$")
 
 # The layer a path belongs to: for a source file, the key of the rules above; for an included
 # header, the layer it counts as. Empty for a path outside every layer.

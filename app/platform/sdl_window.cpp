@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <string>
 #include <string_view>
 
 #include "app/render/gl.h"
+#include "engine/platform/clipboard.h"
 
 namespace app {
 
@@ -13,6 +15,7 @@ struct SdlWindow::Impl {
   SDL_GLContext context = nullptr;
 
   ~Impl() {
+    engine::Clipboard::SetWriter(nullptr);
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -68,6 +71,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
   } else {
     SDL_GL_SetSwapInterval(0);
+  }
+  // Shared text goes to the desktop's clipboard while the window is open (an offscreen one
+  // keeps it in the program).
+  if (!options.offscreen) {
+    engine::Clipboard::SetWriter(
+        [](std::string_view text) { return SDL_SetClipboardText(std::string(text).c_str()) == 0; });
   }
   return result;
 }

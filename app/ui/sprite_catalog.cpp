@@ -134,6 +134,10 @@ constexpr Entry kEntries[] = {
     {"editorCall_Chuff", {S::kPillButton, G::kWaves, A::kGreen}},
     {"editorPurchaseButton", {S::kPillButton, G::kCoin, A::kGreen}},
     {"editorDoneButton", {S::kPillButton, G::kNone, A::kGreen}},
+    // The "More games" page; an app button without an icon file is a plain box.
+    {"moreGamesPage", {S::kScreen}},
+    {"moreGamesCloseButton", {S::kPillButton, G::kCross, A::kSlate}},
+    {"appButtonIcon", {S::kPanel, G::kSquares}},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/time/time.h"
 #include "game/core/scene_contract.h"
 #include "game/core/vel_prefs.h"
+#include "game/services/more_games_downloader.h"
 
 namespace game {
 
@@ -12,7 +13,10 @@ void Splash::Start() {
   engine::Time::SetTimeScale(1.f);
   // A phone's legacy store may answer after this scene is gone, so the answer uses nothing of
   // this component.
-  VelPrefs::UpgradePrefs([] { LoadFirstScene(); });
+  VelPrefs::UpgradePrefs([] {
+    MoreGamesDownloader::Init();
+    LoadFirstScene();
+  });
 }
 
 void Splash::LoadFirstScene() {

@@ -14,6 +14,7 @@
 #include "engine/kits/joystick.h"
 #include "engine/kits/mini_map.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/platform/clipboard.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
@@ -37,6 +38,9 @@
 #include "game/player/camera_movement.h"
 #include "game/player/effects_handler.h"
 #include "game/player/smooth_follow.h"
+#include "game/services/more_games_page.h"
+#include "game/services/share_bunch.h"
+#include "game/services/share_controller.h"
 #include "world/audio/sound_bank.h"
 #include "world/scenes/game_world.h"
 #include "world/scenes/hud_controls.h"
@@ -50,6 +54,7 @@
 #include "world/templates/player_template.h"
 #include "world/ui/character_editor_screen.h"
 #include "world/ui/hud_layout.h"
+#include "world/ui/more_games_screen.h"
 #include "world/ui/ui_builders.h"
 
 namespace world {
@@ -243,6 +248,32 @@ void BuildEditScreen(engine::Scene& scene, game::GameController& session, engine
   session.characterEditor = &editor;
 }
 
+// Sharing and the "More games" page: the settings' share button shares through the native
+// gateway, the game-over screen's more-games button opens the page.
+void BuildServiceScreens(engine::Scene& scene, engine::Transform& root,
+                         engine::RectTransform* moreGamesButton) {
+  scene.CreateObject("ShareController").AddComponent<game::ShareController>();
+  if (auto* handler = scene.FindObjectOfType<game::GameplayClickHandler>()) {
+    handler->shareText = [](std::string_view text) {
+      if (auto* bunch = game::ShareBunch::GetInstance()) {
+        bunch->ShareText(text);
+      } else {
+        engine::Clipboard::SetText(text);
+      }
+    };
+  }
+  game::MoreGamesPage& page = BuildMoreGamesScreen(root);
+  engine::Button* button =
+      moreGamesButton ? moreGamesButton->gameObject().GetComponent<engine::Button>() : nullptr;
+  if (!button) return;
+  engine::Ref<engine::GameObject> pageObject = &page.gameObject();
+  button->onClick.Add(
+      [pageObject] {
+        if (auto* p = pageObject.Get()) p->SetActive(true);
+      },
+      button);
+}
+
 // The context, magic and menu buttons of the HUD go through the scene's click handler.
 void WireButtons(const Hud& hud) {
   using H = game::GameplayClickHandler;
@@ -385,6 +416,7 @@ void BuildGamePlayScene(engine::Scene& scene, std::shared_ptr<const GameWorld> w
   }
   BuildSponsorCard();
   BuildEditScreen(scene, session, *hud.menuUI->transform().parent());
+  BuildServiceScreens(scene, *hud.menuUI->transform().parent(), hud.moreGamesButton);
   SetUpSpawner(scene);
   WorldBuilder::PlaceCreatures(scene, *world);
 }

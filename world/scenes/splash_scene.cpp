@@ -7,7 +7,10 @@
 #include "engine/core/scene_manager.h"
 #include "engine/render/camera.h"
 #include "game/core/splash.h"
+#include "game/services/analytics_tracker.h"
+#include "game/services/share_bunch.h"
 #include "world/scenes/scene_contract.h"
+#include "world/ui/more_games_screen.h"
 
 namespace world {
 namespace {
@@ -20,11 +23,16 @@ void BuildSplashScene(engine::Scene& scene) {
 
   engine::GameObject& splash = scene.CreateObject("Splash");
   splash.AddComponent<game::Splash>();
+
+  // Both stay for the whole run; a second visit to this scene makes copies that leave at once.
+  scene.CreateObject("AnalyticsTracker").AddComponent<game::AnalyticsTracker>();
+  scene.CreateObject("ShareBunch").AddComponent<game::ShareBunch>();
 }
 
 }  // namespace
 
 void RegisterSplashScene(engine::SceneManager& scenes) {
+  game::MoreGamesDownloader::SetBundled(BundledMoreGames());
   scenes.Register(std::string(game::scenes::kSplashScene), BuildSplashScene);
 }
 

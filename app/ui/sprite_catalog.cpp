@@ -134,10 +134,9 @@ constexpr Entry kEntries[] = {
     {"editorCall_Chuff", {S::kPillButton, G::kWaves, A::kGreen}},
     {"editorPurchaseButton", {S::kPillButton, G::kCoin, A::kGreen}},
     {"editorDoneButton", {S::kPillButton, G::kNone, A::kGreen}},
-    // The "More games" page; an app button without an icon file is a plain box.
-    {"moreGamesPage", {S::kScreen}},
+    // The "More games" page; its app buttons show their icon files, or a plain box.
+    {"moreGamesPage", {S::kCover}},
     {"moreGamesCloseButton", {S::kPillButton, G::kCross, A::kSlate}},
-    {"appButtonIcon", {S::kPanel, G::kSquares}},
 };
 
 }  // namespace

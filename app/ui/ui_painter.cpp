@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <numbers>
+#include <string>
 #include <string_view>
 #include <utility>
 
+#include "app/ui/picture_files.h"
 #include "app/ui/sprite_icons.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -106,6 +109,19 @@ SpriteState StateOf(const engine::Image& image) {
   return state;
 }
 
+// Whether GL is there to hold pictures from files (not when only measuring draw lists).
+bool gPictureFiles = false;
+
+void DrawPictureFile(ImDrawList& list, const std::string& path, Box box, ImVec4 color) {
+  const uint32_t texture = gPictureFiles ? PictureFiles::Texture(path) : 0;
+  if (texture == 0) {
+    list.AddRectFilled(box.min, box.max, Packed(color), box.height() * 0.08f);
+    return;
+  }
+  list.AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)), box.min,
+                       box.max, {0.f, 0.f}, {1.f, 1.f}, IM_COL32_WHITE, box.height() * 0.08f);
+}
+
 void DrawImage(ImDrawList& list, const engine::Image& image, Box box, ImVec4 color) {
   float shrink = 1.f;
   color = StateTint(image, color, shrink);
@@ -152,7 +168,9 @@ void DrawImage(ImDrawList& list, const engine::Image& image, Box box, ImVec4 col
     }
     return;
   }
-  if (image.sprite.empty()) {
+  if (image.sprite.rfind(PictureFiles::kPrefix, 0) == 0) {
+    DrawPictureFile(list, image.sprite.substr(PictureFiles::kPrefix.size()), box, color);
+  } else if (image.sprite.empty()) {
     list.AddRectFilled(box.min, box.max, Packed(color));
   } else {
     DrawSprite(list, image.sprite, box.min, box.max, color, StateOf(image));
@@ -282,7 +300,11 @@ struct UiPainter::Impl {
   bool backend = false;
 
   ~Impl() {
-    if (backend) ImGui_ImplOpenGL3_Shutdown();
+    if (backend) {
+      PictureFiles::Clear();
+      gPictureFiles = false;
+      ImGui_ImplOpenGL3_Shutdown();
+    }
     if (context) ImGui::DestroyContext(context);
   }
 };
@@ -320,6 +342,7 @@ bool UiPainter::Init(const std::string& fontPath, bool withGl) {
     return true;
   }
   impl_->backend = ImGui_ImplOpenGL3_Init("#version 330 core");
+  gPictureFiles = impl_->backend;
   if (!impl_->backend) engine::Log::Error("UiPainter", "the ImGui OpenGL backend did not start");
   return impl_->backend;
 }

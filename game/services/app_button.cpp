@@ -42,7 +42,8 @@ void AppButton::Init(std::string_view appName, std::string_view /*appleId*/,
   }
   engine::Image* image = iconImage.Get();
   if (!image) image = gameObject().GetComponent<engine::Image>();
-  if (image) image->sprite = iconPath_.empty() ? std::string() : std::string(kIconSprite);
+  if (image)
+    image->sprite = iconPath_.empty() ? std::string() : std::string(kIconSprite) + iconPath_;
   auto* button = gameObject().GetComponent<engine::Button>();
   if (button && !subscribed_) {
     button->onClick.Add([this] { Clicked(); }, this);

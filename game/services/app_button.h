@@ -17,8 +17,9 @@ namespace game {
 /// a click that opens its store page. Sits on the object of its button.
 class AppButton : public engine::Behaviour {
  public:
-  /// The sprite a button with an icon file shows; without one the button is plain.
-  static constexpr std::string_view kIconSprite = "appButtonIcon";
+  /// A button with an icon file shows the file itself: its sprite is this and the file's path.
+  /// Without one the button is a plain box.
+  static constexpr std::string_view kIconSprite = "file:";
   static constexpr std::string_view kStorePagePrefix =
       "https://play.google.com/store/apps/details?id=";
 

@@ -63,6 +63,8 @@ game::MoreGamesPage& BuildMoreGamesScreen(engine::Transform& canvasRoot) {
     const float y = 175.f - 350.f * static_cast<float>(index / kColumns);
     engine::Button& button =
         MakeButton("appButton" + std::to_string(index), parent, {x, y}, kAppButton);
+    // The tint of a plain box; an icon is drawn in its own colours.
+    button.gameObject().GetComponent<engine::Image>()->color = {0.3f, 0.36f, 0.33f, 1.f};
     auto& app = button.gameObject().AddComponent<game::AppButton>();
     app.iconImage = button.gameObject().GetComponent<engine::Image>();
     app.appNameText = &Label("appNameText" + std::to_string(index), button.transform(),

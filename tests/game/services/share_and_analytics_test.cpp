@@ -139,7 +139,7 @@ TEST_F(ServicesTest, AnAppButtonShowsItsIconOnlyWhenTheFileIsAPictureAndLinksOnl
     EXPECT_EQ(button.appNameText->text, c.name);
     EXPECT_EQ(!button.iconPath().empty(), c.icon);
     EXPECT_EQ(object.GetComponent<engine::Image>()->sprite,
-              c.icon ? std::string(AppButton::kIconSprite) : std::string());
+              c.icon ? std::string(AppButton::kIconSprite) + button.iconPath() : std::string());
     EXPECT_EQ(button.storeLink(),
               c.link ? std::string(AppButton::kStorePagePrefix) + c.package : std::string());
     EXPECT_EQ(object.GetComponent<engine::Button>()->interactable, c.link);

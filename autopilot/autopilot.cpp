@@ -734,7 +734,7 @@ void Autopilot::Release(InputDriver& driver, std::string_view button, bool& held
 
 void Autopilot::SkipStory(InputDriver& driver) {
   const auto* story = engine::Runtime::Get().scene().FindObjectOfType<game::CutsceneManager>();
-  if (!story || !story->StoryCutscene()) return;
+  if (!story || !story->StoryPlaying()) return;
   if (lastSkip_ >= 0.0 && now_ - lastSkip_ < kSkipRetry) return;
   driver.Apply(InputAction::Key(engine::KeyCode::kEscape));
   lastSkip_ = now_;

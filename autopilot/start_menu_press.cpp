@@ -11,8 +11,8 @@ namespace autopilot {
 
 bool StartMenuPress::SkipStory() {
   auto* story = engine::Runtime::Get().scene().FindObjectOfType<game::CutsceneManager>();
-  if (!story || !story->StoryCutscene()) return false;
-  story->SkipAny();
+  if (!story || !story->StoryPlaying()) return false;
+  story->SkipAny(/*handOverAtOnce=*/true);
   return true;
 }
 

@@ -15,7 +15,8 @@ class StartMenuPress {
  public:
   /// After each frame; true on the frame it pressed.
   bool AfterFrame();
-  /// Skips the story cutscene playing now, if any; true when it skipped one.
+  /// Skips the story cutscene playing now, or hands the scripted story scene over to the game at
+  /// once; true when it skipped something.
   static bool SkipStory();
 
  private:

@@ -19,6 +19,7 @@
 #include "game/core/ui_controller.h"
 #include "game/core/vel_slider.h"
 #include "game/creatures/enemy.h"
+#include "game/cutscenes/cut_scene_controller.h"
 #include "game/cutscenes/cutscene_manager.h"
 #include "game/environment/sky_clock.h"
 #include "game/player/effects_handler.h"
@@ -133,10 +134,19 @@ void Cutscene(JsonWriter& json, engine::Runtime& runtime) {
   const engine::Timeline* playing = nullptr;
   if (manager)
     playing = manager->CurrentCutscene() ? manager->CurrentCutscene() : manager->StoryCutscene();
+  // The scripted story scene counts as playing too, under its own object's name.
+  const game::CutSceneController* scripted = manager ? manager->scriptedScene.Get() : nullptr;
+  if (scripted && !scripted->Playing()) scripted = nullptr;
   json.BeginObject();
-  json.Key("playing").Bool(playing != nullptr);
+  json.Key("playing").Bool(playing != nullptr || scripted != nullptr);
   json.Key("name");
-  playing ? json.String(playing->gameObject().name) : json.Null();
+  if (playing) {
+    json.String(playing->gameObject().name);
+  } else if (scripted) {
+    json.String(scripted->gameObject().name);
+  } else {
+    json.Null();
+  }
   json.EndObject();
 }
 

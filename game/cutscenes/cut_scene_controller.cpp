@@ -40,6 +40,7 @@ void CutSceneController::PlayMusic(std::shared_ptr<const engine::AudioClip> clip
 }
 
 void CutSceneController::Start() {
+  if (handingOver_) return;  // skipped before it began
   const CutSceneCharacterGroup* cast = nullptr;
   for (const CutSceneCharacterGroup& group : characterGroups) {
     if (group.storyNumber == Controller::cutSceneStoryNumber) {
@@ -136,6 +137,8 @@ void CutSceneController::ShowSharePopup() {
 }
 
 void CutSceneController::FadeIn() {
+  if (handingOver_) return;  // one fade; a second would restart it and put the game off
+  handingOver_ = true;
   FadeInFadeOut* fader = fadeUI.Get();
   if (!fader) {
     ChangeScene();
@@ -146,8 +149,24 @@ void CutSceneController::FadeIn() {
 }
 
 void CutSceneController::ChangeScene() {
+  handingOver_ = true;
+  if (changed_) return;
+  changed_ = true;
   Controller::cutSceneStoryNumber = 0;
   Splash::LoadGame();
+}
+
+void CutSceneController::Skip(bool atOnce) {
+  if (handingOver_) return;
+  if (atOnce) {
+    ChangeScene();
+  } else {
+    FadeIn();
+  }
+}
+
+bool CutSceneController::Playing() const {
+  return !handingOver_ && gameObject().activeInHierarchy();
 }
 
 }  // namespace game

@@ -70,14 +70,23 @@ class CutSceneController : public engine::Behaviour {
   /// like a no.
   void ShowSharePopup();
   void FadeIn();
-  /// Story step 0 from now on, and the game scene.
+  /// Story step 0 from now on, and the game scene; once.
   void ChangeScene();
+  /// Ends the scene early: fades out and hands over, or hands over at once. Nothing once the
+  /// hand-over has begun.
+  void Skip(bool atOnce);
+  /// On the stage and not yet handing over.
+  bool Playing() const;
+  bool HandingOver() const { return handingOver_; }
 
   /// `text` with every placeholder replaced by the cat's name.
   static std::string WithName(std::string text);
 
  private:
   void PlayMusic(std::shared_ptr<const engine::AudioClip> clip);
+
+  bool handingOver_ = false;  // FadeIn or ChangeScene has begun the hand-over
+  bool changed_ = false;      // the game scene is on its way
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "engine/time/time.h"
 #include "game/core/controller.h"
 #include "game/core/splash.h"
+#include "game/cutscenes/cut_scene_controller.h"
 
 namespace game {
 namespace {
@@ -63,8 +64,7 @@ void CutsceneManager::PlayCutScene(int index) {
       if (index + 1 < static_cast<int>(currentlyPlayingCutScenes_.size())) {
         PlayCutScene(index + 1);
       } else {
-        SetShown(blackPanel, true);
-        LoadGame();
+        FinishStory();
       }
     });
     return;
@@ -88,8 +88,22 @@ void CutsceneManager::CompleteCutScene(int index, engine::Timeline& /*cutscene*/
     PlayCutScene(index + 1);
     return;
   }
+  FinishStory();
+}
+
+void CutsceneManager::FinishStory() {
+  if (CutSceneController* scripted = scriptedScene.Get()) {
+    scripted->gameObject().SetActive(true);  // its Start picks the cast and begins
+    return;
+  }
   SetShown(blackPanel, true);
   LoadGame();
+}
+
+bool CutsceneManager::StoryPlaying() const {
+  if (storyCutscene_) return true;
+  const CutSceneController* scripted = scriptedScene.Get();
+  return scripted && scripted->Playing();
 }
 
 void CutsceneManager::Update() {
@@ -217,9 +231,16 @@ void CutsceneManager::SkipCutscene() {
   if (engine::Timeline* current = currentCutscene_.Get()) current->Skip();
 }
 
-void CutsceneManager::SkipAny() {
+void CutsceneManager::SkipAny(bool handOverAtOnce) {
   SkipCutscene();
+  CutSceneController* scripted = scriptedScene.Get();
+  const bool scriptedWasOn = scripted && scripted->Playing();
   if (engine::Timeline* story = storyCutscene_.Get()) story->Skip();
+  // A skip is one step for a person: a cutscene, or the scripted scene. A run that begins
+  // with the game does not wait for the scripted scene to start before skipping it too.
+  if (scripted && scripted->Playing() && (scriptedWasOn || handOverAtOnce)) {
+    scripted->Skip(handOverAtOnce);
+  }
 }
 
 }  // namespace game

@@ -18,6 +18,8 @@ class Transform;
 
 namespace game {
 
+class CutSceneController;
+
 /// A story step and the cutscenes it plays, in order.
 struct CutSceneSequence {
   int32_t storyNumber = 0;
@@ -46,6 +48,10 @@ class CutsceneManager : public engine::Behaviour {
   std::vector<CutSceneSequence> sequences;
   CutsceneStateChanged OnCutsceneStarted;
   CutsceneStateChanged OnCutsceneEnded;
+  /// Optional: the scripted story scene that follows the story sequence, waiting on an
+  /// inactive object. The end of the last cutscene brings it on instead of loading the game;
+  /// it hands over to the game itself.
+  engine::Ref<CutSceneController> scriptedScene;
 
   void Start() override;
   void Update() override;
@@ -70,11 +76,18 @@ class CutsceneManager : public engine::Behaviour {
   engine::Timeline* CurrentCutscene() const { return currentCutscene_.Get(); }
   /// The story cutscene playing now, or nullptr.
   engine::Timeline* StoryCutscene() const { return storyCutscene_.Get(); }
-  /// Skips whichever cutscene plays: the story's or a single one.
-  void SkipAny();
+  /// Whether the story is on: a story cutscene plays, or the scripted scene has the stage and
+  /// has not yet begun to hand over.
+  bool StoryPlaying() const;
+  /// Skips whichever cutscene plays: the story's or a single one. With the scripted scene on,
+  /// it fades out and hands over; `handOverAtOnce` skips the fade (and hands over at once when
+  /// this skip brought the scripted scene on), for runs that begin with the game.
+  void SkipAny(bool handOverAtOnce = false);
 
  private:
   void LoadGame();
+  /// After the story's last cutscene: the scripted scene, or the game.
+  void FinishStory();
   void BeginPlayback();
   void WatchPlayback();
 

@@ -222,7 +222,7 @@ TEST_F(ScreenshotTest, TheHudMetersAreDrawnInTheirColours) {
 // The start menu, as a screenshot run that presses nothing sees it once the story has played.
 class StartMenuScreenshotTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { shot_.Take("menu", "--at 19 --stay-in-menu"); }
+  static void SetUpTestSuite() { shot_.Take("menu", "--at 37 --stay-in-menu"); }
   static void TearDownTestSuite() { shot_.Remove(); }
 
   void SetUp() override {

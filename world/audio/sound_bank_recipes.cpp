@@ -80,6 +80,19 @@ const std::vector<SoundBankRecipe>& SoundBankRecipes() {
       {{"Music_Night", K::kMusic},
        Music{404, 66.f, 8, 293.7f, kMinor, {0, 5, 2, 6}, Soft(), 0.55f, 0.22f, 0.13f, true}},
       {{"Cave_Ambience", K::kMusic}, CaveAmbience{}},
+      // The opening story's scene: slow and wide, a minor key lifting to its relative major.
+      {{"Music_Story", K::kMusic},
+       Music{505,
+             72.f,
+             8,
+             329.6f,
+             kMinor,
+             {0, 5, 2, 6, 0, 3, 4, 0},
+             Bell(),
+             0.45f,
+             0.26f,
+             0.14f,
+             true}},
 
       // Session events.
       {{"Battle_Start", K::kEffect},

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/templates.h"
+#include "engine/core/transform.h"
 #include "engine/kits/sky_cycle.h"
 #include "engine/kits/timeline.h"
 #include "engine/math/quaternion.h"
@@ -25,6 +27,7 @@
 #include "game/cutscenes/cutscene_skip.h"
 #include "world/scenes/game_world.h"
 #include "world/scenes/scene_contract.h"
+#include "world/scenes/story_stage.h"
 #include "world/scenes/world_builder.h"
 
 namespace world {
@@ -32,7 +35,10 @@ namespace {
 
 constexpr const char* kCameraName = "Story Camera";
 constexpr const char* kLineName = "StoryLine";
-constexpr float kDawnHour = 6.8f;
+constexpr const char* kMiddleLineName = "StoryMiddleLine";
+constexpr const char* kFadeCoverName = "StoryFade";
+constexpr float kFoesWalk = 9.f;  // world units the foes come on during their cutscene
+constexpr float kDawnHour = 7.f;  // early enough for a pink sky, late enough to see the cast
 
 /// One opening cutscene: the camera flies from one point to another, looking at `lookAt`,
 /// while a story line shows.
@@ -42,6 +48,7 @@ struct Shot {
   float seconds;
   engine::Vector3 from, to, lookAt;  // x and z in world units; y above the ground there
   const char* line;
+  bool foesComeOn = false;  // the wolves and the bear walk up to where the story needs them
 };
 
 const Shot kOpening[] = {
@@ -55,10 +62,11 @@ const Shot kOpening[] = {
     {"Cutscenes/Opening_Foes",
      game::CutsceneIDs::kCS2a,
      6.f,
-     {120.f, 30.f, -120.f},
-     {60.f, 18.f, -30.f},
-     {0.f, 0.f, 20.f},
-     "Then wolves and bears came down from the hills, and the cats were scattered."},
+     {34.f, 12.f, 2.f},
+     {13.f, 3.5f, 16.f},
+     {-1.f, 1.f, 29.f},
+     "Then wolves and bears came down from the hills, and the cats were scattered.",
+     true},
     {"Cutscenes/Opening_Wake",
      game::CutsceneIDs::kCS3,
      5.f,
@@ -92,6 +100,27 @@ void RegisterShot(const Shot& shot, std::shared_ptr<const GameWorld> world) {
                          Key(shot.seconds, Above(*world, shot.to), target)};
           timeline.cameraTracks.push_back(std::move(camera));
         }
+        if (shot.foesComeOn) {
+          for (const char* name : {kStoryWolfName, kStoryPackWolfName, kStoryBearName}) {
+            engine::GameObject* foe = engine::GameObject::Find(name);
+            if (!foe) continue;
+            // From further back along its way to where it stands now, walking.
+            engine::Transform& t = foe->transform();
+            const engine::Vector3 end = t.position();
+            engine::Vector3 start = end - t.forward() * kFoesWalk;
+            start.y = world->landscape.Height(start.x, start.z);
+            engine::TimelinePoseTrack walk;
+            walk.target = &t;
+            walk.keys = {{0.f, start, t.rotation()}, {shot.seconds, end, t.rotation()}};
+            timeline.poseTracks.push_back(std::move(walk));
+            if (auto* animator = foe->GetComponentInChildren<engine::Animator>()) {
+              engine::TimelineAnimatorTrack steps;
+              steps.target = animator;
+              steps.keys = {{0.f, game::anim::kWalk, ""}, {shot.seconds, game::anim::kIdle, ""}};
+              timeline.animatorTracks.push_back(std::move(steps));
+            }
+          }
+        }
         if (line) {
           engine::TimelineTextTrack text;
           text.label = line->GetComponent<engine::Text>();
@@ -102,7 +131,13 @@ void RegisterShot(const Shot& shot, std::shared_ptr<const GameWorld> world) {
       });
 }
 
-engine::GameObject& BuildOverlay(engine::Scene& scene) {
+/// The story's screen: its lines, the skip hint, the fade cover and the black panel.
+struct Overlay {
+  engine::GameObject* black = nullptr;
+  StoryStageParts stage;
+};
+
+Overlay BuildOverlay() {
   engine::GameObject& canvas = engine::CreateCanvas("Story Canvas");
   engine::GameObject& lineObject = engine::CreateUiObject(kLineName, canvas.transform());
   auto* lineRect = engine::RectTransform::Of(lineObject);
@@ -120,12 +155,28 @@ engine::GameObject& BuildOverlay(engine::Scene& scene) {
   hint.fontSize = 28;
   hint.alignment = engine::TextAnchor::kMiddleRight;
   hint.color.a = 0.7f;
+  engine::GameObject& middleObject = engine::CreateUiObject(kMiddleLineName, canvas.transform());
+  auto* middleRect = engine::RectTransform::Of(middleObject);
+  middleRect->SetAnchors({0.1f, 0.42f}, {0.9f, 0.58f});
+  middleRect->SetSizeDelta({0.f, 0.f});
+  auto& middle = middleObject.AddComponent<engine::Text>();
+  middle.fontSize = 64;
+  middle.alignment = engine::TextAnchor::kMiddleCenter;
+  // The cover the scripted scene fades out under before the game.
+  engine::GameObject& cover = engine::CreateUiObject(kFadeCoverName, canvas.transform());
+  engine::RectTransform::Of(cover)->StretchToParent();
+  cover.AddComponent<engine::Image>().color = {0.f, 0.f, 0.f, 0.f};
+  cover.SetActive(false);
   // The black panel covers the hand-over to the game.
   engine::GameObject& black = engine::CreateUiObject("BlackPanel", canvas.transform());
   engine::RectTransform::Of(black)->StretchToParent();
   black.AddComponent<engine::Image>().color = {0.f, 0.f, 0.f, 1.f};
-  (void)scene;
-  return black;
+  Overlay overlay;
+  overlay.black = &black;
+  overlay.stage.line = &line;
+  overlay.stage.middleLine = &middle;
+  overlay.stage.fadeCover = &cover;
+  return overlay;
 }
 
 void BuildCutsceneScene(engine::Scene& scene) {
@@ -152,10 +203,13 @@ void BuildCutsceneScene(engine::Scene& scene) {
   cameraObject.AddComponent<engine::Camera>();
   cameraObject.transform().SetPosition(Above(*world, kOpening[0].from));
 
-  engine::GameObject& black = BuildOverlay(scene);
+  Overlay overlay = BuildOverlay();
+  overlay.stage.camera = cameraObject.GetComponent<engine::Camera>();
+  game::CutSceneController& scripted = BuildStoryStage(scene, world, overlay.stage);
 
   auto& manager = scene.CreateObject("CutsceneManager").AddComponent<game::CutsceneManager>();
-  manager.blackPanel = &black;
+  manager.blackPanel = overlay.black;
+  manager.scriptedScene = &scripted;
   game::CutSceneSequence opening{game::Controller::kFirstCutSceneStoryNumber, {}};
   for (const Shot& shot : kOpening) {
     RegisterShot(shot, world);

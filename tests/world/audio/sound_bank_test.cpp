@@ -226,6 +226,7 @@ constexpr ClipSum kClipSums[] = {
     {"Music_Day3", 601364, 0xcf856bce9def4ef1ull},
     {"Music_Night", 641455, 0xc5e60063e271b968ull},
     {"Cave_Ambience", 264600, 0xea416e7b1002b336ull},
+    {"Music_Story", 588000, 0x07092f853fa2360eull},
     {"Battle_Start", 51345, 0xef86cf22042d10b2ull},
     {"Game_Over", 122220, 0x58853d792acb5b67ull},
     {"Boss_Appear", 48510, 0x357f2279098a8ff8ull},

@@ -1,8 +1,10 @@
 #include "game/core/session_access.h"
 
+#include "engine/core/scene.h"
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
 #include "game/core/game_mode_type.h"
+#include "game/core/sound_manager.h"
 
 namespace game {
 
@@ -16,6 +18,11 @@ UIController* Hud() {
 SoundManager* Sounds() {
   GameController* session = Session();
   return session ? session->soundManager.Get() : nullptr;
+}
+
+SoundManager* SoundsIn(const engine::Scene& scene) {
+  if (SoundManager* sounds = Sounds()) return sounds;
+  return scene.FindObjectOfType<SoundManager>();
 }
 
 VelPlayer* SessionPlayer() {

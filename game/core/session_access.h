@@ -1,5 +1,9 @@
 #pragma once
 
+namespace engine {
+class Scene;
+}
+
 namespace game {
 
 class GameController;
@@ -17,6 +21,9 @@ GameController* Session();
 UIController* Hud();
 /// The session's sound manager.
 SoundManager* Sounds();
+/// The session's sound manager, or else the first in `scene` (a scene with music but no session,
+/// such as the story's).
+SoundManager* SoundsIn(const engine::Scene& scene);
 /// The cat the session plays (the local player).
 VelPlayer* SessionPlayer();
 /// Whether this run is an online match (a setting of the run, not of the session).

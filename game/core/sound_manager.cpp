@@ -1,5 +1,6 @@
 #include "game/core/sound_manager.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -125,6 +126,17 @@ void SoundManager::OnDestroy() {
 // [SECTION] Music
 
 void SoundManager::SetIsDayTime(bool day) { isDay = day; }
+
+void SoundManager::FollowTimeOfDay(bool day) {
+  if (day == isDay) return;
+  isDay = day;
+  const engine::AudioSource* background = backgroundSource.Get();
+  if (!background || !background->clip || !background->isPlaying()) return;
+  const bool gameTrack = background->clip == nightBackgroundClip ||
+                         std::find(dayBackgroundClips.begin(), dayBackgroundClips.end(),
+                                   background->clip) != dayBackgroundClips.end();
+  if (gameTrack) PlayGameBackgroundSound();
+}
 
 void SoundManager::PlayBackgroundClip(const Clip& clip) {
   engine::AudioSource* background = backgroundSource.Get();

@@ -123,6 +123,9 @@ class SoundManager : public engine::Behaviour {
   engine::AudioSource* PlayWinTempSource(Clip clip);
 
   void SetIsDayTime(bool day);
+  /// The sky has turned from night to day or back: the music follows it when a game track (a
+  /// day track or the night one) is playing; the menu's and the cave's stay. Mute stays as it is.
+  void FollowTimeOfDay(bool day);
 
   /// The next day track of the stored rotation by day, the night track by night.
   void PlayGameBackgroundSound();

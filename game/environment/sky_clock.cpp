@@ -8,6 +8,7 @@
 #include "engine/render/light.h"
 #include "engine/time/time.h"
 #include "game/core/controller.h"
+#include "game/core/session_access.h"
 #include "game/core/sound_manager.h"
 
 namespace game {
@@ -57,14 +58,13 @@ void SkyClock::Start() {
   if (auto* light = playerLight.Get()) light->intensity = start.brightness;
   const bool byDay = start.startsByDay;
   Invoke("SetIsDayTime", kSoundDelay, [this, byDay] {
-    if (auto* sounds = gameObject().scene().FindObjectOfType<SoundManager>()) {
-      sounds->SetIsDayTime(byDay);
-    }
+    if (SoundManager* sounds = SoundsIn(gameObject().scene())) sounds->SetIsDayTime(byDay);
   });
   AddHours(start.hoursAdded, true);
   Controller::SetDayTimeValue();
   LongenDay();
   AddHours(18.f, true);
+  wasDay_ = sky_->IsDay();
   ApplyLook();
 }
 
@@ -106,7 +106,14 @@ void SkyClock::FixedUpdate() {
   AddHours(hours, true);
 }
 
-void SkyClock::Update() { ApplyLook(); }
+void SkyClock::Update() {
+  ApplyLook();
+  // The music follows the sky over dawn and dusk (the start is told by the preset above).
+  const engine::SkyCycle* cycle = sky_.Get();
+  if (!cycle || cycle->IsDay() == wasDay_) return;
+  wasDay_ = cycle->IsDay();
+  if (SoundManager* sounds = SoundsIn(gameObject().scene())) sounds->FollowTimeOfDay(wasDay_);
+}
 
 void SkyClock::ApplyLook() {
   engine::SkyCycle* cycle = sky_.Get();

@@ -68,6 +68,7 @@ class SkyClock : public engine::Behaviour {
 
   engine::Ref<engine::SkyCycle> sky_;
   int startPreset_ = -1;
+  bool wasDay_ = false;  // the sky's day or night as the music last heard of it
 };
 
 }  // namespace game

@@ -22,12 +22,6 @@ namespace {
 
 constexpr float kSecondsPerMinute = 60.f;
 
-/// The session's sound manager, or the scene's when no session holds one.
-SoundManager* SceneSounds(const engine::Scene& scene) {
-  if (SoundManager* sounds = game::Sounds()) return sounds;
-  return scene.FindObjectOfType<SoundManager>();
-}
-
 void SetVolumeOf(engine::GameObject& effect, float volume) {
   for (auto* source : effect.GetComponentsInChildren<engine::AudioSource>(true)) {
     source->volume = volume;
@@ -54,7 +48,7 @@ void EffectsHandler::Start() {
   HideHeartEffect();
   HideFloorEffect();
   ApplyVolume(Controller::GetSFXValue());
-  SoundManager* sounds = SceneSounds(gameObject().scene());
+  SoundManager* sounds = SoundsIn(gameObject().scene());
   if (!sounds) return;
   // Owned by this behaviour, so the subscription goes with it.
   sounds->AdjustVolume.Add([this](float volume) { ApplyVolume(volume); }, this);
@@ -147,7 +141,7 @@ void EffectsHandler::AddSnow() {
                                         : engine::Runtime::Get().random().Range(
                                               0, static_cast<int>(snowEffects.size()));
   if (snowEffectIndex >= 0) SetShown(snowEffects[static_cast<size_t>(snowEffectIndex)], true);
-  if (SoundManager* sounds = SceneSounds(gameObject().scene())) sounds->MuteBackgroundSource(true);
+  if (SoundManager* sounds = SoundsIn(gameObject().scene())) sounds->MuteBackgroundSource(true);
   isSnowing = true;
   SetSkyWeather();
 }
@@ -158,7 +152,7 @@ void EffectsHandler::RemoveSnow() {
   if (snowEffectIndex >= 0 && snowEffectIndex < static_cast<int>(snowEffects.size())) {
     SetShown(snowEffects[static_cast<size_t>(snowEffectIndex)], false);
   }
-  if (SoundManager* sounds = SceneSounds(gameObject().scene())) sounds->MuteBackgroundSource(false);
+  if (SoundManager* sounds = SoundsIn(gameObject().scene())) sounds->MuteBackgroundSource(false);
   SetSkyWeather();
 }
 

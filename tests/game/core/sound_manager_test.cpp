@@ -276,6 +276,37 @@ TEST_F(SoundManagerTest, StoredMusicIndexOutsideTheListStartsFromTheFirstTrack) 
   }
 }
 
+// Over dawn and dusk a game track gives way to the other time's track, still muted under a
+// snow; the menu's and the cave's music stay, and the next game track follows the new time.
+TEST_F(SoundManagerTest, TheGameMusicFollowsTheTimeOfDay) {
+  h.Step();
+  AudioSource& background = *sound.backgroundSource;
+  sound.SetIsDayTime(true);
+  sound.PlayGameBackgroundSound();
+  ASSERT_EQ(background.clip, sound.dayBackgroundClips[0]);
+  sound.MuteBackgroundSource(true);
+
+  sound.FollowTimeOfDay(false);
+  EXPECT_EQ(background.clip, sound.nightBackgroundClip);
+  EXPECT_TRUE(background.isPlaying());
+  EXPECT_TRUE(background.mute);
+  sound.FollowTimeOfDay(false);  // no change, no restart
+  EXPECT_EQ(background.clip, sound.nightBackgroundClip);
+
+  sound.FollowTimeOfDay(true);
+  EXPECT_EQ(background.clip, sound.dayBackgroundClips[1]) << "the rotation moves on";
+
+  sound.PlayCaveSound();
+  sound.FollowTimeOfDay(false);
+  EXPECT_EQ(background.clip, sound.caveClip);
+  sound.PlayMenuBackgroundSound();
+  sound.FollowTimeOfDay(true);
+  EXPECT_EQ(background.clip, sound.menuBackgroundClip);
+  EXPECT_TRUE(sound.isDay) << "night under the cave's music, day again under the menu's";
+  sound.PlayNormalBackgroundSound();
+  EXPECT_EQ(background.clip, sound.dayBackgroundClips[2]);
+}
+
 TEST_F(SoundManagerTest, MenuAndCaveMusicAndTheMusicSettingsReachEveryMusicSource) {
   h.Step();
   AudioSource& background = *sound.backgroundSource;

@@ -118,6 +118,23 @@ TEST(SkyClockTest, DayAndNightHalvesRunAtTheirOwnSpeeds) {
   }
 }
 
+// The music hears of dusk and dawn as the sky crosses them, not before.
+TEST(SkyClockTest, TheMusicHearsOfDuskAndDawn) {
+  testing_support::Harness harness;
+  auto& sounds = harness.scene().CreateObject("SoundManager").AddComponent<game::SoundManager>();
+  game::Controller::SetDayTimeValue();           // preset 1: starts at 14:00, by day
+  Sky sky = MakeSky(harness.scene(), 1.f, 1.f);  // 12 sky hours a minute: 5 s an hour
+  harness.Advance(0.2);
+  ASSERT_NEAR(sky.cycle->hour(), 14.f, 0.1f);
+  ASSERT_TRUE(sounds.isDay);
+  harness.Advance(19.5);  // 17:56
+  EXPECT_TRUE(sounds.isDay);
+  harness.Advance(1.f);  // past 18:00
+  EXPECT_FALSE(sounds.isDay);
+  harness.Advance(60.f);  // past 06:00
+  EXPECT_TRUE(sounds.isDay);
+}
+
 // The environment the renderer reads follows the sky: dark at midnight, bright at noon, and
 // greyer under rain than under a clear sky at the same hour.
 TEST(SkyClockTest, TheEnvironmentFollowsTheHourAndTheWeather) {

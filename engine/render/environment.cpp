@@ -25,13 +25,13 @@ struct Look {
 // Keyed looks through the day, blended between neighbours (wrapping at midnight).
 constexpr std::array<Look, 6> kLooks = {{
     {0.f,
-     {0.02f, 0.03f, 0.09f},
-     {0.06f, 0.08f, 0.16f},
-     {0.05f, 0.06f, 0.07f},
-     {0.55f, 0.6f, 0.8f},
-     0.15f,
-     0.16f,
-     0.08f,
+     {0.04f, 0.06f, 0.16f},
+     {0.1f, 0.13f, 0.26f},
+     {0.08f, 0.09f, 0.11f},
+     {0.6f, 0.68f, 0.9f},
+     0.3f,
+     0.55f,
+     0.3f,
      0.0030f},
     {5.5f,
      {0.16f, 0.2f, 0.42f},
@@ -70,15 +70,18 @@ constexpr std::array<Look, 6> kLooks = {{
      0.14f,
      0.0030f},
     {21.f,
-     {0.03f, 0.04f, 0.12f},
-     {0.1f, 0.11f, 0.2f},
-     {0.06f, 0.06f, 0.08f},
-     {0.55f, 0.6f, 0.8f},
-     0.15f,
-     0.16f,
-     0.08f,
+     {0.04f, 0.06f, 0.16f},
+     {0.1f, 0.13f, 0.26f},
+     {0.08f, 0.09f, 0.11f},
+     {0.6f, 0.68f, 0.9f},
+     0.3f,
+     0.55f,
+     0.3f,
      0.0030f},
 }};
+
+// Height (sine of the elevation) from which the sun or the moon lights at full strength.
+constexpr float kFullLightHeight = 0.15f;
 
 Color Mix(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
@@ -115,7 +118,16 @@ void Environment::SetTimeOfDay(float hour, Vector3 towardsSun, float overcast) {
   ambientGround = Mix(a.ambientGround, b.ambientGround, t);
   fogDensity = Mix(a.fog, b.fog, t) * (1.f + 1.5f * grey);
   const float length = towardsSun.magnitude();
-  if (length > 0.f && std::isfinite(length)) sunDirection = towardsSun / length;
+  if (length > 0.f && std::isfinite(length)) {
+    // With the sun under the ground the moon, across the sky from it, gives the light (and the
+    // disc); either lights less the lower it stands, so nothing jumps as one sets and the other
+    // rises.
+    Vector3 towards = towardsSun / length;
+    if (towards.y < 0.f) towards = -towards;
+    const float lift = std::clamp(towards.y / kFullLightHeight, 0.f, 1.f);
+    sunBrightness *= lift * lift * (3.f - 2.f * lift);
+    sunDirection = towards;
+  }
 }
 
 const Environment* Environment::Active() {

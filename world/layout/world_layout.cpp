@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <pugixml.hpp>
 #include <set>
 
@@ -260,6 +261,33 @@ void ReadProps(Reader& r, pugi::xml_node root, WorldLayout::Props& props) {
   props.spawnClearance = r.FloatIn(node, where, "spawnClearance", 0.f, 100.f);
 }
 
+constexpr int kMostInASwarm = 64;
+
+/// <ambient>: swarms of fireflies and butterflies; nothing else goes in it.
+void ReadAmbient(Reader& r, pugi::xml_node root, float half, WorldLayout& layout) {
+  const pugi::xml_node ambient = root.child("ambient");
+  using Kind = WorldLayout::Swarm::Kind;
+  std::map<std::string, int, std::less<>> seen;  // for each kind's "fireflies 2" labels
+  for (pugi::xml_node node : ambient.children()) {
+    if (node.type() != pugi::node_element) continue;
+    const std::string_view name = node.name();
+    if (name != "fireflies" && name != "butterflies") {
+      r.Fail("ambient", "unknown element <" + std::string(name) + ">");
+      return;
+    }
+    const std::string where = Where(node, ++seen[std::string(name)]);
+    WorldLayout::Swarm swarm;
+    swarm.kind = name == "fireflies" ? Kind::kFireflies : Kind::kButterflies;
+    swarm.centre = r.Position(node, where, half);
+    swarm.count = static_cast<int>(r.Int(node, where, "count", 1, kMostInASwarm));
+    swarm.radius = r.FloatIn(node, where, "radius", 0.5f, 50.f);
+    if (r.failed()) return;
+    layout.swarms.push_back(swarm);
+  }
+}
+
+bool AmbientSection(std::string_view name) { return name == "ambient"; }
+
 bool KnownSection(std::string_view name) {
   static constexpr std::string_view kSections[] = {
       "landscape",     "lakes",     "river",     "paths",       "boundary", "spawnPoints", "caves",
@@ -287,7 +315,8 @@ std::optional<WorldLayout> WorldLayout::Parse(std::string_view text, std::string
     return std::nullopt;
   }
   for (pugi::xml_node child : root.children()) {
-    if (child.type() == pugi::node_element && !KnownSection(child.name())) {
+    if (child.type() == pugi::node_element && !KnownSection(child.name()) &&
+        !AmbientSection(child.name())) {
       r.Fail("", std::string("unknown element <") + child.name() + ">");
     }
   }
@@ -304,6 +333,7 @@ std::optional<WorldLayout> WorldLayout::Parse(std::string_view text, std::string
   if (!r.failed()) ReadSpawnPoints(r, root, half, layout);
   if (!r.failed()) ReadFeatures(r, root, half, layout);
   if (!r.failed()) ReadProps(r, root, layout.props);
+  if (!r.failed()) ReadAmbient(r, root, half, layout);
   if (r.failed()) {
     error = r.error();
     return std::nullopt;

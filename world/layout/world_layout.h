@@ -65,6 +65,15 @@ struct WorldLayout {
     float spawnClearance = 0.f;  ///< kept free around the player's spawn points
   };
 
+  /// Small things that move about a spot: fireflies circling by night, butterflies by day.
+  struct Swarm {
+    enum class Kind { kFireflies, kButterflies };
+    Kind kind = Kind::kFireflies;
+    engine::Vector2 centre;
+    int count = 0;
+    float radius = 0.f;  ///< of the widest ring they circle on
+  };
+
   Landscape landscape;
   std::vector<Lake> lakes;
   Polyline river;
@@ -78,6 +87,7 @@ struct WorldLayout {
   std::vector<Place> questPlaces;
   engine::Vector2 home;
   Props props;
+  std::vector<Swarm> swarms;  ///< from <ambient>, which may be left out
 
   /// Half the world's edge less the boundary margin: the walls stand at +-this on x and z.
   float innerHalfSize() const { return landscape.size * 0.5f - boundaryMargin; }

@@ -208,6 +208,8 @@ std::map<std::string, MeshData, std::less<>> BuildAll() {
   meshes.emplace(mesh_ids::kRock, ProceduralMeshes::Rock());
   meshes.emplace(mesh_ids::kStoneBlock, ProceduralMeshes::StoneBlock());
   meshes.emplace(mesh_ids::kGrassTuft, ProceduralMeshes::GrassTuft());
+  meshes.emplace(mesh_ids::kFirefly, ProceduralMeshes::Firefly());
+  meshes.emplace(mesh_ids::kButterfly, ProceduralMeshes::Butterfly({0.95f, 0.62f, 0.18f}));
   // The creatures at rest, for a renderer with no animator to pose them.
   for (std::string_view id : PosedModels::Ids()) {
     if (!meshes.contains(id)) meshes.emplace(id, PosedModels::Find(id)->Merged());
@@ -630,6 +632,27 @@ TextureImage PaintGroundDetail() {
 const TextureImage& ProceduralMeshes::GroundDetail() {
   static const TextureImage image = PaintGroundDetail();
   return image;
+}
+
+MeshData ProceduralMeshes::Firefly() {
+  MeshData mesh = Sphere(0.08f, 8, 6, {0.85f, 1.f, 0.45f});
+  mesh.glow.assign(mesh.positions.size(), 1.f);
+  return mesh;
+}
+
+MeshData ProceduralMeshes::Butterfly(Color color) {
+  MeshData mesh;
+  const Color body{0.15f, 0.12f, 0.1f};
+  Append(mesh, Box({0.045f, 0.045f, 0.27f}, body), Vector3::zero, Quaternion::identity);
+  // Each side: a larger fore wing and a smaller hind wing, raised 25 degrees.
+  for (const float side : {-1.f, 1.f}) {
+    const Quaternion raised = Quaternion::Euler(0.f, 0.f, side * 25.f);
+    Append(mesh, Box({0.24f, 0.008f, 0.18f}, color), raised * Vector3{side * 0.135f, 0.f, 0.045f},
+           raised);
+    Append(mesh, Box({0.165f, 0.008f, 0.12f}, {color.r * 0.85f, color.g * 0.85f, color.b * 0.85f}),
+           raised * Vector3{side * 0.1f, 0.f, -0.1f}, raised);
+  }
+  return mesh;
 }
 
 }  // namespace world

@@ -73,6 +73,10 @@ inline constexpr std::string_view kRock = "Rock";
 /// A rough-hewn block of stone filling the unit cube (walls, ledges, a cave's roof).
 inline constexpr std::string_view kStoneBlock = "StoneBlock";
 inline constexpr std::string_view kGrassTuft = "GrassTuft";
+/// A glowing mote, about 0.16 units across, that shines in the dark.
+inline constexpr std::string_view kFirefly = "Firefly";
+/// Two pairs of wings in a shallow V over a slim body, about 0.45 units across.
+inline constexpr std::string_view kButterfly = "Butterfly";
 }  // namespace mesh_ids
 
 /// The world's procedural meshes, built by code on first use and kept for the process.
@@ -126,6 +130,11 @@ class ProceduralMeshes {
   static MeshData StoneBlock();
   /// A tuft of grass blades leaning out from one spot, base at y = 0, about 0.6 units tall.
   static MeshData GrassTuft();
+
+  /// A small sphere glowing by its own light, warm yellow-green.
+  static MeshData Firefly();
+  /// A butterfly with wings of `color`, its body along Z, wings raised in a V.
+  static MeshData Butterfly(engine::Color color);
 
   /// A tiling texture of grain and pebbles laid over the terrain: grey, 128 is no change.
   static const TextureImage& GroundDetail();

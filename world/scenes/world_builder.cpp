@@ -21,6 +21,7 @@
 #include "game/quests/mushroom.h"
 #include "game/quests/water.h"
 #include "world/meshes/procedural_meshes.h"
+#include "world/scenes/ambient_props.h"
 #include "world/scenes/game_play_scene.h"
 #include "world/scenes/game_world.h"
 #include "world/scenes/prop_scatter.h"
@@ -329,6 +330,7 @@ std::vector<engine::Ref<game::PlayerSpawnPoint>> WorldBuilder::Build(engine::Sce
   BuildMushrooms(scene, world);
   BuildPlaces(scene, world);
   BuildProps(scene, world);
+  BuildAmbientProps(scene, world);
   return points;
 }
 

@@ -33,6 +33,41 @@ TEST(EnvironmentTest, TheHourSetsALookThatBrightensByDayAndGreysUnderCloud) {
   EXPECT_GT(env.fogDensity, 0.0024f);
 }
 
+// By night the moon, across the sky from the sun, lights the world; as the sun sets and the
+// moon rises the light fades out and back in rather than jumping from west to east.
+TEST(EnvironmentTest, TheMoonLightsTheNightAndTheLightFadesOverTheHorizon) {
+  testing_support::Harness harness;
+  auto& env = harness.scene().CreateObject("Sky").AddComponent<engine::Environment>();
+  env.SetTimeOfDay(0.f, {0.f, -1.f, 0.f});
+  EXPECT_FLOAT_EQ(env.sunDirection.y, 1.f) << "the moon overhead at midnight";
+  EXPECT_GT(env.sunBrightness, 0.2f);
+  EXPECT_GT(env.ambientSky, 0.4f) << "a moonlit night, not a black one";
+
+  const engine::Vector3 west{-1.f, 0.f, 0.f};
+  struct Row {
+    float hour;
+    engine::Vector3 towardsSun;
+    float atMost;   // brightness
+    float atLeast;  // brightness
+    float lightX;   // the light's east-west side: the sun's in the west, the moon's east
+  };
+  const Row rows[] = {{17.f, {-0.97f, 0.26f, 0.f}, 1.f, 0.3f, -1.f},
+                      {17.9f, {-1.f, 0.03f, 0.f}, 0.2f, 0.f, -1.f},
+                      {18.f, west, 0.001f, 0.f, 0.f},
+                      {18.1f, {-1.f, -0.03f, 0.f}, 0.1f, 0.f, 1.f},
+                      {20.f, {-0.87f, -0.5f, 0.f}, 1.f, 0.15f, 1.f}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.hour);
+    env.SetTimeOfDay(row.hour, row.towardsSun);
+    EXPECT_LE(env.sunBrightness, row.atMost);
+    EXPECT_GE(env.sunBrightness, row.atLeast);
+    EXPECT_GE(env.sunDirection.y, 0.f) << "light never comes from under the ground";
+    if (row.lightX != 0.f) {
+      EXPECT_GT(env.sunDirection.x * row.lightX, 0.f);
+    }
+  }
+}
+
 TEST(EnvironmentTest, TheLastActiveEnvironmentCountsAndAGoneOneStopsCounting) {
   testing_support::Harness harness;
   EXPECT_EQ(engine::Environment::Active(), nullptr);

@@ -36,6 +36,21 @@ TEST(WorldLayoutTest, TheGamesLayoutReadsWhole) {
   EXPECT_FALSE(layout->caves.empty());
   EXPECT_FALSE(layout->creatureAreas.empty());
   EXPECT_GT(layout->props.trees, 0);
+  EXPECT_FALSE(layout->swarms.empty());
+}
+
+// The ambient swarms are decoration: a layout without them is whole, with none.
+TEST(WorldLayoutTest, TheAmbientSwarmsMayBeLeftOut) {
+  std::string text = GoodText();
+  const size_t from = text.find("  <ambient>");
+  const size_t to = text.find("</ambient>");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  text.erase(from, to + std::string_view("</ambient>").size() - from);
+  std::string error;
+  const std::optional<WorldLayout> layout = WorldLayout::Parse(text, "bare.xml", error);
+  ASSERT_TRUE(layout.has_value()) << error;
+  EXPECT_TRUE(layout->swarms.empty());
 }
 
 struct BrokenCase {
@@ -78,6 +93,10 @@ TEST(WorldLayoutTest, EachMistakeNamesTheFileAndTheField) {
       {"not XML", GoodText().substr(0, GoodText().size() / 2),
        "broken.xml: not well-formed at byte"},
       {"wrong root", "<world/>", "broken.xml: the root element must be <gameWorld>"},
+      {"swarm too big", Broken(R"(x="22" z="18" count="10")", R"(x="22" z="18" count="500")"),
+       R"(broken.xml: fireflies 6: "count" is 500, outside 1..64)"},
+      {"unknown ambient thing", Broken("<butterflies x=\"70\"", "<bats x=\"70\""),
+       "broken.xml: ambient: unknown element <bats>"},
   };
   for (const BrokenCase& c : cases) {
     std::string error;

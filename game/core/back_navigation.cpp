@@ -6,7 +6,6 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/platform/application.h"
-#include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "game/core/game_controller.h"
 #include "game/core/game_quit.h"
@@ -60,9 +59,14 @@ Open Look() {
   return o;
 }
 
+/// The quit question's yes. The question is known by its answer, not by its words: another
+/// popup may ask something that reads the same, and a translation may change the words.
+struct QuitAnswer {
+  void operator()() const { engine::Application::Quit(); }
+};
+
 bool AskedToQuit(const TwoButtonPopup& question) {
-  const engine::Text* text = question.messageText.Get();
-  return text && text->text == BackNavigation::kQuitQuestion;
+  return question.PositiveCallback.target<QuitAnswer>() != nullptr;
 }
 
 /// As the menu's Resume button: the HUD comes back with its magic buttons, the volumes are
@@ -109,7 +113,7 @@ BackNavigation::Step BackNavigation::Back() {
       engine::Application::Quit();
       return Step::kQuit;
     }
-    question->Show(kQuitQuestion, "No", "Yes", [] { engine::Application::Quit(); });
+    question->Show(kQuitQuestion, "No", "Yes", QuitAnswer{});
     return Step::kAskedToQuit;
   }
   if (!o.map && !o.onFirstPage) {

@@ -7,6 +7,7 @@
 #include "engine/ui/toggle.h"
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
+#include "game/core/popup.h"
 #include "game/core/ui_controller.h"
 #include "tests/support/harness.h"
 #include "tests/support/session_fixture.h"
@@ -53,6 +54,24 @@ TEST_F(BackNavigationTest, AtTheStartMenuBackAsksAndBackAgainQuits) {
   EXPECT_EQ(harness.ReadText("negativeButtonText"), "No");
   EXPECT_EQ(harness.ReadText("positiveButtonText"), "Yes");
   EXPECT_FALSE(engine::Application::quitRequested());
+  EXPECT_EQ(BackNavigation::Back(), Step::kQuit);
+  EXPECT_TRUE(engine::Application::quitRequested());
+}
+
+// The quit question is known by what its yes does: another question in the same words is
+// only closed by back, and the quit question asked after it still quits.
+TEST_F(BackNavigationTest, AQuestionInTheQuitQuestionsWordsIsNotTheQuitQuestion) {
+  TwoButtonPopup* question = session->uiController->twoButtonPopup.Get();
+  ASSERT_NE(question, nullptr);
+  bool answered = false;
+  question->Show(BackNavigation::kQuitQuestion, "No", "Yes", [&answered] { answered = true; });
+  harness.Step();
+  EXPECT_EQ(BackNavigation::Back(), Step::kClosedPopup);
+  EXPECT_FALSE(engine::Application::quitRequested());
+  EXPECT_FALSE(answered);
+  EXPECT_FALSE(Asking());
+  EXPECT_EQ(BackNavigation::Back(), Step::kAskedToQuit);
+  harness.Step();
   EXPECT_EQ(BackNavigation::Back(), Step::kQuit);
   EXPECT_TRUE(engine::Application::quitRequested());
 }

@@ -26,6 +26,7 @@ inline constexpr std::string_view kMainCamera = "MainCamera";
 inline constexpr std::string_view kCaveEnter = "CaveEnter";  // a cave's inner threshold
 inline constexpr std::string_view kCaveExit = "CaveExit";    // a cave's outer threshold
 inline constexpr std::string_view kEnemyArea = "EnemyArea";  // a herd's home ground
+inline constexpr std::string_view kPreviewModel = "Finish";  // the model preview panel's model
 
 /// Every tag above.
 inline constexpr std::string_view kAll[] = {
@@ -46,6 +47,7 @@ inline constexpr std::string_view kAll[] = {
     kCaveEnter,
     kCaveExit,
     kEnemyArea,
+    kPreviewModel,
 };
 }  // namespace tags
 

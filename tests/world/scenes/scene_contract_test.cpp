@@ -58,10 +58,11 @@ TEST_F(SceneContractTest, TheSceneTagsOnlyWithContractNamesAndPlacesEveryOneTheG
   const auto found = SceneTags();
   for (const std::string& tag : found) EXPECT_TRUE(IsContractTag(tag)) << tag;
 
-  // Not placed by the scene: the default, the game's own mark on a carcass, and the kinds of
-  // object this world has none of yet.
-  const std::string_view notPlaced[] = {tags::kUntagged, tags::kEatEnemy, tags::kFamily,
-                                        tags::kSurpriseObject, tags::kSpecialEffect};
+  // Not placed by the scene: the default, the game's own mark on a carcass, the kinds of
+  // object this world has none of yet, and the model preview panel's mark on what it shows.
+  const std::string_view notPlaced[] = {tags::kUntagged,      tags::kEatEnemy,
+                                        tags::kFamily,        tags::kSurpriseObject,
+                                        tags::kSpecialEffect, tags::kPreviewModel};
   for (std::string_view tag : tags::kAll) {
     if (std::find(std::begin(notPlaced), std::end(notPlaced), tag) != std::end(notPlaced)) {
       continue;

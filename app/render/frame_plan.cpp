@@ -182,6 +182,7 @@ void AddParticles(const engine::Camera& camera, FramePlan& plan) {
   if (!simulation) return;
   const Vector3 right = camera.transform().right();
   const Vector3 up = camera.transform().up();
+  const Vector3 forward = camera.transform().forward();
   for (const engine::ParticleSystem* system : simulation->systems()) {
     if (!Drawn(camera, system->gameObject())) continue;
     for (const engine::ParticleSystem::Particle& p : system->particles()) {
@@ -190,6 +191,14 @@ void AddParticles(const engine::Camera& camera, FramePlan& plan) {
       const float left = p.lifetime > 0.f ? 1.f - p.age / p.lifetime : 0.f;
       engine::Color c = p.color;
       c.a *= std::clamp(left * 5.f, 0.f, 1.f);
+      const Vector3 trail = p.velocity * system->streakSeconds;
+      const Vector3 across = Vector3::Cross(trail, forward);
+      if (system->streakSeconds > 0.f && across.sqrMagnitude() > 1e-8f) {
+        // A streak along the motion, its width across it as the camera sees it.
+        plan.billboards.push_back(
+            {p.position - trail * 0.5f, across.normalized() * half, trail * 0.5f, c, false});
+        continue;
+      }
       plan.billboards.push_back({p.position, right * half, up * half, c, true});
     }
   }

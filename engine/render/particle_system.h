@@ -53,6 +53,9 @@ class ParticleSystem final : public Component {
   float shapeAngle = 25.f;
   /// Emission waits while this many particles live.
   int maxParticles = 1000;
+  /// Seconds of its own motion a particle is drawn along, as a streak (rain); 0 draws each one
+  /// as a round spot of its size.
+  float streakSeconds = 0.f;
   EmissionModule emission;
 
   /// Starts (or resumes after Pause) emitting.

@@ -24,6 +24,7 @@ constexpr float kSkyFirstHour = 8.f;
 
 struct Fall {
   const char* name;
+  float streak;    // s of motion drawn as a streak; 0 for flakes
   float rate;      // particles per second
   float speed;     // world units per second
   float gravity;   // multiples of 9.81
@@ -34,12 +35,12 @@ struct Fall {
 };
 
 constexpr Fall kRains[] = {
-    {"Rain Heavy", 900.f, 26.f, 1.f, 1.1f, 0.07f, 65.f, {0.72f, 0.78f, 0.86f, 0.55f}},
-    {"Rain Light", 450.f, 22.f, 1.f, 1.3f, 0.06f, 60.f, {0.75f, 0.8f, 0.88f, 0.45f}},
+    {"Rain Heavy", 0.035f, 900.f, 26.f, 1.f, 1.1f, 0.035f, 65.f, {0.72f, 0.78f, 0.86f, 0.55f}},
+    {"Rain Light", 0.035f, 450.f, 22.f, 1.f, 1.3f, 0.03f, 60.f, {0.75f, 0.8f, 0.88f, 0.45f}},
 };
 constexpr Fall kSnows[] = {
-    {"Snow Flakes", 320.f, 2.5f, 0.04f, 7.f, 0.22f, 75.f, {1.f, 1.f, 1.f, 0.9f}},
-    {"Snow Dust", 500.f, 2.f, 0.03f, 7.f, 0.12f, 80.f, {0.95f, 0.97f, 1.f, 0.8f}},
+    {"Snow Flakes", 0.f, 320.f, 2.5f, 0.04f, 7.f, 0.22f, 75.f, {1.f, 1.f, 1.f, 0.9f}},
+    {"Snow Dust", 0.f, 500.f, 2.f, 0.03f, 7.f, 0.12f, 80.f, {0.95f, 0.97f, 1.f, 0.8f}},
 };
 
 engine::GameObject& BuildFall(engine::Scene& scene, engine::Transform& carrier, const Fall& fall,
@@ -57,6 +58,7 @@ engine::GameObject& BuildFall(engine::Scene& scene, engine::Transform& carrier, 
   particles.shapeAngle = fall.cone;
   particles.startColor = fall.color;
   particles.maxParticles = static_cast<int>(fall.rate * fall.lifetime) + 1;
+  particles.streakSeconds = fall.streak;
   particles.SetRandomSeed(seed);
   object.SetActive(false);
   return object;

@@ -242,6 +242,34 @@ TEST_F(FramePlanTest, ParticlesAndWorldBarsBecomeBillboards) {
   EXPECT_EQ(Plan().billboards.size(), 3u + 1u);  // an empty bar is only its track
 }
 
+// Rain draws as streaks along each drop's fall, ending where the drop is; a drop that does not
+// move, or a system without streaks, stays a round spot.
+TEST_F(FramePlanTest, StreakingParticlesAreDrawnAlongTheirMotion) {
+  GameObject& rain = GameObject::Create("Rain");
+  rain.transform().SetPosition({0.f, 4.f, 8.f});
+  rain.transform().SetRotation(engine::Quaternion::Euler(90.f, 0.f, 0.f));  // forward is down
+  auto& drops = rain.AddComponent<engine::ParticleSystem>();
+  drops.playOnAwake = false;
+  drops.startSpeed = 20.f;
+  drops.startSize = 0.04f;
+  drops.startLifetime = 10.f;
+  drops.shapeAngle = 0.f;
+  drops.streakSeconds = 0.05f;
+  drops.Emit(1);
+
+  const app::FramePlan& p = Plan();
+  ASSERT_EQ(p.billboards.size(), 1u);
+  const auto& streak = p.billboards[0];
+  EXPECT_FALSE(streak.round);
+  EXPECT_NEAR(streak.up.magnitude(), 0.5f * 20.f * 0.05f, 1e-3f) << "half the streak's length";
+  EXPECT_GT(streak.center.y, drops.particles()[0].position.y) << "it trails up behind the drop";
+  EXPECT_NEAR(streak.right.magnitude(), 0.02f, 1e-4f);
+  EXPECT_NEAR((streak.center + streak.up - drops.particles()[0].position).magnitude(), 0.f, 1e-3f);
+
+  drops.streakSeconds = 0.f;
+  EXPECT_TRUE(Plan().billboards[0].round);
+}
+
 }  // namespace
 
 namespace {

@@ -19,14 +19,17 @@
 
 #include "app/frontend/desktop_session.h"
 #include "app/frontend/headless_session.h"
+#include "app/frontend/local_room_server.h"
 #include "app/frontend/progress_snapshot.h"
 #include "app/frontend/session_files.h"
 #include "autopilot/autopilot.h"
 #include "autopilot/input_script.h"
+#include "autopilot/online_autopilot.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
 #include "engine/platform/application.h"
 #include "game/core/scene_contract.h"
+#include "net/room_server_config.h"
 #include "world/scenes/cutscene_scene.h"
 #include "world/scenes/game_play_scene.h"
 #include "world/scenes/splash_scene.h"
@@ -44,6 +47,8 @@ struct Options {
   bool seedGiven = false;
   bool fpsGiven = false;
   bool secondsGiven = false;
+  std::string server;   // HOST:PORT of the room server; empty: the local one
+  bool online = false;  // the bot plays an online room
 };
 
 /// The numbers and sizes as typed; checked after parsing, so each error says what is allowed.
@@ -198,12 +203,21 @@ std::string CheckWindowRun(const CLI::App& cli, const Options& options,
   if (given("--autopilot-seed") && !options.autopilot) {
     return "--autopilot-seed needs --autopilot in a window";
   }
+  if (options.online && !options.autopilot) {
+    return "--online needs --autopilot in a window (a person presses Online on the start menu)";
+  }
   return "";
 }
 
 std::unique_ptr<autopilot::InputSource> MakeAutopilot(const Options& options) {
+  const uint64_t seed = options.autopilotSeedSet ? options.autopilotSeed : options.headless.seed;
+  if (options.online) {
+    autopilot::OnlineAutopilot::Options bot;
+    bot.seed = seed;
+    return std::make_unique<autopilot::OnlineAutopilot>(bot);
+  }
   autopilot::Autopilot::Options bot;
-  bot.seed = options.autopilotSeedSet ? options.autopilotSeed : options.headless.seed;
+  bot.seed = seed;
   return std::make_unique<autopilot::Autopilot>(bot);
 }
 
@@ -302,6 +316,12 @@ int RunHeadless(Options options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The local room server is this program started again by the game (see LocalRoomServer).
+  if (argc == 3 && std::string_view(argv[1]) == app::LocalRoomServer::kOption) {
+    const int port = std::atoi(argv[2]);
+    if (port < 1 || port > 65535) return 2;
+    return app::LocalRoomServer::Serve(static_cast<uint16_t>(port));
+  }
   CLI::App cli{"Stripeveld: a big cat's survival in a wild landscape"};
   Options options;
   bool headless = false;
@@ -348,6 +368,13 @@ int main(int argc, char** argv) {
   cli.add_option("--debug-menu-page", desktop.debugMenuPage,
                  "Debug: once the cat is in the world, open the menu at this page")
       ->check(CLI::IsMember({"player", "upgrades", "magic", "getPoints", "settings", "map"}));
+  cli.add_option("--server", options.server,
+                 "Room server for online games, HOST:PORT (default: one this machine runs on "
+                 "127.0.0.1:" +
+                     std::to_string(net::kDefaultRoomPort) + ", started when first needed)");
+  cli.add_flag("--online", options.online,
+               "The autopilot plays an online room instead of the single-player world "
+               "(headless runs keep pace with the wall clock)");
   CLI11_PARSE(cli, argc, argv);
   if (std::string error = CheckNumbers(texts, options, desktop); !error.empty()) {
     fmt::print(stderr, "stripeveld: {}\n", error);
@@ -363,6 +390,21 @@ int main(int argc, char** argv) {
   if (std::string error = CheckCombinations(cli, options, desktop, headless); !error.empty()) {
     fmt::print(stderr, "stripeveld: {}\n", error);
     return 2;
+  }
+  if (options.online &&
+      (!options.files.script.empty() || !options.files.replay.empty() || options.noAutopilot)) {
+    fmt::print(stderr, "stripeveld: --online is for the autopilot, which {} does not let play\n",
+               options.noAutopilot ? "--no-autopilot" : "a script or a replay");
+    return 2;
+  }
+  if (std::string error; !app::ConfigureOnline(options.server, error)) {
+    fmt::print(stderr, "stripeveld: {}\n", error);
+    return 2;
+  }
+  if (options.online) {
+    options.headless.realTime = true;
+    // A room takes a while to fill, and a fight to end.
+    if (!options.secondsGiven) options.headless.seconds = 300.0;
   }
 
   engine::Application::SetCommandLine(argc, argv);

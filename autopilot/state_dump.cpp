@@ -3,6 +3,7 @@
 #include <map>
 
 #include "autopilot/json_writer.h"
+#include "autopilot/online_state.h"
 #include "autopilot/session_runner.h"
 #include "autopilot/state_hash.h"
 #include "engine/core/game_object.h"
@@ -230,6 +231,8 @@ std::string StateDump::Json(SessionRunner& runner) {
   Counters(json, runner.stats());
   json.Key("editor");
   Editor(json);
+  json.Key("online");
+  WriteOnlineState(json);
   json.EndObject();
   return json.text();
 }

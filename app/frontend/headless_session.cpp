@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "app/frontend/progress_store.h"
+#include "autopilot/online_state.h"
 #include "autopilot/session_runner.h"
 #include "autopilot/session_stats.h"
 #include "autopilot/session_summary.h"
@@ -159,6 +161,12 @@ int HeadlessSession::Run() {
   };
   while (runner_->runTime() + 1e-9 < options_.seconds && !engine::Application::quitRequested()) {
     runner_->Frame();
+    if (options_.realTime) {
+      // Other programs share the room: the session's seconds are the wall clock's.
+      std::this_thread::sleep_until(wallStart +
+                                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                        std::chrono::duration<double>(runner_->runTime())));
+    }
     // Headless runs, scripted or not, begin with the game as they always have: the story goes.
     autopilot::StartMenuPress::SkipStory();
     progress.AfterFrame();
@@ -193,6 +201,9 @@ int HeadlessSession::Run() {
   for (const auto& [kind, count] : stats.killsByKind()) {
     kinds += fmt::format("{}{} {}", kinds.empty() ? "" : ", ",
                          autopilot::SessionStats::KindName(kind), count);
+  }
+  if (const std::string online = autopilot::OnlineSummaryLine(); !online.empty()) {
+    fmt::print("  {}\n", online);
   }
   fmt::print("  kills {}{}; meals {}; drinks {}\n", stats.kills(),
              kinds.empty() ? "" : " (" + kinds + ")", stats.meals(), stats.drinks());

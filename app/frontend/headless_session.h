@@ -19,6 +19,8 @@ struct HeadlessOptions {
   double seconds = 120.0;  ///< run time to play: frames / fps, seconds
   int fps = 60;            ///< frames per second of run time
   uint64_t seed = 1;       ///< the runtime's random source
+  /// Frames keep pace with the wall clock (an online room is shared with other programs).
+  bool realTime = false;
 };
 
 /// A run without a window: the player's progress store, the runtime stepped at a fixed frame

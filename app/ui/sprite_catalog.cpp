@@ -102,6 +102,9 @@ constexpr Entry kEntries[] = {
     {"gameQuitPopup", {S::kPanel}},
     {"gameQuitNoButton", {S::kPillButton, G::kNone, A::kRed}},
     {"gameQuitYesButton", {S::kPillButton, G::kNone, A::kGreen}},
+    {"matchMakerPopup", {S::kPanel}},
+    {"matchMakerLeaveButton", {S::kPillButton, G::kNone, A::kRed}},
+    {"matchMakerCloseButton", {S::kPillButton, G::kNone, A::kRed}},
     {"sponsorCard", {S::kCover}},
     {"sponsorCloseButton", {S::kPillButton, G::kCross, A::kSlate}},
     // The appearance editor.

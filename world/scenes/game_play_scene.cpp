@@ -45,6 +45,7 @@
 #include "world/scenes/game_world.h"
 #include "world/scenes/hud_controls.h"
 #include "world/scenes/menu_layer.h"
+#include "world/scenes/online_layer.h"
 #include "world/scenes/scene_contract.h"
 #include "world/scenes/sky_and_weather.h"
 #include "world/scenes/sponsor_card.h"
@@ -414,6 +415,7 @@ void BuildGamePlayScene(engine::Scene& scene, std::shared_ptr<const GameWorld> w
   if (engine::Button* quitButton = hud.ui->gameQuitButton.Get()) {
     BuildQuitConfirmation(*hud.menuUI->transform().parent(), *quitButton);
   }
+  BuildOnlineLayer(scene, *hud.menuUI->transform().parent());
   BuildSponsorCard();
   BuildEditScreen(scene, session, *hud.menuUI->transform().parent());
   BuildServiceScreens(scene, *hud.menuUI->transform().parent(), hud.moreGamesButton);

@@ -87,10 +87,13 @@ TEST_F(ClickHandlerGateTest, TheEndsOfASprintAndAFlightGoThroughWhilePaused) {
   EXPECT_FALSE(player->isHighFlying);
 }
 
-// Until a matchmaker is in the scene, Online tells the player instead of a log line, and the
-// game stays what it was.
+// Without a matchmaker to reach the lobby, Online tells the player instead of a log line, and
+// the game stays what it was.
 TEST_F(SessionTest, OnlineWithoutAMatchmakerSaysSoAndStaysASinglePlayerGame) {
   game::Controller::gameModeType = game::GameModeType::kOffline;
+  auto* handler = harness.runtime().scene().FindObjectOfType<game::GameplayClickHandler>();
+  ASSERT_NE(handler, nullptr);
+  handler->joinLobby = {};
   harness.Advance(0.6);  // behind the start menu
   ASSERT_TRUE(harness.PressWidget("onlineGameButton"));
   harness.Step();

@@ -1,0 +1,75 @@
+#include "autopilot/online_state.h"
+
+#include <string>
+
+#include "autopilot/json_writer.h"
+#include "engine/core/transform.h"
+#include "game/core/controller.h"
+#include "game/core/game_mode_type.h"
+#include "game/online/network_character.h"
+#include "game/online/network_view.h"
+#include "game/online/online_match_maker.h"
+#include "game/online/online_service.h"
+
+namespace autopilot {
+
+void WriteOnlineState(JsonWriter& json) {
+  if (game::Controller::gameModeType != game::GameModeType::kOnline ||
+      !game::OnlineService::HasClient()) {
+    json.Null();
+    return;
+  }
+  const net::RoomClient& client = game::OnlineService::Client();
+  const game::OnlineMatchMaker* matchMaker = game::OnlineMatchMaker::SharedInstance();
+  json.BeginObject();
+  json.Key("status").String(net::ClientStatusName(client.Status()));
+  json.Key("room");
+  if (const net::RoomInfo* room = client.CurrentRoom()) {
+    json.String(room->name);
+  } else {
+    json.Null();
+  }
+  json.Key("actor").Int(client.LocalActor());
+  json.Key("master").Int(client.MasterActor());
+  json.Key("players").BeginArray();
+  if (matchMaker) {
+    for (const game::NetworkCharacter* cat : matchMaker->Characters()) {
+      const game::NetworkView* view = cat->view.Get();
+      json.BeginObject();
+      json.Key("actor").Int(view ? view->owner : 0);
+      json.Key("name").String(cat->playerName);
+      json.Key("health").Number(cat->CurrentHealth());
+      const engine::Vector3 at = cat->transform().position();
+      json.Key("position").BeginArray().Number(at.x).Number(at.y).Number(at.z).EndArray();
+      json.EndObject();
+    }
+  }
+  json.EndArray();
+  json.Key("isGameInProgress").Bool(matchMaker && matchMaker->isGameInProgress);
+  json.Key("won");
+  if (matchMaker && matchMaker->won) {
+    json.Bool(*matchMaker->won);
+  } else {
+    json.Null();
+  }
+  json.EndObject();
+}
+
+std::string OnlineSummaryLine() {
+  const auto& match = game::OnlineMatchMaker::lastMatch;
+  if (!match) {
+    if (game::Controller::gameModeType != game::GameModeType::kOnline) return "";
+    return "online: no match was started";
+  }
+  std::string line =
+      "online: room " + match->room + ", " + std::to_string(match->players) + " players; ";
+  if (!match->won) {
+    line += "undecided";
+  } else {
+    line += *match->won ? "won as the last survivor" : "lost";
+  }
+  line += ", match score " + std::to_string(match->score);
+  return line;
+}
+
+}  // namespace autopilot

@@ -38,7 +38,12 @@ constexpr float kFleeLeg = 40.f;         // world units of each flight goal
 constexpr float kWorldEdge = 220.f;      // world units from the centre the cat keeps within
 constexpr float kSprintFrom = 8.f;       // a rival farther than this is sprinted after
 constexpr float kCorneredWithin = 16.f;  // a rival this close to a fleeing cat is on its heels
-constexpr double kCorneredAfter = 6.0;   // run seconds on its heels before the cat turns to fight
+constexpr double kCorneredAfter = 6.0;
+constexpr float kThreatRadius = 40.f;     // a rival farther off is no reason to run
+constexpr double kProgressWindow = 2.5;   // run seconds a fleeing cat must get somewhere in
+constexpr float kProgressMinimum = 1.5f;  // world units
+constexpr double kSideStep = 2.0;  // run seconds of running off to one side   // run seconds on its
+                                   // heels before the cat turns to fight
 constexpr float kTurnGain = 1.f / 55.f;
 constexpr float kMaxTurn = 0.95f;
 constexpr float kMinForward = 0.3f;
@@ -240,22 +245,37 @@ void OnlineAutopilot::Fight(InputDriver& driver, const game::VelPlayer& cat,
     SteerTo(cat, target, 0.f);
     wantedAxis_.y = 0.f;
   }
-  if (distance < kBiteReach && (lastBite_ < 0.0 || now_ - lastBite_ >= kBiteInterval)) {
-    const Vector3 to = target - cat.transform().position();
-    const float off = engine::Mathf::DeltaAngle(Heading(cat.transform().forward()), Heading(to));
-    if (std::abs(off) < 50.f && Showing(InputDriver::FindWidget(kAttackButton))) {
-      driver.Apply(InputAction::Press(kAttackButton));
-      lastBite_ = now_;
-    }
+  // A bite reaches all round the cat's body: facing does not matter, distance does.
+  if (distance < kBiteReach && (lastBite_ < 0.0 || now_ - lastBite_ >= kBiteInterval) &&
+      Showing(InputDriver::FindWidget(kAttackButton))) {
+    driver.Apply(InputAction::Press(kAttackButton));
+    lastBite_ = now_;
   }
 }
 
 void OnlineAutopilot::Flee(const game::VelPlayer& cat, Vector3 from) {
   const Vector3 at = cat.transform().position();
+  if (Flat(at - from) > kThreatRadius) {
+    // Far enough: stand and let the others wear each other down.
+    wantedAxis_ = {};
+    progressSince_ = now_;
+    return;
+  }
   Vector3 away = at - from;
   away.y = 0.f;
   if (Flat(away) < 0.01f) away = {1.f, 0.f, 0.f};
-  Vector3 goal = at + away.normalized() * kFleeLeg;
+  away = away.normalized();
+  // Held by a rock or a tree: run off to one side for a while.
+  if (now_ - progressSince_ > kProgressWindow) {
+    if (Flat(at - progressFrom_) < kProgressMinimum) {
+      sideUntil_ = now_ + kSideStep;
+      side_ = -side_;
+    }
+    progressFrom_ = at;
+    progressSince_ = now_;
+  }
+  if (now_ < sideUntil_) away = Vector3{away.z * side_, 0.f, -away.x * side_};
+  Vector3 goal = at + away * kFleeLeg;
   // Cornered by the world's edge: run along it, towards the centre's side.
   goal.x = std::clamp(goal.x, -kWorldEdge, kWorldEdge);
   goal.z = std::clamp(goal.z, -kWorldEdge, kWorldEdge);

@@ -83,6 +83,10 @@ class OnlineAutopilot : public InputSource {
   float rivalDistance_ = 0.f;
   double onHeelsSince_ = -1.0;  // run seconds a rival has been close behind the fleeing cat
   bool cornered_ = false;
+  engine::Vector3 progressFrom_;  // where a fleeing cat was when the last check began
+  double progressSince_ = 0.0;
+  double sideUntil_ = -1.0;
+  float side_ = 1.f;
 
   engine::Vector2 wantedAxis_;
   engine::Vector2 appliedAxis_;

@@ -45,7 +45,13 @@ struct DamageRule {
   size_t positionStateIndex = 0;    // the position (vector3) in a player view's stream frame
   float slack = 2.f;                // world units added to an attack's radius
   float attackWindowSeconds = 3.f;  // an attack can land this long after its message
-  std::vector<AttackRule> attacks = {{"StartAttack", 5.f, 1.f}};
+  // The bite, and the casts that hurt: lightning strikes three bite radii round the caster
+  // with up to three times the attack (it grows with stamina); a thrown ball lands up to about
+  // forty units off and bursts three bite radii wide.
+  std::vector<AttackRule> attacks = {{"StartAttack", 5.f, 1.f},
+                                     {"ApplyLightening", 15.f, 3.f},
+                                     {"ApplyFireBall", 55.f, 1.f},
+                                     {"ApplyFrostBall", 55.f, 1.f}};
 };
 
 struct RoomServerConfig {

@@ -37,7 +37,7 @@ constexpr float kCloseIn = 3.5f;         // the cat stops pushing this close to 
 constexpr float kFleeLeg = 40.f;         // world units of each flight goal
 constexpr float kWorldEdge = 220.f;      // world units from the centre the cat keeps within
 constexpr float kSprintFrom = 8.f;       // a rival farther than this is sprinted after
-constexpr float kCorneredWithin = 16.f;  // a rival this close to a fleeing cat is on its heels
+constexpr float kCorneredWithin = 30.f;  // a rival this close to a fleeing cat is on its heels
 constexpr double kCorneredAfter = 6.0;
 constexpr float kThreatRadius = 40.f;     // a rival farther off is no reason to run
 constexpr double kProgressWindow = 2.5;   // run seconds a fleeing cat must get somewhere in
@@ -78,7 +78,8 @@ bool OnlineAutopilot::CanTake(Side me, Side rival) {
   if (rival.harmPerBite <= 0.f) return true;
   const float myBites = std::ceil(rival.health / me.harmPerBite);
   const float theirBites = std::ceil(me.health / rival.harmPerBite);
-  return myBites <= theirBites;
+  // One bite behind is still a fight: whoever bites first makes it up.
+  return myBites <= theirBites + 1.f;
 }
 
 std::string_view OnlineAutopilot::PhaseName(Phase phase) {
@@ -191,7 +192,7 @@ void OnlineAutopilot::Think(InputDriver& driver, game::GameController& session) 
   Side rival{nearest->CurrentHealth(), static_cast<float>(nearest->myAttack / 4)};
   if (harmSource_.Get() == nearest && seenHarm_ > 0.f) rival.harmPerBite = seenHarm_;
   // A rival that keeps up with a fleeing cat leaves it nothing but to fight.
-  if (distance > kCorneredWithin) onHeelsSince_ = -1.0;
+  if (distance > kThreatRadius) onHeelsSince_ = -1.0;
   const bool cornered =
       phase_ == Phase::kFlee && onHeelsSince_ >= 0.0 && now_ - onHeelsSince_ > kCorneredAfter;
   if (phase_ == Phase::kFight && cornered_) {

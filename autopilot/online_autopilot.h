@@ -37,8 +37,8 @@ class OnlineAutopilot : public InputSource {
     float health = 0.f;
     float harmPerBite = 0.f;
   };
-  /// Whether `me` outlasts `rival` trading bite for bite (a tie is taken: whoever bites first
-  /// wins it).
+  /// Whether `me` outlasts `rival` trading bite for bite, or needs at most one bite more (the
+  /// first bite makes that up).
   static bool CanTake(Side me, Side rival);
 
   explicit OnlineAutopilot(Options options);

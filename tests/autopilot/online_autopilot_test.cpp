@@ -20,6 +20,8 @@ TEST(OnlineAutopilotJudgement, FightsWhatItOutlastsAndRunsFromTheRest) {
       {{100, 17}, {325, 17}, false, "a quarter of the health"},
       {{325, 10}, {325, 30}, false, "a third of the bite"},
       {{20, 17}, {17, 17}, true, "one bite each, and it has one to spare"},
+      {{274, 17}, {291, 17}, true, "one bite behind: the first bite decides"},
+      {{240, 17}, {291, 17}, false, "three bites behind"},
       {{325, 0}, {10, 1}, false, "no bite at all"},
       {{10, 5}, {500, 0}, true, "a rival that cannot hurt"},
   };

@@ -10,6 +10,7 @@
 #include "engine/core/transform.h"
 #include "engine/kits/joystick.h"
 #include "engine/math/mathf.h"
+#include "engine/math/random.h"
 #include "engine/ui/button.h"
 #include "game/core/constants.h"
 #include "game/core/game_controller.h"
@@ -29,8 +30,10 @@ using game::Constants;
 constexpr std::string_view kOnlineButton = "onlineGameButton";
 constexpr std::string_view kAttackButton = "attackButton";
 constexpr std::string_view kSprintButton = "sprintButton";
-constexpr double kOnlineRetry = 5.0;     // run seconds before Online is pressed again
-constexpr double kBiteInterval = 0.9;    // run seconds between bites: one bite's animation
+constexpr double kOnlineRetry = 5.0;  // run seconds before Online is pressed again
+constexpr double kBiteInterval = 0.9;
+constexpr float kBiteJitter = 0.5f;      // run seconds of a bite's wait drawn at random    // run
+                                         // seconds between bites: one bite's animation
 constexpr double kGiveUpAfter = 20.0;    // run seconds a decided match waits for its scene to go
 constexpr float kBiteReach = 5.5f;       // world units between the cats' roots
 constexpr float kCloseIn = 3.5f;         // the cat stops pushing this close to its rival
@@ -102,7 +105,7 @@ std::string_view OnlineAutopilot::PhaseName(Phase phase) {
   return "?";
 }
 
-OnlineAutopilot::OnlineAutopilot(Options options) : options_(options) {}
+OnlineAutopilot::OnlineAutopilot(Options options) : options_(options), random_(options.seed) {}
 
 void OnlineAutopilot::SetPhase(Phase phase) { phase_ = phase; }
 
@@ -247,10 +250,12 @@ void OnlineAutopilot::Fight(InputDriver& driver, const game::VelPlayer& cat,
     wantedAxis_.y = 0.f;
   }
   // A bite reaches all round the cat's body: facing does not matter, distance does.
-  if (distance < kBiteReach && (lastBite_ < 0.0 || now_ - lastBite_ >= kBiteInterval) &&
+  if (distance < kBiteReach && (lastBite_ < 0.0 || now_ - lastBite_ >= biteWait_) &&
       Showing(InputDriver::FindWidget(kAttackButton))) {
     driver.Apply(InputAction::Press(kAttackButton));
     lastBite_ = now_;
+    // No two bots bite in step, so two even cats do not fell each other in the same moment.
+    biteWait_ = kBiteInterval + random_.Range(0.f, kBiteJitter);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "autopilot/session_runner.h"
 #include "engine/core/ref.h"
+#include "engine/math/random.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 
@@ -65,6 +66,8 @@ class OnlineAutopilot : public InputSource {
   void SetPhase(Phase phase);
 
   Options options_;
+  engine::Random random_;  // the bot's own, never the runtime's
+  double biteWait_ = 0.9;
   Phase phase_ = Phase::kMenu;
   double now_ = 0.0;
   double nextThink_ = 0.0;

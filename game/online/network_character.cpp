@@ -355,6 +355,11 @@ void NetworkCharacter::DoDamage(int32_t damageValue, int32_t attackerId) {
     p->TakeDamage();  // the hit reaction; the owner's stream brings the health
     return;
   }
+  // A bite from a cat this client has seen die was its last before dying: it does not land.
+  if (OnlineMatchMaker* matchMaker = OnlineMatchMaker::SharedInstance()) {
+    NetworkCharacter* attacker = matchMaker->FindCharacter(attackerId);
+    if (attacker && attacker != this && attacker->Dead()) return;
+  }
   p->ApplyDamage(damageValue, /*isMultiplayerAttack=*/true);
   // A creature's bite comes with this cat's own id: it leaves nobody to credit.
   OnlineMatchMaker::localPlayerAttackerId = attackerId == ViewIndex() ? -1 : attackerId;

@@ -217,5 +217,22 @@ TEST_F(OnlineSessionTest, QuittingLeavesTheRoom) {
   EXPECT_FALSE(game::OnlineService::Client().InRoom());
 }
 
+// The program going to the background mid-match leaves the room and starts the scene afresh.
+TEST_F(OnlineSessionTest, GoingToTheBackgroundLeavesTheRoom) {
+  auto& host = Bot();
+  ASSERT_TRUE(CreateRoom(host, 2));
+  PressOnline();
+  ASSERT_TRUE(Until([&] { return InMatch(); }));
+  int gameEnds = 0;
+  matchMaker->onGameEnd.Add([&] { ++gameEnds; });
+  engine::Ref<game::GameController> before = session;
+  harness.runtime().scene().BroadcastApplicationPause(true);
+  EXPECT_EQ(gameEnds, 1);
+  EXPECT_FALSE(game::OnlineService::Client().InRoom());
+  ASSERT_TRUE(Until([&] { return !before && game::OnlineMatchMaker::SharedInstance(); }));
+  // Leaving twice is harmless.
+  EXPECT_FALSE(game::OnlineMatchMaker::SharedInstance()->LeaveRoom());
+}
+
 }  // namespace
 }  // namespace game_test

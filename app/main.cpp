@@ -413,6 +413,7 @@ int main(int argc, char** argv) {
     desktop.window.offscreen = !desktop.screenshotPath.empty();
     desktop.seed = options.headless.seed;
     desktop.screenshotFps = options.headless.fps;
+    desktop.screenshotRealTime = options.online;
     desktop.recordPath = options.files.record;
     if (!SnapshotProgress(options)) return 1;
     desktop.recordProgress = options.files.progress;

@@ -4,9 +4,11 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/audio/sdl_audio_backend.h"
@@ -232,10 +234,16 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
       };
       shotRunner.driver().onApplied.Add([&actions](const autopilot::InputAction&) { ++actions; });
     }
+    const auto shotStart = std::chrono::steady_clock::now();
     while (runtime.clock().realtime + 1e-9 < options.screenshotAt &&
            !engine::Application::quitRequested()) {
       if (shotRunner.inputSource()) inputMap.Update();
       shotRunner.Frame();
+      if (options.screenshotRealTime) {
+        std::this_thread::sleep_until(
+            shotStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(shotRunner.runTime())));
+      }
       if (!options.stayInMenu && !shotRunner.inputSource()) startMenuPress.AfterFrame();
       if (debugGameOver.AfterFrame(runtime.clock().realtime)) {
         fmt::print("debug: emptied the cat's health at {:.2f} s\n", runtime.clock().realtime);

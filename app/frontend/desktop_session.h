@@ -24,6 +24,8 @@ struct DesktopOptions {
   double screenshotAt = 3.0;  ///< real seconds of the session
   /// Frames per second of the fixed frame clock a screenshot or a recorded run steps with.
   int screenshotFps = 60;
+  /// A screenshot run keeps pace with the wall clock (an online room is shared with others).
+  bool screenshotRealTime = false;
   /// A screenshot run presses Play on the start menu unless this is set.
   bool stayInMenu = false;
   /// Debug: empty the cat's health this many real seconds into the session (negative: never).

@@ -29,6 +29,7 @@
 #include "game/online/online_service.h"
 #include "game/player/player_actions.h"
 #include "game/player/vel_player.h"
+#include "net/room_server_config.h"
 
 namespace game {
 namespace {
@@ -118,7 +119,7 @@ void OnlineMatchMaker::Start() {
   cb.onLeftRoom = [this] { OnLeftRoom(); };
   cb.onPlayerEnteredRoom = [this](const net::Player&) { OnPlayerEntered(); };
   cb.onPlayerLeftRoom = [this](const net::Player&) { OnPlayerLeft(); };
-  cb.onDisconnected = [this](net::DisconnectCause) { OnDisconnected(); };
+  cb.onDisconnected = [this](net::DisconnectCause cause) { OnDisconnected(cause); };
   cb.onOwnershipChanged = [this](net::ViewId id, int32_t owner, int32_t) {
     OnOwnershipChanged(id, owner);
   };
@@ -227,16 +228,22 @@ void OnlineMatchMaker::OnPlayerEntered() {
 
 void OnlineMatchMaker::OnLeftRoom() { isGameInProgress = false; }
 
-void OnlineMatchMaker::OnDisconnected() {
+void OnlineMatchMaker::OnDisconnected(net::DisconnectCause cause) {
   const bool wasPlaying = isGameInProgress;
   isGameInProgress = false;
   shouldJoinLobby = false;
   MatchMakerPopup* popup = matchMakerPopup.Get();
   if (wasPlaying || (popup && popup->IsVisible())) {
     const net::RoomClient& client = OnlineService::Client();
-    lastError = client.serverReason() == net::DisconnectReason::kProtocolVersion
-                    ? "The room server runs another version of the game."
-                    : "The connection to the room server was lost.";
+    const OnlineSettings& settings = OnlineService::Settings();
+    if (cause == net::DisconnectCause::kConnectFailed) {
+      lastError = "No room server answers at " + settings.host + ":" +
+                  std::to_string(settings.port != 0 ? settings.port : net::kDefaultRoomPort) + ".";
+    } else if (client.serverReason() == net::DisconnectReason::kProtocolVersion) {
+      lastError = "The room server runs another version of the game.";
+    } else {
+      lastError = "The connection to the room server was lost.";
+    }
     engine::Log::Warning(kLog, lastError);
     if (popup && popup->IsVisible()) Popup(lastError.c_str(), true);
   }

@@ -10,6 +10,7 @@
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "net/packet.h"
+#include "net/room_client.h"
 
 namespace engine {
 class GameObject;
@@ -101,7 +102,7 @@ class OnlineMatchMaker : public engine::Behaviour {
   void OnLeftRoom();
   void OnPlayerEntered();
   void OnPlayerLeft();
-  void OnDisconnected();
+  void OnDisconnected(net::DisconnectCause cause);
   void SpawnView(const net::ViewRecord& record, bool isMine);
   void DespawnView(net::ViewId id);
   void OnOwnershipChanged(net::ViewId id, int32_t owner);

@@ -234,5 +234,25 @@ TEST_F(OnlineSessionTest, GoingToTheBackgroundLeavesTheRoom) {
   EXPECT_FALSE(game::OnlineMatchMaker::SharedInstance()->LeaveRoom());
 }
 
+// Nobody answers where the server should be: the popup says where the game looked.
+class NoServerTest : public OnlineSessionTest {
+ protected:
+  void AdjustSettings(game::OnlineSettings& settings) override {
+    server->Stop();
+    settings.transport.timeoutMs = 300;
+  }
+};
+
+TEST_F(NoServerTest, ThePopupSaysNoServerAnswers) {
+  PressOnline();
+  const std::string expected =
+      "No room server answers at 127.0.0.1:" + std::to_string(server->Port()) + ".";
+  ASSERT_TRUE(Until([&] { return harness.ReadText("matchMakerStatusText") == expected; }));
+  EXPECT_TRUE(harness.IsWidgetVisible("matchMakerCloseButton"));
+  ASSERT_TRUE(harness.PressWidget("matchMakerCloseButton"));
+  harness.Step();
+  EXPECT_FALSE(harness.IsWidgetVisible("matchMakerPopup"));
+}
+
 }  // namespace
 }  // namespace game_test

@@ -30,11 +30,15 @@ class OnlineSessionTest : public SessionTest {
     settings.host = "127.0.0.1";
     settings.port = server->Port();
     settings.localServer = false;
+    AdjustSettings(settings);
     game::OnlineService::Configure(settings);
     SessionTest::SetUp();
     matchMaker = game::OnlineMatchMaker::SharedInstance();
     ASSERT_NE(matchMaker, nullptr);
   }
+
+  /// Where the game looks for its server; a test may point it elsewhere.
+  virtual void AdjustSettings(game::OnlineSettings& /*settings*/) {}
 
   void TearDown() override {
     bots.clear();

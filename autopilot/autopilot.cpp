@@ -38,6 +38,7 @@ constexpr std::string_view kJumpButton = "jumpButton";
 constexpr std::string_view kSprintButton = "sprintButton";
 constexpr std::string_view kEatButton = "eatButton";
 constexpr std::string_view kDrinkButton = "drinkButton";
+constexpr std::string_view kHintOkButton = "tutorialOkButton";
 
 constexpr double kPlayRetry = 2.0;     // run seconds before Play is pressed again
 constexpr double kSkipRetry = 0.25;    // run seconds between presses of Escape on the story
@@ -199,6 +200,12 @@ void Autopilot::BeforeFrame(SessionRunner& runner) {
 }
 
 void Autopilot::Think(InputDriver& driver, game::GameController& session, game::VelPlayer* cat) {
+  // A first-time hint that holds the game is read and closed; the others are read on the go.
+  if (cat && !session.CanInteract() && Showing(InputDriver::FindWidget(kHintOkButton))) {
+    LetGo(driver);
+    Press(driver, kHintOkButton);
+    return;
+  }
   if (!cat) {
     if (!playButton_) playButton_ = InputDriver::FindWidget(kPlayButton);
     const bool due = lastPlayPress_ < 0.0 || now_ - lastPlayPress_ >= kPlayRetry;

@@ -1,6 +1,7 @@
 #include "autopilot/state_dump.h"
 
 #include <map>
+#include <string>
 
 #include "autopilot/json_writer.h"
 #include "autopilot/online_state.h"
@@ -17,6 +18,7 @@
 #include "game/core/character_editor.h"
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
+#include "game/core/tutorial_controller.h"
 #include "game/core/ui_controller.h"
 #include "game/core/vel_slider.h"
 #include "game/creatures/enemy.h"
@@ -201,6 +203,19 @@ void Counters(JsonWriter& json, const SessionStats& stats) {
   json.EndObject();
 }
 
+void Tutorial(JsonWriter& json, const game::GameController* session) {
+  const game::TutorialController* tutorials = session ? session->tutorialController.Get() : nullptr;
+  if (!tutorials) {
+    json.Null();
+    return;
+  }
+  json.BeginObject();
+  json.Key("shown").BeginArray();
+  for (const std::string& name : tutorials->ShownHints()) json.String(name);
+  json.EndArray();
+  json.EndObject();
+}
+
 }  // namespace
 
 std::string StateDump::Json(SessionRunner& runner) {
@@ -233,6 +248,8 @@ std::string StateDump::Json(SessionRunner& runner) {
   Editor(json);
   json.Key("online");
   WriteOnlineState(json);
+  json.Key("tutorial");
+  Tutorial(json, session);
   json.EndObject();
   return json.text();
 }

@@ -140,6 +140,9 @@ constexpr Entry kEntries[] = {
     // The "More games" page; its app buttons show their icon files, or a plain box.
     {"moreGamesPage", {S::kCover}},
     {"moreGamesCloseButton", {S::kPillButton, G::kCross, A::kSlate}},
+    // First-time hints.
+    {"tutorialCard", {S::kPanel}},
+    {"tutorialOkButton", {S::kPillButton, G::kNone, A::kGreen}},
 };
 
 }  // namespace

@@ -32,6 +32,7 @@ class EnemyGenerator;
 class PlayerSpawnPoint;
 class SoundManager;
 class SurvivalMeters;
+class TutorialController;
 class UIController;
 class VelPlayer;
 
@@ -67,6 +68,8 @@ class GameController : public engine::Behaviour {
   engine::Ref<engine::Camera> cutSceneCamera;
   /// The appearance screen; opened by ShowEditScreen.
   engine::Ref<CharacterEditor> characterEditor;
+  /// First-time hints; optional.
+  engine::Ref<TutorialController> tutorialController;
 
   /// Online only: who last hit the local player (set by the matchmaker); -1 when nobody did.
   std::function<int32_t()> lastAttackerId;

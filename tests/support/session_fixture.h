@@ -8,6 +8,7 @@
 #include "engine/time/time.h"
 #include "game/core/game_controller.h"
 #include "game/core/scene_contract.h"
+#include "game/core/tutorial_controller.h"
 #include "game/core/ui_controller.h"
 #include "game/core/vel_slider.h"
 #include "game/player/vel_player.h"
@@ -31,6 +32,16 @@ class SessionTest : public ::testing::Test {
     ASSERT_NE(session, nullptr);
     ui = session->uiController.Get();
     ASSERT_NE(ui, nullptr);
+    MarkHintsSeen();
+  }
+  /// A player who has seen every first-time hint, so no hint card covers what a test presses.
+  /// The hints' own tests undo it.
+  void MarkHintsSeen(int32_t marker = game::TutorialController::kShownMarker) {
+    if (const auto* tutorials = session->tutorialController.Get()) {
+      for (const game::TutorialData& hint : tutorials->tutorialData) {
+        harness.prefs().SetInt(hint.key, marker);
+      }
+    }
   }
   void TearDown() override { engine::Templates::Clear(); }
 

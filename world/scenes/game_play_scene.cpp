@@ -49,6 +49,7 @@
 #include "world/scenes/scene_contract.h"
 #include "world/scenes/sky_and_weather.h"
 #include "world/scenes/sponsor_card.h"
+#include "world/scenes/tutorial_hints.h"
 #include "world/scenes/world_builder.h"
 #include "world/templates/creature_templates.h"
 #include "world/templates/magic_templates.h"
@@ -419,6 +420,7 @@ void BuildGamePlayScene(engine::Scene& scene, std::shared_ptr<const GameWorld> w
   BuildSponsorCard();
   BuildEditScreen(scene, session, *hud.menuUI->transform().parent());
   BuildServiceScreens(scene, *hud.menuUI->transform().parent(), hud.moreGamesButton);
+  BuildTutorial(*hud.menuUI->transform().parent(), session, *hud.ui);
   SetUpSpawner(scene);
   WorldBuilder::PlaceCreatures(scene, *world);
 }

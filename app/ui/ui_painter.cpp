@@ -13,10 +13,12 @@
 #include <string_view>
 #include <utility>
 
+#include "app/render/map_drawing.h"
 #include "app/ui/picture_files.h"
 #include "app/ui/sprite_icons.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/kits/mini_map.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
@@ -172,6 +174,10 @@ void DrawImage(ImDrawList& list, const engine::Image& image, Box box, ImVec4 col
     DrawPictureFile(list, image.sprite.substr(PictureFiles::kPrefix.size()), box, color);
   } else if (image.sprite.empty()) {
     list.AddRectFilled(box.min, box.max, Packed(color));
+  } else if (IsMapIcon(image.sprite)) {
+    const ImVec2 centre{(box.min.x + box.max.x) * 0.5f, (box.min.y + box.max.y) * 0.5f};
+    DrawMapIcon(list, image.sprite, centre, std::min(box.width(), box.height()),
+                image.transform().eulerAngles().z, color);
   } else {
     DrawSprite(list, image.sprite, box.min, box.max, color, StateOf(image));
   }
@@ -385,6 +391,9 @@ bool UiPainter::Prepare(int width, int height, double realtime) {
         DrawText(list, font, *text, box, color, item.scale.y, caretOn && text == editing);
       } else if (const auto* image = dynamic_cast<const engine::Image*>(item.graphic)) {
         DrawImage(list, *image, box, color);
+        if (const auto* map = image->gameObject().GetComponent<engine::MiniMap>()) {
+          DrawCornerMap(list, *map, box.min, box.max, item.scale.y);
+        }
       } else {
         list.AddRectFilled(box.min, box.max, Packed(color));
       }

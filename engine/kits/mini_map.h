@@ -16,6 +16,8 @@ class MiniMap final : public Behaviour {
  public:
   /// The session points this at the player; null leaves the map where it is.
   Ref<Transform> target;
+  /// World units across the map's square, centred on the target.
+  float worldSpan = 160.f;
 
   /// Live registered items, in registration order.
   std::vector<MapItem*> items() const;

@@ -176,7 +176,10 @@ void GameController::InitializeItems(VelPlayer& newPlayer) {
     follow->target = &newPlayer.transform();
     follow->lookAtTransform = &newPlayer.transform();
   }
-  if (auto* map = scene.FindObjectOfType<engine::MiniMap>()) map->target = &newPlayer.transform();
+  // The corner map is still hidden while the world loads.
+  if (auto* map = scene.FindObjectOfType<engine::MiniMap>(true)) {
+    map->target = &newPlayer.transform();
+  }
   effectsHandler = scene.FindObjectOfType<EffectsHandler>();
   SetMainCameraListener(false);
   if (auto* sounds = soundManager.Get()) sounds->PlayGameBackgroundSound();

@@ -44,6 +44,7 @@
 #include "world/audio/sound_bank.h"
 #include "world/scenes/game_world.h"
 #include "world/scenes/hud_controls.h"
+#include "world/scenes/map_screens.h"
 #include "world/scenes/menu_layer.h"
 #include "world/scenes/online_layer.h"
 #include "world/scenes/scene_contract.h"
@@ -421,6 +422,7 @@ void BuildGamePlayScene(engine::Scene& scene, std::shared_ptr<const GameWorld> w
   BuildEditScreen(scene, session, *hud.menuUI->transform().parent());
   BuildServiceScreens(scene, *hud.menuUI->transform().parent(), hud.moreGamesButton);
   BuildTutorial(*hud.menuUI->transform().parent(), session, *hud.ui);
+  BuildFullScreenMap(*hud.fullMiniMap, *world);
   SetUpSpawner(scene);
   WorldBuilder::PlaceCreatures(scene, *world);
 }

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "app/render/map_drawing.h"
 #include "engine/core/scene.h"
 #include "engine/ui/image.h"
 #include "game/core/scene_contract.h"
@@ -31,7 +32,9 @@ TEST(SpriteCatalogTest, EverySpriteOfTheGameSceneHasADrawing) {
     EXPECT_TRUE(names.contains(expected)) << expected;
   }
   for (const std::string& name : names) {
-    EXPECT_TRUE(app::FindSpriteArt(name).has_value()) << "no drawing for \"" << name << "\"";
+    // Map markers are drawn by the maps' own drawing.
+    EXPECT_TRUE(app::FindSpriteArt(name).has_value() || app::IsMapIcon(name))
+        << "no drawing for \"" << name << "\"";
   }
 }
 

@@ -32,6 +32,7 @@
 #include "net/room_server_config.h"
 #include "world/scenes/cutscene_scene.h"
 #include "world/scenes/game_play_scene.h"
+#include "world/scenes/menu_scene.h"
 #include "world/scenes/splash_scene.h"
 
 namespace {
@@ -424,6 +425,7 @@ int main(int argc, char** argv) {
       world::RegisterSplashScene(runtime.scenes());
       world::RegisterCutsceneScene(runtime.scenes());
       world::RegisterGamePlayScene(runtime.scenes());
+      world::RegisterMenuScene(runtime.scenes());
       return runtime.scenes().LoadSceneNow(game::scenes::kSplashScene);
     };
     std::string whyNot;

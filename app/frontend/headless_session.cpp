@@ -24,6 +24,7 @@
 #include "world/meshes/procedural_meshes.h"
 #include "world/scenes/cutscene_scene.h"
 #include "world/scenes/game_play_scene.h"
+#include "world/scenes/menu_scene.h"
 #include "world/scenes/splash_scene.h"
 
 namespace app {
@@ -143,6 +144,7 @@ int HeadlessSession::Run() {
   world::RegisterSplashScene(runtime_->scenes());
   world::RegisterCutsceneScene(runtime_->scenes());
   world::RegisterGamePlayScene(runtime_->scenes());
+  world::RegisterMenuScene(runtime_->scenes());
   if (!runtime_->scenes().LoadSceneNow(game::scenes::kSplashScene)) return 1;
 
   Progress progress(*runner_);

@@ -140,6 +140,14 @@ constexpr Entry kEntries[] = {
     // The "More games" page; its app buttons show their icon files, or a plain box.
     {"moreGamesPage", {S::kCover}},
     {"moreGamesCloseButton", {S::kPillButton, G::kCross, A::kSlate}},
+    // The home screen and the ways to it.
+    {"homePanel", {S::kPanel}},
+    {"homePlayButton", {S::kPillButton, G::kPlay, A::kGreen}},
+    {"homeOnlineButton", {S::kPillButton, G::kNone, A::kBlue}},
+    {"homeEditButton", {S::kPillButton, G::kPaw, A::kSlate}},
+    {"homeUpgradesButton", {S::kPillButton, G::kUpgrade, A::kAmber}},
+    {"homeButton", {S::kPillButton, G::kPaw, A::kSlate}},
+    {"upgradesButton", {S::kPillButton, G::kUpgrade, A::kAmber}},
     // First-time hints.
     {"tutorialCard", {S::kPanel}},
     {"tutorialOkButton", {S::kPillButton, G::kNone, A::kGreen}},

@@ -46,6 +46,7 @@
 #include "world/scenes/hud_controls.h"
 #include "world/scenes/map_screens.h"
 #include "world/scenes/menu_layer.h"
+#include "world/scenes/menu_scene.h"
 #include "world/scenes/online_layer.h"
 #include "world/scenes/scene_contract.h"
 #include "world/scenes/sky_and_weather.h"
@@ -423,6 +424,7 @@ void BuildGamePlayScene(engine::Scene& scene, std::shared_ptr<const GameWorld> w
   BuildServiceScreens(scene, *hud.menuUI->transform().parent(), hud.moreGamesButton);
   BuildTutorial(*hud.menuUI->transform().parent(), session, *hud.ui);
   BuildFullScreenMap(*hud.fullMiniMap, *world);
+  if (auto* gameOver = hud.ui->gameOverItems.Get()) BuildHomeLinks(*gameOver, session);
   SetUpSpawner(scene);
   WorldBuilder::PlaceCreatures(scene, *world);
 }

@@ -246,6 +246,13 @@ void GameplayClickHandler::OnPrivacyPolicyPressed() {
       engine::ActiveRemoteSettings().GetString(engine::RemoteSettings::kPrivacyPolicyUrlKey, "");
   if (url.empty()) {
     engine::Log::Warning("GameplayClickHandler", "no privacy-policy address in the settings");
+    // Said where the player looks, not only in the log.
+    if (UIController* ui = Hud()) {
+      engine::Ref<UIController> self = ui;
+      ui->ShowPopup("The privacy policy cannot be shown right now.\nTry again later.", [self] {
+        if (UIController* u = self.Get()) u->HidePopup();
+      });
+    }
     return;
   }
   engine::Application::OpenURL(url);

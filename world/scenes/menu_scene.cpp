@@ -24,6 +24,8 @@
 #include "game/core/gameplay_click_handler.h"
 #include "game/core/menu_screen.h"
 #include "game/core/scene_contract.h"
+#include "game/core/shown_while.h"
+#include "game/player/vel_player.h"
 #include "world/meshes/procedural_meshes.h"
 #include "world/scenes/hud_controls.h"
 #include "world/scenes/scene_contract.h"
@@ -39,6 +41,7 @@ using engine::Vector3;
 constexpr Vector2 kHomeButton{440.f, 110.f};
 // Why the Edit button is greyed: the looks editor opens from here once it is in the game.
 constexpr const char* kEditLater = "The looks editor is not in the game yet";
+constexpr const char* kMoreGamesLater = "Coming soon";
 
 std::shared_ptr<engine::Material> Plain(std::string name, engine::Color color) {
   auto material = std::make_shared<engine::Material>();
@@ -146,7 +149,36 @@ void BuildHomeLinks(engine::GameObject& gameOverItems, game::GameController& ses
     button.onClick.Add(ToClickHandler(link.press), &button);
   }
 
+  // The game-over screen's reset button, shown once every boss is down, resets them.
+  if (engine::Transform* reset = screen.Find("resetBossesButton")) {
+    engine::Ref<engine::GameObject> object = &reset->gameObject();
+    reset->gameObject().GetComponent<engine::Button>()->onClick.Add(ToClickHandler([object](H& h) {
+                                                                      if (auto* o = object.Get())
+                                                                        h.ResetBosses(*o);
+                                                                    }),
+                                                                    &reset->gameObject());
+  }
+  // "More games" waits for its page: greyed, and it says so.
+  if (engine::Transform* more = screen.Find("moreGamesButton")) {
+    if (auto* button = more->gameObject().GetComponent<engine::Button>();
+        button && !button->onClick.HasSubscribers()) {
+      button->interactable = false;
+      Label("moreGamesNote", *more, {0.f, -70.f}, {300.f, 40.f}, 24, kMoreGamesLater);
+    }
+  }
+
   engine::Scene& scene = engine::Runtime::Get().scene();
+  // The fly button is offered only to a cat that can fly.
+  if (engine::GameObject* fly = scene.Find("flyButton")) {
+    auto& shown = scene.CreateObject("FlyButtonAvailability").AddComponent<game::ShownWhile>();
+    shown.target = fly;
+    engine::Ref<game::GameController> owner = &session;
+    shown.condition = [owner] {
+      const game::GameController* c = owner.Get();
+      const game::VelPlayer* cat = c ? c->player.Get() : nullptr;
+      return cat && cat->canHighFly;
+    };
+  }
   auto& handler = scene.CreateObject("MenuRequestHandler").AddComponent<game::MenuRequestHandler>();
   engine::Ref<game::GameController> s = &session;
   handler.play = [] { Click(engine::Runtime::Get().scene(), "offlineGameButton"); };

@@ -17,7 +17,9 @@ void RegisterMenuScene(engine::SceneManager& scenes);
 
 /// The game scene's ways to the home screen (home and upgrades on the game-over screen,
 /// `gameOverItems`), and the carrying out of what the home screen asked for when it loaded the
-/// game scene.
+/// game scene. Also keeps the game-over and HUD buttons honest: the reset-bosses button resets,
+/// "More games" is greyed with a note until its page exists, and the fly button shows only for a
+/// cat that can fly.
 void BuildHomeLinks(engine::GameObject& gameOverItems, game::GameController& session);
 
 }  // namespace world

@@ -4,9 +4,16 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/render/gl.h"
+#include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/kits/map_item.h"
 #include "engine/kits/mini_map.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "game/core/full_screen_map.h"
+#include "world/scenes/game_world.h"
+#include "world/terrain/landscape.h"
 
 namespace app {
 namespace {
@@ -149,8 +156,103 @@ std::optional<CornerMark> PlaceOnCornerMap(const CornerView& view, float x, floa
   return mark;
 }
 
+std::vector<uint8_t> MapPicturePixels(const world::Landscape& landscape, int size) {
+  std::vector<uint8_t> pixels(static_cast<size_t>(size) * static_cast<size_t>(size) * 4u);
+  const float half = landscape.halfSize();
+  const float step = 2.f * half / static_cast<float>(size);
+  const float low = landscape.minHeight();
+  const float range = std::max(1e-3f, landscape.maxHeight() - low);
+  for (int row = 0; row < size; ++row) {
+    const float z = half - (static_cast<float>(row) + 0.5f) * step;
+    for (int column = 0; column < size; ++column) {
+      const float x = -half + (static_cast<float>(column) + 0.5f) * step;
+      float r, g, b;
+      if (landscape.IsWater(x, z)) {
+        r = 0.24f, g = 0.44f, b = 0.66f;
+      } else {
+        const float t = std::clamp((landscape.Height(x, z) - low) / range, 0.f, 1.f);
+        // Grassland low, dry grass above it, bare rock on the heights.
+        r = t < 0.5f ? 0.36f + t * 0.3f : 0.51f + (t - 0.5f) * 0.5f;
+        g = t < 0.5f ? 0.5f + t * 0.06f : 0.53f + (t - 0.5f) * 0.3f;
+        b = t < 0.5f ? 0.26f + t * 0.1f : 0.31f + (t - 0.5f) * 0.6f;
+        // Light from the north-west: slopes facing it brighten, the others darken.
+        const float east = landscape.Height(x + step, z) - landscape.Height(x - step, z);
+        const float north = landscape.Height(x, z + step) - landscape.Height(x, z - step);
+        const float shade = std::clamp(1.f + (east - north) * -0.5f / step * 0.35f, 0.6f, 1.3f);
+        r *= shade, g *= shade, b *= shade;
+      }
+      uint8_t* p = &pixels[(static_cast<size_t>(row) * static_cast<size_t>(size) +
+                            static_cast<size_t>(column)) *
+                           4u];
+      p[0] = static_cast<uint8_t>(std::clamp(r, 0.f, 1.f) * 255.f);
+      p[1] = static_cast<uint8_t>(std::clamp(g, 0.f, 1.f) * 255.f);
+      p[2] = static_cast<uint8_t>(std::clamp(b, 0.f, 1.f) * 255.f);
+      p[3] = 255;
+    }
+  }
+  return pixels;
+}
+
+MapPicture::~MapPicture() {
+  if (texture_ != 0) glDeleteTextures(1, &texture_);
+}
+
+ImTextureID MapPicture::Texture() {
+  if (!tried_) {
+    tried_ = true;
+    const auto world = world::GameWorld::Active();
+    if (world && world->landscape.halfSize() > 0.f) {
+      halfSize_ = world->landscape.halfSize();
+      const std::vector<uint8_t> pixels = MapPicturePixels(world->landscape, kSize);
+      glGenTextures(1, &texture_);
+      glBindTexture(GL_TEXTURE_2D, texture_);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   pixels.data());
+      glBindTexture(GL_TEXTURE_2D, 0);
+    }
+  }
+  return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture_));
+}
+
+namespace {
+
+// The map panels' frames stay clear of the picture.
+constexpr float kFrameInset = 6.f;
+
+ImVec2 Inset(ImVec2 p, float by) { return {p.x + by, p.y + by}; }
+
+}  // namespace
+
+void DrawMapLayers(ImDrawList& list, const engine::Image& image, ImVec2 min, ImVec2 max,
+                   float pixelsPerUnit, MapPicture* picture) {
+  const engine::GameObject& object = image.gameObject();
+  if (const auto* map = object.GetComponent<engine::MiniMap>()) {
+    DrawCornerMap(list, *map, min, max, pixelsPerUnit, picture);
+    return;
+  }
+  const auto* full = object.GetComponent<game::FullScreenMap>();
+  if (!full || !picture) return;
+  const ImTextureID texture = picture->Texture();
+  const engine::RectTransform* layer = full->iconsParent.Get();
+  if (!texture || !layer || layer->rect().width <= 0.f) return;
+  // The world's square as the map's camera sees it on the icon layer, in pixels.
+  const float scale = (max.x - min.x) / layer->rect().width;
+  const ImVec2 centre{(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f};
+  const float half = picture->halfSize();
+  const engine::Vector2 nw = full->MapPosition({-half, 0.f, half});
+  const engine::Vector2 se = full->MapPosition({half, 0.f, -half});
+  list.PushClipRect(Inset(min, kFrameInset), Inset(max, -kFrameInset), true);
+  list.AddImage(texture, {centre.x + nw.x * scale, centre.y - nw.y * scale},
+                {centre.x + se.x * scale, centre.y - se.y * scale});
+  list.PopClipRect();
+}
+
 void DrawCornerMap(ImDrawList& list, const engine::MiniMap& map, ImVec2 min, ImVec2 max,
-                   float pixelsPerUnit) {
+                   float pixelsPerUnit, MapPicture* picture) {
   CornerView view{min, max};
   view.worldSpan = map.worldSpan;
   view.pixelsPerUnit = pixelsPerUnit;
@@ -158,6 +260,18 @@ void DrawCornerMap(ImDrawList& list, const engine::MiniMap& map, ImVec2 min, ImV
   if (target) {
     view.centreX = target->position().x;
     view.centreZ = target->position().z;
+  }
+  if (const ImTextureID texture = picture ? picture->Texture() : ImTextureID{};
+      texture && picture->halfSize() > 0.f) {
+    // The square of the world around the centre, out of the whole world's picture.
+    const float half = picture->halfSize();
+    const float span = view.worldSpan;
+    const ImVec2 uv0{(view.centreX - span * 0.5f + half) / (2.f * half),
+                     (half - (view.centreZ + span * 0.5f)) / (2.f * half)};
+    const ImVec2 uv1{uv0.x + span / (2.f * half), uv0.y + span / (2.f * half)};
+    list.PushClipRect(Inset(min, kFrameInset), Inset(max, -kFrameInset), true);
+    list.AddImage(texture, min, max, uv0, uv1);
+    list.PopClipRect();
   }
   list.PushClipRect(min, max, true);
   for (const engine::MapItem* item : map.items()) {

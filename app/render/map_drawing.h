@@ -6,12 +6,19 @@
 
 #include <imgui/imgui.h>
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace engine {
+class Image;
 class MiniMap;
 }  // namespace engine
+
+namespace world {
+class Landscape;
+}  // namespace world
 
 namespace app {
 
@@ -48,8 +55,40 @@ struct CornerView {
 std::optional<CornerMark> PlaceOnCornerMap(const CornerView& view, float x, float z, float size,
                                            bool showOffScreen, float border, float offScreenSize);
 
-/// Draws the markers of `map` and the arrow of its target into the map's box.
+/// The map picture: the landscape seen from straight above, north up, `size` x `size` RGBA
+/// pixels (row 0 the north edge, column 0 the west edge): water blue, the ground by its height,
+/// hills shaded from the north-west.
+std::vector<uint8_t> MapPicturePixels(const world::Landscape& landscape, int size);
+
+/// The map picture of the active world as a GL texture, made on first use (a GL context must be
+/// current then and when this is destroyed).
+class MapPicture {
+ public:
+  static constexpr int kSize = 256;
+  MapPicture() = default;
+  ~MapPicture();
+  MapPicture(const MapPicture&) = delete;
+  MapPicture& operator=(const MapPicture&) = delete;
+
+  /// 0 when there is no world to picture.
+  ImTextureID Texture();
+  /// World units from the picture's centre to its edges.
+  float halfSize() const { return halfSize_; }
+
+ private:
+  unsigned texture_ = 0;
+  bool tried_ = false;
+  float halfSize_ = 0.f;
+};
+
+/// Draws the markers of `map` and the arrow of its target into the map's box, over the part of
+/// `picture` (when given) the map shows.
 void DrawCornerMap(ImDrawList& list, const engine::MiniMap& map, ImVec2 min, ImVec2 max,
-                   float pixelsPerUnit);
+                   float pixelsPerUnit, MapPicture* picture = nullptr);
+
+/// After `image` is drawn in `min`..`max`: the corner map's markers when it is the corner map,
+/// the world's picture under the icons when it is the full-screen map.
+void DrawMapLayers(ImDrawList& list, const engine::Image& image, ImVec2 min, ImVec2 max,
+                   float pixelsPerUnit, MapPicture* picture);
 
 }  // namespace app

@@ -18,7 +18,6 @@
 #include "app/ui/sprite_icons.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/kits/mini_map.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
@@ -304,8 +303,10 @@ struct UiPainter::Impl {
   ImGuiContext* context = nullptr;
   ImFont* font = nullptr;
   bool backend = false;
+  std::unique_ptr<MapPicture> mapPicture = std::make_unique<MapPicture>();
 
   ~Impl() {
+    mapPicture.reset();  // its texture goes while the GL context is still in use
     if (backend) {
       PictureFiles::Clear();
       gPictureFiles = false;
@@ -391,9 +392,8 @@ bool UiPainter::Prepare(int width, int height, double realtime) {
         DrawText(list, font, *text, box, color, item.scale.y, caretOn && text == editing);
       } else if (const auto* image = dynamic_cast<const engine::Image*>(item.graphic)) {
         DrawImage(list, *image, box, color);
-        if (const auto* map = image->gameObject().GetComponent<engine::MiniMap>()) {
-          DrawCornerMap(list, *map, box.min, box.max, item.scale.y);
-        }
+        DrawMapLayers(list, *image, box.min, box.max, item.scale.y,
+                      impl_->backend ? impl_->mapPicture.get() : nullptr);
       } else {
         list.AddRectFilled(box.min, box.max, Packed(color));
       }

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
+#include <vector>
+
+#include "world/scenes/game_world.h"
+#include "world/terrain/landscape.h"
 
 namespace {
 
@@ -54,6 +59,41 @@ TEST(CornerMapTest, EveryMarkerKindTheWorldUsesHasAnIcon) {
   }
   EXPECT_FALSE(app::IsMapIcon("mapicon_home"));
   EXPECT_FALSE(app::IsMapIcon("miniMap"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MapPictureTest, WaterIsBlueWhereItLiesWithNorthAtTheTop) {
+  const auto world = world::GameWorld::Default();
+  ASSERT_NE(world, nullptr);
+  const world::Landscape& land = world->landscape;
+  constexpr int kSize = 64;
+  const std::vector<uint8_t> pixels = app::MapPicturePixels(land, kSize);
+  ASSERT_EQ(pixels.size(), static_cast<size_t>(kSize * kSize * 4));
+  const float half = land.halfSize();
+  const float step = 2.f * half / kSize;
+  int water = 0, ground = 0;
+  for (int row = 0; row < kSize; ++row) {
+    for (int column = 0; column < kSize; ++column) {
+      const float x = -half + (column + 0.5f) * step;
+      const float z = half - (row + 0.5f) * step;
+      const uint8_t* p = &pixels[static_cast<size_t>((row * kSize + column) * 4)];
+      EXPECT_EQ(p[3], 255);
+      const bool blue = p[2] > p[0] && p[2] > p[1];
+      if (land.IsWater(x, z)) {
+        ++water;
+        EXPECT_TRUE(blue) << x << ", " << z;
+      } else {
+        ++ground;
+        EXPECT_FALSE(blue) << x << ", " << z;
+      }
+    }
+  }
+  // The world has both, so the walk above tested something.
+  EXPECT_GT(water, 0);
+  EXPECT_GT(ground, water);
 }
 
 }  // namespace

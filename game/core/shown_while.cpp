@@ -8,7 +8,9 @@ void ShownWhile::Update() {
   engine::GameObject* object = target.Get();
   if (!object || !condition) return;
   const bool show = condition();
-  if (object->activeSelf() != show) object->SetActive(show);
+  if (last_ == show) return;
+  last_ = show;
+  object->SetActive(show);
 }
 
 }  // namespace game

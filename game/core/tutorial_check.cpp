@@ -22,6 +22,7 @@ void TutorialCue::Update() {
     object->SetActive(false);
     object->SetActive(true);
   }
+  if (action) action();
 }
 
 }  // namespace game

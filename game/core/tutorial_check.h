@@ -20,13 +20,15 @@ class TutorialCheck : public engine::Behaviour {
   void OnEnable() override;
 };
 
-/// Activates `hint` (an object carrying a TutorialCheck) the first time `condition` holds, for
-/// situations no single object's appearance stands for: the first steps, a creature close by, a
+/// Activates `hint` (an object carrying a TutorialCheck, if any) the first time `condition` holds,
+/// for situations no single object's appearance stands for: the first steps, a creature close by, a
 /// meter running low. Checked every frame, paused game included, with the scene's state only.
 class TutorialCue : public engine::Behaviour {
  public:
   engine::Ref<engine::GameObject> hint;
   std::function<bool()> condition;
+  /// Run when the condition first holds, after the hint is activated; optional.
+  std::function<void()> action;
 
   bool fired() const { return fired_; }
 

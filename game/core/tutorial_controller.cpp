@@ -70,12 +70,22 @@ void TutorialController::ShowTutorial(std::string name, bool shouldPauseGame) {
     return;
   }
   const bool holdsPause = PanelOpened(shouldPauseGame);
+  std::erase_if(views_, [](const engine::Ref<TutorialView>& v) { return !v; });
+  views_.emplace_back(view);
   view->Init(message, kButtonCaption);
   MarkTutorialShown(name);
   engine::Ref<TutorialController> self = this;
   view->onButtonAction = [self, holdsPause] {
     if (auto* controller = self.Get()) controller->PanelClosed(holdsPause);
   };
+}
+
+void TutorialController::CloseAll() {
+  std::vector<engine::Ref<TutorialView>> open = std::move(views_);
+  views_.clear();
+  for (const engine::Ref<TutorialView>& view : open) {
+    if (auto* v = view.Get()) v->Close();
+  }
 }
 
 bool TutorialController::PanelOpened(bool shouldPauseGame) {

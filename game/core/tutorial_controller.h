@@ -15,6 +15,8 @@ class Transform;
 
 namespace game {
 
+class TutorialView;
+
 /// One first-time hint: the name of the object that asks for it and the text it shows.
 struct TutorialData {
   std::string key;
@@ -46,6 +48,8 @@ class TutorialController : public engine::Behaviour {
   std::string GetValueForKey(std::string_view key) const;
   /// Keys of `tutorialData` already shown, in data order (one entry per key).
   std::vector<std::string> ShownHints() const;
+  /// Closes every open panel, as its button would (the game over screen takes their place).
+  void CloseAll();
   /// Panels open now that paused the game.
   int pausingPanels() const { return pausingPanels_; }
   /// A check is waiting or a panel is open: situations that come up meanwhile can wait their
@@ -59,6 +63,7 @@ class TutorialController : public engine::Behaviour {
   bool PanelOpened(bool shouldPauseGame);
   void PanelClosed(bool holdsPause);
 
+  std::vector<engine::Ref<TutorialView>> views_;
   int pendingChecks_ = 0;
   int openPanels_ = 0;
   int pausingPanels_ = 0;

@@ -29,9 +29,10 @@ class TutorialView : public engine::Behaviour {
   /// Fills the texts, wires the button and lays the panel over its parent, on top of its
   /// siblings.
   void Init(std::string_view tutorialMessage, std::string_view btnMessage);
+  /// What the button does: the action, then the panel goes (at the end of the frame).
+  void Close();
 
  private:
-  void Close();
   bool closing_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
@@ -118,6 +119,15 @@ void BuildMenuScene(engine::Scene& scene) {
               &game::MenuScreen::UpgradesPressed);
 }
 
+/// The first object named `name` below `root`, at any depth.
+engine::Transform* Descendant(engine::Transform& root, std::string_view name) {
+  for (engine::Transform* child : root.children()) {
+    if (child->gameObject().name == name) return child;
+    if (engine::Transform* found = Descendant(*child, name)) return found;
+  }
+  return nullptr;
+}
+
 /// Presses a button of the game scene as a click on it would.
 void Click(engine::Scene& scene, const char* name) {
   engine::GameObject* object = scene.Find(name);
@@ -140,17 +150,19 @@ void BuildHomeLinks(engine::GameObject& gameOverItems, game::GameController& ses
     float x;
     void (H::*press)();
   };
-  const Link links[] = {{"homeButton", "Home", -170.f, &H::HomeClicked},
-                        {"upgradesButton", "Upgrades", 170.f, &H::UpgradesClicked}};
+  // A row under the game-over row, clear of the touch controls at the bottom corners.
+  const Link links[] = {{"homeButton", "Home", -125.f, &H::HomeClicked},
+                        {"upgradesButton", "Upgrades", 125.f, &H::UpgradesClicked}};
   for (const Link& link : links) {
-    engine::Button& button = MakeButton(link.name, screen, {link.x, -260.f}, {300.f, 100.f});
-    Label(std::string(link.name) + "Text", button.transform(), {34.f, 0.f}, {220.f, 80.f}, 32,
+    engine::Button& button = MakeButton(link.name, screen, {link.x, -130.f}, {220.f, 90.f});
+    Label(std::string(link.name) + "Text", button.transform(), {30.f, 0.f}, {160.f, 70.f}, 30,
           link.title);
     button.onClick.Add(ToClickHandler(link.press), &button);
   }
 
   // The game-over screen's reset button, shown once every boss is down, resets them.
-  if (engine::Transform* reset = screen.Find("resetBossesButton")) {
+  engine::Scene& scene = engine::Runtime::Get().scene();
+  if (engine::Transform* reset = Descendant(screen, "resetBossesButton")) {
     engine::Ref<engine::GameObject> object = &reset->gameObject();
     reset->gameObject().GetComponent<engine::Button>()->onClick.Add(ToClickHandler([object](H& h) {
                                                                       if (auto* o = object.Get())
@@ -159,7 +171,7 @@ void BuildHomeLinks(engine::GameObject& gameOverItems, game::GameController& ses
                                                                     &reset->gameObject());
   }
   // "More games" waits for its page: greyed, and it says so.
-  if (engine::Transform* more = screen.Find("moreGamesButton")) {
+  if (engine::Transform* more = Descendant(screen, "moreGamesButton")) {
     if (auto* button = more->gameObject().GetComponent<engine::Button>();
         button && !button->onClick.HasSubscribers()) {
       button->interactable = false;
@@ -167,7 +179,6 @@ void BuildHomeLinks(engine::GameObject& gameOverItems, game::GameController& ses
     }
   }
 
-  engine::Scene& scene = engine::Runtime::Get().scene();
   // The fly button is offered only to a cat that can fly.
   if (engine::GameObject* fly = scene.Find("flyButton")) {
     auto& shown = scene.CreateObject("FlyButtonAvailability").AddComponent<game::ShownWhile>();

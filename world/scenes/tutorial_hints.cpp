@@ -99,13 +99,13 @@ engine::GameObject& BuildTutorialView(engine::Scene& scene) {
   root.AddComponent<engine::RectTransform>();
   auto& view = root.AddComponent<game::TutorialView>();
   // The panel itself takes no pointer: without a pause the HUD under it keeps working. The card
-  // sits at the top centre, between the meters and the points, clear of every control.
+  // sits below the top row of the HUD (meters, corner map, points), clear of every control.
   engine::GameObject& card =
-      Panel("tutorialCard", root.transform(), {900.f, 230.f}, {0.f, -160.f}, kAnchorTop);
+      Panel("tutorialCard", root.transform(), {860.f, 210.f}, {0.f, -430.f}, kAnchorTop);
   Backdrop(card, {0.1f, 0.12f, 0.1f, 0.94f});
-  view.tutorialText = &Label("tutorialText", card.transform(), {0.f, 35.f}, {860.f, 140.f}, 28);
+  view.tutorialText = &Label("tutorialText", card.transform(), {0.f, 32.f}, {820.f, 130.f}, 28);
   engine::Button& ok =
-      MakeButton("tutorialOkButton", card.transform(), {0.f, -70.f}, {200.f, 70.f});
+      MakeButton("tutorialOkButton", card.transform(), {0.f, -62.f}, {200.f, 66.f});
   view.button = &ok;
   view.buttonText = &Label("tutorialOkText", ok.transform(), {}, {180.f, 60.f}, 30);
   return root;
@@ -241,6 +241,15 @@ void BuildTutorial(engine::Transform& canvas, game::GameController& session,
            (ButtonShown(h->invincibilityButton) || ButtonShown(h->iceBallButton) ||
             ButtonShown(h->fireballButton) || ButtonShown(h->lighteningButton));
   });
+  // The game-over screen takes the place of any hint left open.
+  auto& over = scene.CreateObject("TutorialGameOverCue", &cues).AddComponent<game::TutorialCue>();
+  over.condition = [u] {
+    const game::UIController* h = u.Get();
+    return h && Active(h->gameOverItems);
+  };
+  over.action = [t] {
+    if (auto* tutorials = t.Get()) tutorials->CloseAll();
+  };
   Cue(kFamily, group(kFamily), t, [playing, u] {
     const game::UIController* h = u.Get();
     return h && playing() && ButtonShown(h->callButton);

@@ -247,3 +247,22 @@ TEST_F(TutorialTest, ShownHintsListEachShownNameOnceInDataOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TutorialTest, ClosingAllPanelsReleasesTheirPauseAsTheirButtonsWould) {
+  Run();
+  tutorials->CheckForTutorial("EatHint", true);
+  tutorials->CheckForTutorial("DrinkHint", false);
+  WaitCheck();
+  ASSERT_EQ(h.scene().FindObjectsOfType<game::TutorialView>().size(), 2u);
+  EXPECT_EQ(engine::Time::timeScale(), 0.f);
+  tutorials->CloseAll();
+  h.Step();
+  EXPECT_TRUE(h.scene().FindObjectsOfType<game::TutorialView>().empty());
+  EXPECT_EQ(engine::Time::timeScale(), 1.f);
+  EXPECT_FALSE(tutorials->busy());
+  tutorials->CloseAll();  // nothing left open: nothing happens
+}
+
+}  // namespace

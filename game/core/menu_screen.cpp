@@ -45,6 +45,9 @@ void MenuRequestHandler::Start() {
     case MenuRequest::kOnline:
       if (online) online();
       break;
+    case MenuRequest::kEdit:
+      if (edit) edit();
+      break;
     case MenuRequest::kNone:
       break;
   }

@@ -7,10 +7,10 @@
 namespace game {
 
 /// What the home screen asks of the game scene it loads.
-enum class MenuRequest { kNone, kPlay, kUpgrades, kOnline };
+enum class MenuRequest { kNone, kPlay, kUpgrades, kOnline, kEdit };
 
-/// The home screen ("MenuScene"): Play, Online and Upgrades load the game scene and say what
-/// it is to do first; the game scene's MenuRequestHandler carries that out.
+/// The home screen ("MenuScene"): Play, Online, Edit and Upgrades load the game scene and say
+/// what it is to do first; the game scene's MenuRequestHandler carries that out.
 class MenuScreen : public engine::Behaviour {
  public:
   /// Process-wide: set here, taken (and cleared) by the game scene.
@@ -20,6 +20,7 @@ class MenuScreen : public engine::Behaviour {
   void PlayPressed() { Leave(MenuRequest::kPlay); }
   void OnlinePressed() { Leave(MenuRequest::kOnline); }
   void UpgradesPressed() { Leave(MenuRequest::kUpgrades); }
+  void EditPressed() { Leave(MenuRequest::kEdit); }
 
   /// The scene may arrive from a paused game: the home screen always runs.
   void Start() override;
@@ -34,6 +35,7 @@ class MenuRequestHandler : public engine::Behaviour {
   std::function<void()> play;
   std::function<void()> upgrades;
   std::function<void()> online;
+  std::function<void()> edit;
 
   void Start() override;
 };

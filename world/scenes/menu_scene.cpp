@@ -40,9 +40,6 @@ using engine::Vector2;
 using engine::Vector3;
 
 constexpr Vector2 kHomeButton{440.f, 110.f};
-// Why the Edit button is greyed: the looks editor opens from here once it is in the game.
-constexpr const char* kEditLater = "The looks editor is not in the game yet";
-constexpr const char* kMoreGamesLater = "Coming soon";
 
 std::shared_ptr<engine::Material> Plain(std::string name, engine::Color color) {
   auto material = std::make_shared<engine::Material>();
@@ -112,9 +109,8 @@ void BuildMenuScene(engine::Scene& scene) {
               &game::MenuScreen::PlayPressed);
   OnClickCall(HomeButton(column, "homeOnlineButton", "Online", -10.f), screen,
               &game::MenuScreen::OnlinePressed);
-  engine::Button& edit = HomeButton(column, "homeEditButton", "Edit", -140.f);
-  edit.interactable = false;
-  Label("homeEditNote", column, {0.f, -215.f}, {560.f, 40.f}, 24, kEditLater);
+  OnClickCall(HomeButton(column, "homeEditButton", "Edit", -140.f), screen,
+              &game::MenuScreen::EditPressed);
   OnClickCall(HomeButton(column, "homeUpgradesButton", "Upgrades", -300.f), screen,
               &game::MenuScreen::UpgradesPressed);
 }
@@ -170,15 +166,6 @@ void BuildHomeLinks(engine::GameObject& gameOverItems, game::GameController& ses
                                                                     }),
                                                                     &reset->gameObject());
   }
-  // "More games" waits for its page: greyed, and it says so.
-  if (engine::Transform* more = Descendant(screen, "moreGamesButton")) {
-    if (auto* button = more->gameObject().GetComponent<engine::Button>();
-        button && !button->onClick.HasSubscribers()) {
-      button->interactable = false;
-      Label("moreGamesNote", *more, {0.f, -70.f}, {300.f, 40.f}, 24, kMoreGamesLater);
-    }
-  }
-
   // The fly button is offered only to a cat that can fly.
   if (engine::GameObject* fly = scene.Find("flyButton")) {
     auto& shown = scene.CreateObject("FlyButtonAvailability").AddComponent<game::ShownWhile>();
@@ -194,6 +181,8 @@ void BuildHomeLinks(engine::GameObject& gameOverItems, game::GameController& ses
   engine::Ref<game::GameController> s = &session;
   handler.play = [] { Click(engine::Runtime::Get().scene(), "offlineGameButton"); };
   handler.online = [] { Click(engine::Runtime::Get().scene(), "onlineGameButton"); };
+  // The looks editor, as the title screen's Edit opens it.
+  handler.edit = [] { Click(engine::Runtime::Get().scene(), "editButton"); };
   // Into the world, with the menu open at its upgrades page.
   handler.upgrades = [s] {
     engine::Scene& current = engine::Runtime::Get().scene();

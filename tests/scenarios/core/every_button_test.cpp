@@ -18,6 +18,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/platform/application.h"
+#include "engine/platform/clipboard.h"
 #include "engine/time/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -39,9 +40,6 @@ namespace {
 constexpr std::string_view kHiddenByDesign = "flyButton";
 
 const std::map<std::string, std::string> kExempt = {
-    // The home screen says so under the button.
-    {"homeEditButton", "greyed: the looks editor is not in the game yet"},
-    {"moreGamesButton", "greyed: the page of the maker's games is not in the game yet"},
     // Not offered: the HUD shows it only for a cat that can fly, and none can yet.
     {"flyButton", "hidden unless the cat can fly"},
     // The HUD magic buttons show only while a charge is left; the menu's stay greyed until the
@@ -75,6 +73,13 @@ class EveryButtonTest : public SessionTest {
     MarkHintsSeen();
     engine::GameObject* button = harness.FindWidgetObject(name);
     if (Under(button, "startPanel")) return;  // the title screen, before Play
+    if (Under(button, "characterEditor")) {
+      // The looks editor opens from the title screen.
+      EXPECT_TRUE(harness.PressWidget("editButton"));
+      ShowWithParents(*button, "characterEditor");
+      harness.Step();
+      return;
+    }
     StartSinglePlayer();
     harness.FindWidgetObject("startPanel")->SetActive(false);  // as Play does
     harness.Advance(6.0);
@@ -108,11 +113,16 @@ class EveryButtonTest : public SessionTest {
       return;
     }
     // A context button shows in its situation; the situation is staged by showing it.
-    for (engine::Transform* t = &button->transform(); t; t = t->parent()) {
-      t->gameObject().SetActive(true);
-      if (t->gameObject().name == "gameUI") break;
-    }
+    ShowWithParents(*button, "gameUI");
     harness.Step();
+  }
+
+  /// Shows `object` and the objects above it, up to the one named `top`.
+  static void ShowWithParents(engine::GameObject& object, std::string_view top) {
+    for (engine::Transform* t = &object.transform(); t; t = t->parent()) {
+      t->gameObject().SetActive(true);
+      if (t->gameObject().name == top) break;
+    }
   }
 
   static bool Under(const engine::GameObject* object, std::string_view ancestor) {
@@ -127,7 +137,8 @@ class EveryButtonTest : public SessionTest {
     std::string f = std::string(engine::SceneManager::ActiveSceneName()) + "|" +
                     std::to_string(engine::Time::timeScale()) + "|" +
                     std::to_string(engine::Application::quitRequested()) + "|" +
-                    std::to_string(opened.size()) + "|" + std::to_string(confirmed) + "|";
+                    std::to_string(opened.size()) + "|" + std::to_string(confirmed) + "|" +
+                    engine::Clipboard::LastText() + "|";
     if (auto* s = game::GameController::SharedController()) {
       f += std::to_string(static_cast<int>(s->GameState()));
       if (auto* cat = s->player.Get()) {

@@ -1,5 +1,7 @@
 // The home screen: reached from the game-over screen, and its buttons lead back into the game.
 
+#include "world/scenes/menu_scene.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_manager.h"
@@ -7,7 +9,6 @@
 #include "engine/time/time.h"
 #include "game/core/menu_screen.h"
 #include "tests/support/session_fixture.h"
-#include "world/scenes/menu_scene.h"
 
 namespace game_test {
 namespace {
@@ -80,12 +81,12 @@ TEST_F(MenuSceneTest, PlayGoesStraightIntoTheWorldAndUpgradesOpensTheirPage) {
   EXPECT_EQ(upgrading->GameState(), game::Constants::kGameStatePaused);
 }
 
-TEST_F(MenuSceneTest, EditIsGreyedWithItsReasonShown) {
+TEST_F(MenuSceneTest, EditOpensTheLooksEditorInTheGameScene) {
   GoHomeBy("homeButton");
-  EXPECT_FALSE(harness.PressWidget("homeEditButton"));
-  EXPECT_TRUE(harness.IsWidgetVisible("homeEditNote"));
-  EXPECT_FALSE(harness.ReadText("homeEditNote").empty());
-  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), game::scenes::kMenuScene);
+  ASSERT_TRUE(harness.PressWidget("homeEditButton"));
+  harness.Step();
+  ASSERT_EQ(engine::SceneManager::ActiveSceneName(), game::scenes::kGamePlayScene);
+  EXPECT_TRUE(harness.IsWidgetVisible("editorDoneButton"));
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ constexpr std::string_view kHiddenByDesign = "flyButton";
 const std::map<std::string, std::string> kExempt = {
     // Not offered: the HUD shows it only for a cat that can fly, and none can yet.
     {"flyButton", "hidden unless the cat can fly"},
+    // Takes Cancel's place once a room is joined; the matchmaking tests press it there.
+    {"matchMakerLeaveButton", "shown only in a room"},
     // The HUD magic buttons show only while a charge is left; the menu's stay greyed until the
     // magic is crafted (the greyed look is the reason).
     {"menuInvincibilityButton", "greyed until crafted"},
@@ -73,6 +75,12 @@ class EveryButtonTest : public SessionTest {
     MarkHintsSeen();
     engine::GameObject* button = harness.FindWidgetObject(name);
     if (Under(button, "startPanel")) return;  // the title screen, before Play
+    if (Under(button, "matchMakerPopup")) {
+      // Joining a room from the title screen puts the room search up.
+      EXPECT_TRUE(harness.PressWidget("onlineGameButton"));
+      harness.Step();
+      return;
+    }
     if (Under(button, "characterEditor")) {
       // The looks editor opens from the title screen.
       EXPECT_TRUE(harness.PressWidget("editButton"));

@@ -29,6 +29,7 @@ class CameraMovement;
 class CharacterEditor;
 class EffectsHandler;
 class EnemyGenerator;
+class FamilyController;
 class PlayerSpawnPoint;
 class SoundManager;
 class SurvivalMeters;
@@ -67,6 +68,7 @@ class GameController : public engine::Behaviour {
   engine::Ref<engine::Camera> cutSceneCamera;
   /// The appearance screen; opened by ShowEditScreen.
   engine::Ref<CharacterEditor> characterEditor;
+  engine::Ref<FamilyController> familyController;
 
   /// Online only: who last hit the local player (set by the matchmaker); -1 when nobody did.
   std::function<int32_t()> lastAttackerId;

@@ -5,6 +5,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
+#include "game/family/family_controller.h"
 
 namespace game {
 namespace {
@@ -20,6 +21,7 @@ void Food::Awake() {
 }
 
 void Food::SetCarried(bool carried) {
+  isCarried = carried;
   if (auto* c = mySphereCollider.Get()) c->SetEnabled(!carried);
   if (auto* c = myBoxCollider.Get()) c->SetEnabled(!carried);
   if (auto* body = myRigidbody.Get()) body->SetIsKinematic(carried);
@@ -33,6 +35,7 @@ void Food::Drop() {
   const engine::Vector3 from = transform().position() + engine::Vector3::up * kDropRayHeight;
   if (engine::Physics::Raycast(from, engine::Vector3::down, hit))
     transform().SetPosition(hit.point);
+  if (FamilyController* family = FamilyController::Shared()) family->FoodDropped(*this);
 }
 
 }  // namespace game

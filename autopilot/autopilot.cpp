@@ -702,6 +702,12 @@ void Autopilot::SteerToGoal(const game::VelPlayer& cat, float speed) {
 }
 
 void Autopilot::ApplyControls(InputDriver& driver, const game::GameController& session) {
+  if (const engine::Joystick* held = session.joystick.Get();
+      held && appliedAxis_ != Vector2::zero && !held->isDragging()) {
+    // The game ended the drag (an episode took the controls): lift the finger to start anew.
+    driver.Apply(InputAction::Joystick(Vector2::zero));
+    appliedAxis_ = {};
+  }
   const Vector2 axis = Quantised(wantedAxis_);
   if (axis != appliedAxis_) {
     const engine::Joystick* stick = session.joystick.Get();

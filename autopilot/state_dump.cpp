@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "autopilot/family_dump.h"
 #include "autopilot/json_writer.h"
 #include "autopilot/online_state.h"
 #include "autopilot/session_runner.h"
@@ -233,6 +234,8 @@ std::string StateDump::Json(SessionRunner& runner) {
   Editor(json);
   json.Key("online");
   WriteOnlineState(json);
+  json.Key("family");
+  WriteFamily(json, runtime);
   json.EndObject();
   return json.text();
 }

@@ -11,15 +11,13 @@
 #include "game/core/sound_manager.h"
 #include "game/environment/fade_in_fade_out.h"
 #include "game/family/family_controller.h"
+#include "game/family/family_episode.h"
 #include "game/family/family_member.h"
 #include "game/player/vel_player.h"
 
 namespace game {
 
-void FamilyBirth::Fire(const char* trigger) {
-  auto* animator = modelAnimator.Get();
-  if (animator && animator->HasParameter(trigger)) animator->SetTrigger(trigger);
-}
+void FamilyBirth::Fire(const char* trigger) { FireFamilyTrigger(modelAnimator.Get(), trigger); }
 
 void FamilyBirth::Init(engine::Animator* animator, engine::Rigidbody* rigidbody) {
   if (rigidbody) {

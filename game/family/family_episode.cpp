@@ -1,5 +1,6 @@
 #include "game/family/family_episode.h"
 
+#include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "game/core/game_controller.h"
@@ -19,6 +20,12 @@ void SetCameraSteering(bool on) {
 }
 
 }  // namespace
+
+void FireFamilyTrigger(engine::Animator* animator, const char* trigger) {
+  if (!animator || !animator->HasParameter(trigger)) return;
+  if (animator->GetCurrentStateInfo().IsName(trigger)) return;
+  animator->SetTrigger(trigger);
+}
 
 void FamilyEpisode::SetControls(bool on) {
   if (!on) {

@@ -1,6 +1,15 @@
 #pragma once
 
+namespace engine {
+class Animator;
+}
+
 namespace game {
+
+/// Fires `trigger` on `animator` when it has it, unless the animator already plays the state of
+/// that name: the family's states are entered by their triggers, and firing one again would
+/// restart the pose every step.
+void FireFamilyTrigger(engine::Animator* animator, const char* trigger);
 
 /// The short joint episodes with a family member or a parent take the game's controls and the
 /// camera's steering away from the player while they play, and give them back after.

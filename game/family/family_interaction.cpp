@@ -22,10 +22,7 @@ namespace game {
 
 FamilyMember* FamilyInteraction::Member() const { return GetComponent<FamilyMember>(); }
 
-void FamilyInteraction::Fire(const char* trigger) {
-  auto* animator = myAnimator.Get();
-  if (animator && animator->HasParameter(trigger)) animator->SetTrigger(trigger);
-}
+void FamilyInteraction::Fire(const char* trigger) { FireFamilyTrigger(myAnimator.Get(), trigger); }
 
 void FamilyInteraction::Start() {
   FamilyMember* member = Member();

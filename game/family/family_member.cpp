@@ -37,6 +37,7 @@
 #include "game/creatures/enemy.h"
 #include "game/creatures/enemy_generator.h"
 #include "game/family/family_birth.h"
+#include "game/family/family_episode.h"
 #include "game/player/vel_player.h"
 
 namespace game {
@@ -94,10 +95,7 @@ float FamilyMember::HelpingOffset(int32_t familyNumber) {
   return familyNumber >= 1 && familyNumber <= 4 ? kOffsets[familyNumber - 1] : 0.f;
 }
 
-void FamilyMember::Fire(const char* trigger) {
-  auto* animator = modelAnimator_.Get();
-  if (animator && animator->HasParameter(trigger)) animator->SetTrigger(trigger);
-}
+void FamilyMember::Fire(const char* trigger) { FireFamilyTrigger(modelAnimator_.Get(), trigger); }
 
 void FamilyMember::Freeze(bool all) {
   if (auto* body = myRigidBody_.Get()) {
@@ -532,7 +530,8 @@ void FamilyMember::UpdateTatoo() {
 }
 
 void FamilyMember::CreateMiniMapItem() {
-  if (mapItem || canHelp || miniMapGraphicTemplate.empty() || miniMapIcon.empty()) return;
+  // The kit draws an icon from its name alone; the graphic template is optional.
+  if (mapItem || canHelp || miniMapIcon.empty()) return;
   auto& item = gameObject().AddComponent<engine::MapItem>();
   item.graphicTemplate = miniMapGraphicTemplate;
   item.icon = miniMapIcon;

@@ -19,10 +19,7 @@
 
 namespace game {
 
-void Parent::Fire(const char* trigger) {
-  auto* animator = myAnimator.Get();
-  if (animator && animator->HasParameter(trigger)) animator->SetTrigger(trigger);
-}
+void Parent::Fire(const char* trigger) { FireFamilyTrigger(myAnimator.Get(), trigger); }
 
 void Parent::Start() {
   if (!myAnimator) {

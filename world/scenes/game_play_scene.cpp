@@ -42,6 +42,7 @@
 #include "game/services/share_bunch.h"
 #include "game/services/share_controller.h"
 #include "world/audio/sound_bank.h"
+#include "world/scenes/family_world.h"
 #include "world/scenes/game_world.h"
 #include "world/scenes/hud_controls.h"
 #include "world/scenes/menu_layer.h"
@@ -421,6 +422,7 @@ void BuildGamePlayScene(engine::Scene& scene, std::shared_ptr<const GameWorld> w
   BuildServiceScreens(scene, *hud.menuUI->transform().parent(), hud.moreGamesButton);
   SetUpSpawner(scene);
   WorldBuilder::PlaceCreatures(scene, *world);
+  BuildFamily(scene, *world, session, *hud.gameUI);
 }
 
 // A broken layout builds nothing at all: the scene comes up empty, with the reason logged, and

@@ -4,14 +4,17 @@
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/core/templates.h"
 #include "engine/core/transform.h"
 #include "engine/math/vector3.h"
+#include "engine/physics/collider.h"
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
 #include "game/core/scene_contract.h"
 #include "game/core/session_access.h"
 #include "game/core/sound_manager.h"
 #include "game/creatures/enemy.h"
+#include "game/family/family_interaction.h"
 #include "game/family/family_member.h"
 #include "game/family/food.h"
 #include "game/player/vel_player.h"
@@ -66,6 +69,13 @@ FamilyMember* FamilyController::FindMember(int32_t number) const {
 bool FamilyController::UnlockFamilyMember(int32_t number) {
   FamilyMember* member = FindMember(number);
   if (!member) return false;
+  if (auto* meeting = member->GetComponent<FamilyInteraction>();
+      meeting && meeting->state != FamilyInteractionState::kBecomingFamily) {
+    // Freed from outside: the meeting it waited for is not played.
+    if (engine::Collider* volume = meeting->interactionTrigger.Get()) engine::Destroy(*volume);
+    engine::Destroy(*meeting);
+    member->gameObject().layer = layers::kFamily;
+  }
   member->SetEnabled(true);
   member->Unlock();
   return member->canHelp;
@@ -101,7 +111,7 @@ void FamilyController::FoodDropped(Food& food) {
     }
   }
   if (GameController* session = Session()) {
-    session->ShowTipText("The Family Has Eaten", kFedTipSeconds);
+    session->ShowMessage("The Family Has Eaten", kFedTipSeconds);
   }
   if (SoundManager* sounds = Sounds()) sounds->PlayFoodEatenSound();
   engine::Ref<Enemy> meal(carcass);

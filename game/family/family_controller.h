@@ -6,6 +6,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
 #include "engine/core/templates.h"
+#include "engine/time/routine.h"
 
 namespace engine {
 class GameObject;
@@ -44,7 +45,8 @@ class FamilyController : public engine::Behaviour {
   /// The session's family controller, else the scene's; null when there is none.
   static FamilyController* Shared();
 
-  /// Hands the player to every member in the scene (Start steps that need it).
+  /// Hands the player to every member in the scene (the Start steps that need it) once the
+  /// player has taken its place in the world: at the end of the frame after it entered.
   void InitializeItems(VelPlayer& player);
   /// The newborn, 1 to the player's left and facing as it does.
   void ShowCub();
@@ -67,6 +69,7 @@ class FamilyController : public engine::Behaviour {
 
  private:
   bool IsHome(const Food& food) const;
+  engine::Routine StartMembers(engine::Ref<VelPlayer> player);
 };
 
 }  // namespace game

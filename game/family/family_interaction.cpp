@@ -65,18 +65,24 @@ void FamilyInteraction::OnTriggerEnter(engine::Collider& other) {
     MoveTowardsPlayer(other.gameObject().transform());
     return;
   }
-  if (object.CompareTag(tags::kAttackCheckCollider) &&
-      state == FamilyInteractionState::kMovingTowardsPlayer) {
-    BecomeFamily();
-  }
+  if (object.CompareTag(tags::kAttackCheckCollider)) OnTriggerStay(other);
 }
 
 void FamilyInteraction::OnTriggerStay(engine::Collider& other) {
-  // A bite reach already touching the body when the walk began still counts.
-  if (other.gameObject().CompareTag(tags::kAttackCheckCollider) &&
-      state == FamilyInteractionState::kMovingTowardsPlayer) {
-    BecomeFamily();
+  // A bite reach already touching the body when the walk began still counts; one inside the
+  // meeting volume (reported until the volume goes at the frame's end) does not.
+  if (!other.gameObject().CompareTag(tags::kAttackCheckCollider) ||
+      state != FamilyInteractionState::kMovingTowardsPlayer || !BodyTouches(other)) {
+    return;
   }
+  BecomeFamily();
+}
+
+bool FamilyInteraction::BodyTouches(const engine::Collider& other) const {
+  for (const engine::Collider* c : gameObject().GetComponents<engine::Collider>()) {
+    if (!c->isTrigger() && c->enabled() && c->bounds().Intersects(other.bounds())) return true;
+  }
+  return false;
 }
 
 void FamilyInteraction::MoveTowardsPlayer(engine::Transform& player) {

@@ -40,6 +40,7 @@ class FamilyInteraction : public engine::Behaviour {
 
  private:
   FamilyMember* Member() const;
+  bool BodyTouches(const engine::Collider& other) const;
   void Fire(const char* trigger);
   void MoveTowardsPlayer(engine::Transform& player);
   void BecomeFamily();

@@ -129,8 +129,9 @@ void FamilyMember::LookAtFlat(engine::Vector3 point) {
 
 void FamilyMember::DropOnto(engine::Vector3 from, int layerMask) {
   engine::RaycastHit hit;
+  // Trigger volumes (the player's sensing spheres among them) are no ground to stand on.
   if (engine::Physics::Raycast(from, engine::Vector3::down, hit, engine::Physics::kInfinity,
-                               layerMask)) {
+                               layerMask, engine::QueryTriggerInteraction::kIgnore)) {
     transform().SetPosition(hit.point);
   }
 }
@@ -300,7 +301,7 @@ void FamilyMember::StopWhileFollowing() {
     engine::RaycastHit hit;
     if (engine::Physics::Raycast(transform().position() + engine::Vector3::up * kStopRayHeight,
                                  engine::Vector3::down, hit, engine::Physics::kInfinity,
-                                 player->terrainLayer) &&
+                                 player->terrainLayer, engine::QueryTriggerInteraction::kIgnore) &&
         hit.collider && IsGroundTag(hit.collider->gameObject())) {
       transform().SetPosition(hit.point);
     }

@@ -244,7 +244,7 @@ void Autopilot::Decide(InputDriver& driver, game::GameController& session, game:
   if (threat) {
     // A foe too strong alone is fought once the family holds it.
     if (CanTake(*threat, cat) || family_.CallAgainst(driver, cat, *threat, now_)) {
-      if (target_.Get() != threat) StartHunt(*threat);
+      if (target_.Get() != threat || mode_ == Mode::kFlee) StartHunt(*threat);
     } else if (mode_ != Mode::kFlee) {
       threat_ = threat;
       SetMode(Mode::kFlee);

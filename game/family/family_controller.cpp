@@ -1,5 +1,7 @@
 #include "game/family/family_controller.h"
 
+#include <cstdio>
+
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
@@ -38,9 +40,21 @@ FamilyController* FamilyController::Shared() {
 }
 
 void FamilyController::InitializeItems(VelPlayer& player) {
+  StartRoutine("StartMembers", StartMembers(&player));
+}
+
+engine::Routine FamilyController::StartMembers(engine::Ref<VelPlayer> player) {
+  // The player takes its spawn point only after it entered, and may not move before the
+  // camera's introduction ends: from then on it stands where the family can gather round it.
+  co_await engine::WaitUntil([player] {
+    const VelPlayer* p = player.Get();
+    return !p || p->IsCameraRotationComplete();
+  });
+  VelPlayer* p = player.Get();
+  if (!p) co_return;
   for (FamilyMember* member :
        engine::Runtime::Get().scene().FindObjectsOfType<FamilyMember>(true)) {
-    member->StartWithPlayer(player);
+    member->StartWithPlayer(*p);
   }
 }
 

@@ -196,9 +196,11 @@ void FamilyMember::Start() {
     UpdateTatoo();
   });
   Invoke("RegisterForVolumeEvents", kStartDelay, [this] { RegisterForVolumeEvents(); });
-  // A member made after the player entered (a cub, a rescue) starts with it at once; the rest
-  // wait for the family controller to hand the player over.
-  if (VelPlayer* player = SessionPlayer()) StartWithPlayer(*player);
+  // A member made once the player is in play starts with it at once; the rest wait for the
+  // family controller to hand the player over when it has taken its place.
+  if (VelPlayer* player = SessionPlayer(); player && player->IsCameraRotationComplete()) {
+    StartWithPlayer(*player);
+  }
 }
 
 void FamilyMember::StartWithPlayer(VelPlayer& player) {

@@ -153,7 +153,8 @@ TEST_F(PlacedFamilyTest, BefriendedMembersWaitForThePlayerAndStartBehindItAtThei
   EXPECT_NEAR(second.transform().position().z, waiting.z, 0.01f);
 
   StartSinglePlayer();
-  ASSERT_TRUE(AdvanceUntil([&] { return second.HasStartedWithPlayer(); }, 1.0));
+  ASSERT_TRUE(AdvanceUntil([&] { return second.HasStartedWithPlayer(); }, 10.0));
+  EXPECT_TRUE(player->IsCameraRotationComplete());  // placed where the cat really stands
   const engine::Transform& p = player->transform();
   const struct {
     FamilyMember* member;

@@ -39,22 +39,17 @@ FamilyController* FamilyController::Shared() {
   return engine::Runtime::Get().scene().FindObjectOfType<FamilyController>();
 }
 
-void FamilyController::InitializeItems(VelPlayer& player) {
-  StartRoutine("StartMembers", StartMembers(&player));
-}
+void FamilyController::InitializeItems(VelPlayer& player) { waitingPlayer_ = &player; }
 
-engine::Routine FamilyController::StartMembers(engine::Ref<VelPlayer> player) {
+void FamilyController::StartMembersWhenPlaced() {
   // The player takes its spawn point only after it entered, and may not move before the
   // camera's introduction ends: from then on it stands where the family can gather round it.
-  co_await engine::WaitUntil([player] {
-    const VelPlayer* p = player.Get();
-    return !p || p->IsCameraRotationComplete();
-  });
-  VelPlayer* p = player.Get();
-  if (!p) co_return;
+  VelPlayer* player = waitingPlayer_.Get();
+  if (!player || !player->IsCameraRotationComplete()) return;
+  waitingPlayer_.Reset();
   for (FamilyMember* member :
        engine::Runtime::Get().scene().FindObjectsOfType<FamilyMember>(true)) {
-    member->StartWithPlayer(*p);
+    member->StartWithPlayer(*player);
   }
 }
 
@@ -163,6 +158,7 @@ int32_t FamilyController::CubCount() const {
 }
 
 void FamilyController::Update() {
+  StartMembersWhenPlaced();
   engine::GameObject* button = goHomeButton.Get();
   if (!button) return;
   const bool show = CanGoHome();

@@ -6,7 +6,6 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
 #include "engine/core/templates.h"
-#include "engine/time/routine.h"
 
 namespace engine {
 class GameObject;
@@ -69,7 +68,9 @@ class FamilyController : public engine::Behaviour {
 
  private:
   bool IsHome(const Food& food) const;
-  engine::Routine StartMembers(engine::Ref<VelPlayer> player);
+  void StartMembersWhenPlaced();
+
+  engine::Ref<VelPlayer> waitingPlayer_;  // entered, not yet placed
 };
 
 }  // namespace game

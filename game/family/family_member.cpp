@@ -29,6 +29,7 @@
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/time/time.h"
+#include "game/core/character_editor.h"
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
 #include "game/core/scene_contract.h"
@@ -241,6 +242,17 @@ void FamilyMember::JoinFamilyList(VelPlayer& player) {
 void FamilyMember::RegisterForVolumeEvents() {
   if (SoundManager* sounds = Sounds()) {
     sounds->AdjustVolume.Add([this](float volume) { HandleAdjustVolume(volume); }, this);
+  }
+  // The appearance screen asks a member to wear what was chosen for it.
+  GameController* session = Session();
+  if (CharacterEditor* editor = session ? session->characterEditor.Get() : nullptr) {
+    editor->onFamilyAppearanceChanged.Add(
+        [this](int32_t character) {
+          if (character != familyNumber) return;
+          UpdateTexture();
+          UpdateTatoo();
+        },
+        this);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/slider.h"
+#include "game/core/character_editor.h"
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
 #include "game/core/scene_contract.h"
@@ -309,6 +310,27 @@ TEST_F(OneMemberTest, TheVoiceFollowsTheEffectsVolumeAsSoonAsTheSettingsApply) {
   ui->sfxSlider->SetValue(0.25f);
   ui->PersistSoundValues();
   EXPECT_FLOAT_EQ(member.speakSource->volume, 0.25f);
+}
+
+TEST_F(OneMemberTest, TheCoatChosenOnTheAppearanceScreenIsWornWhenItIsDone) {
+  Enter();
+  FamilyMember& member = Member(2);
+  harness.Advance(0.5);
+  game::CharacterEditor* editor = session->characterEditor.Get();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_GT(member.coatMaterials.size(), 3u);
+  game::Controller::SetTextureIndex(2, 3);
+  editor->onFamilyAppearanceChanged.Invoke(3);  // another member's: nothing changes here
+  EXPECT_EQ(member.coatIndex, 0);
+  editor->onFamilyAppearanceChanged.Invoke(2);
+  EXPECT_EQ(member.coatIndex, 3);
+  // The renderer wears its own copy of the chosen coat.
+  EXPECT_EQ(member.meshRenderers.front()->sharedMaterials().front()->mainTexture,
+            member.coatMaterials[3]->mainTexture);
+  // An index outside the catalogue keeps the coat worn.
+  game::Controller::SetTextureIndex(2, 99);
+  editor->onFamilyAppearanceChanged.Invoke(2);
+  EXPECT_EQ(member.coatIndex, 3);
 }
 
 }  // namespace

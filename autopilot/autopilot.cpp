@@ -21,6 +21,7 @@
 #include "game/creatures/enemy.h"
 #include "game/creatures/enemy_generator.h"
 #include "game/cutscenes/cutscene_manager.h"
+#include "game/family/family_member.h"
 #include "game/player/vel_player.h"
 #include "game/quests/mushroom.h"
 #include "game/quests/water.h"
@@ -62,6 +63,7 @@ constexpr float kWaypointNear = 50.f;  // a waypoint lies this far from the cat,
 constexpr float kWaypointFar = 160.f;
 constexpr float kMapInset = 0.1f;        // share of the map kept clear of its edges
 constexpr float kShoreReach = 3.f;       // world units past the shore the cat aims for
+constexpr double kWetSettle = 0.2;       // run seconds on the water before drinking
 constexpr float kMushroomNear = 60.f;    // a mushroom this close is worth a detour
 constexpr float kSprintMinimum = 0.25f;  // stamina share a sprint starts from
 constexpr float kSprintDistance = 12.f;  // prey farther than this is sprinted after
@@ -247,12 +249,16 @@ void Autopilot::Decide(InputDriver& driver, game::GameController& session, game:
   if (mode_ == Mode::kUnstick && ContinueUnstick(driver)) return;
 
   if (threat) {
-    if (CanTake(*threat, cat)) {
-      if (target_.Get() != threat) StartHunt(*threat);
+    // A foe too strong alone is fought once the family holds it.
+    if (CanTake(*threat, cat) || family_.CallAgainst(driver, cat, *threat, now_)) {
+      if (target_.Get() != threat || mode_ == Mode::kFlee) StartHunt(*threat);
     } else if (mode_ != Mode::kFlee) {
       threat_ = threat;
       SetMode(Mode::kFlee);
     }
+  } else if (mode_ == Mode::kFlee && threat_ && Alive(*threat_.Get()) &&
+             FamilyTactics::Helping(cat, *threat_.Get())) {
+    StartHunt(*threat_.Get());  // the family caught up with the chaser: turn and fight it
   } else if (mode_ == Mode::kFlee) {
     const game::Enemy* chaser = threat_.Get();
     const bool safe =
@@ -477,7 +483,14 @@ void Autopilot::Flee(const game::VelPlayer& cat) {
 
 void Autopilot::SeekWater(const game::VelPlayer& cat) {
   if (!drinkButton_) drinkButton_ = InputDriver::FindWidget(kDrinkButton);
-  if (cat.isOnWater && Showing(drinkButton_.Get())) {
+  // On the water's very edge the cat slips on and off it: it drinks once it has stayed on.
+  if (!cat.isOnWater) {
+    wetSince_ = -1.0;
+  } else if (wetSince_ < 0.0) {
+    wetSince_ = now_;
+  }
+  const bool settled = wetSince_ >= 0.0 && now_ - wetSince_ >= kWetSettle;
+  if (settled && Showing(drinkButton_.Get())) {
     wantedAxis_ = {};
     SetMode(Mode::kDrink);
     return;
@@ -508,6 +521,16 @@ void Autopilot::Forage(const game::VelPlayer& cat) {
 }
 
 void Autopilot::Explore(const game::VelPlayer& cat) {
+  if (const game::FamilyMember* member = FamilyTactics::MemberToMeet(cat)) {
+    // A future family member nearby: walk up to it, slowly, so the meeting plays.
+    goal_ = member->transform().position();
+    hasGoal_ = true;
+    goingToMeet_ = true;
+    SteerToGoal(cat, 0.6f);
+    return;
+  }
+  if (goingToMeet_) hasGoal_ = false;  // met (or left behind): back to the waypoints
+  goingToMeet_ = false;
   const Vector3 at = cat.transform().position();
   if (!hasGoal_ || Flat(goal_ - at) < kWaypointArrive) {
     goal_ = NextWaypoint(cat);
@@ -709,6 +732,12 @@ void Autopilot::SteerToGoal(const game::VelPlayer& cat, float speed) {
 }
 
 void Autopilot::ApplyControls(InputDriver& driver, const game::GameController& session) {
+  if (const engine::Joystick* held = session.joystick.Get();
+      held && appliedAxis_ != Vector2::zero && !held->gameObject().activeInHierarchy()) {
+    // An episode took the controls away and ended the drag: lift the finger to start anew.
+    driver.Apply(InputAction::Joystick(Vector2::zero));
+    appliedAxis_ = {};
+  }
   const Vector2 axis = Quantised(wantedAxis_);
   if (axis != appliedAxis_) {
     const engine::Joystick* stick = session.joystick.Get();

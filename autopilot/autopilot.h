@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "autopilot/family_tactics.h"
 #include "autopilot/session_runner.h"
 #include "engine/core/ref.h"
 #include "engine/math/random.h"
@@ -188,6 +189,11 @@ class Autopilot : public InputSource {
   bool sprintHeld_ = false;
   bool wantSprint_ = false;
   bool wantJump_ = false;
+
+  // The family: members to meet, calls for help.
+  FamilyTactics family_;
+  bool goingToMeet_ = false;  // the goal is a member to meet
+  double wetSince_ = -1.0;    // run time the cat last came onto water; -1 off it
 };
 
 }  // namespace autopilot

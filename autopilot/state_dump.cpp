@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "autopilot/family_dump.h"
 #include "autopilot/json_writer.h"
 #include "autopilot/online_state.h"
 #include "autopilot/session_runner.h"
@@ -250,6 +251,8 @@ std::string StateDump::Json(SessionRunner& runner) {
   WriteOnlineState(json);
   json.Key("tutorial");
   Tutorial(json, session);
+  json.Key("family");
+  WriteFamily(json, runtime);
   json.EndObject();
   return json.text();
 }

@@ -34,6 +34,7 @@ constexpr Entry kEntries[] = {
     {"sprintButton", {S::kRoundButton, G::kSprint}},
     {"flyButton", {S::kRoundButton, G::kWing}},
     {"groupAttackButton", {S::kRoundButton, G::kPack}},
+    {"goHomeButton", {S::kRoundButton, G::kPaw}},
     {"joystick_background", {S::kStickBase}},
     {"joystick_handle", {S::kStickKnob}},
     {"miniMap", {S::kMap}},

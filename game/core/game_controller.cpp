@@ -25,6 +25,7 @@
 #include "game/core/ui_controller.h"
 #include "game/core/vel_prefs.h"
 #include "game/creatures/enemy_generator.h"
+#include "game/family/family_controller.h"
 #include "game/player/camera_movement.h"
 #include "game/player/effects_handler.h"
 #include "game/player/smooth_follow.h"
@@ -188,6 +189,8 @@ void GameController::InitializeItems(VelPlayer& newPlayer) {
     ui->SetupScoreText();
     ui->SetupChatItems(chatAvailable ? chatAvailable() : false);
   }
+  // The family waits for the player: placing and following need it.
+  if (auto* family = familyController.Get()) family->InitializeItems(newPlayer);
 }
 
 void GameController::StartOnlineGame() {

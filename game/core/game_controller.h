@@ -29,6 +29,7 @@ class CameraMovement;
 class CharacterEditor;
 class EffectsHandler;
 class EnemyGenerator;
+class FamilyController;
 class PlayerSpawnPoint;
 class SoundManager;
 class SurvivalMeters;
@@ -70,6 +71,7 @@ class GameController : public engine::Behaviour {
   engine::Ref<CharacterEditor> characterEditor;
   /// First-time hints; optional.
   engine::Ref<TutorialController> tutorialController;
+  engine::Ref<FamilyController> familyController;
 
   /// Online only: who last hit the local player (set by the matchmaker); -1 when nobody did.
   std::function<int32_t()> lastAttackerId;

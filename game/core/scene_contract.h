@@ -124,6 +124,9 @@ inline constexpr std::string_view kEagle = "NormalEnemies/Enemy_Eagle";
 inline constexpr std::string_view kFireball = "Magic/Fireball";
 inline constexpr std::string_view kIceball = "Magic/Iceball";
 inline constexpr std::string_view kElectricityPropeller = "Magic/ElectricityPropeller";
+
+inline constexpr std::string_view kFamilyMember = "Family/FamilyMember";
+inline constexpr std::string_view kCub = "Family/Cub";
 }  // namespace templates
 
 /// Animator names. Every trigger leads to the state of the same name, so one constant serves
@@ -144,6 +147,8 @@ inline constexpr char kDrink[] = "Drink";
 inline constexpr char kHowl[] = "Howl";
 inline constexpr char kDead[] = "Dead";
 inline constexpr char kJumpAndPlay[] = "JumpAndPlay";
+inline constexpr char kSit[] = "Sit";      // a family member or parent waiting to be met
+inline constexpr char kTired[] = "Tired";  // the mate lying down before a birth
 
 // The cat's other parameters.
 inline constexpr char kSpeedX[] = "SpeedX";  // sideways movement

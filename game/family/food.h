@@ -18,10 +18,12 @@ class Food : public engine::Behaviour {
   engine::Ref<engine::BoxCollider> myBoxCollider;
   engine::Ref<engine::SphereCollider> mySphereCollider;
   engine::Ref<engine::Rigidbody> myRigidbody;
+  /// In a mouth rather than lying in the world.
+  bool isCarried = false;
 
   /// Carried: no collisions, moved only through its parent.
   void Pick();
-  /// Lying again, put on whatever is below it.
+  /// Lying again, put on whatever is below it. Put down at home, it feeds the family.
   void Drop();
 
   void Awake() override;

@@ -250,6 +250,23 @@ void ReadFeatures(Reader& r, pugi::xml_node root, float half, WorldLayout& layou
   if (!r.failed()) layout.home = r.Position(home, "home", half);
 }
 
+void ReadFamily(Reader& r, pugi::xml_node root, float half, WorldLayout& layout) {
+  const pugi::xml_node family = root.child("family");
+  std::set<int64_t> numbers;
+  Each(family, "member", [&](pugi::xml_node node, const std::string& where) {
+    WorldLayout::FamilyMember member;
+    member.number = static_cast<int>(r.Int(node, where, "familyNumber", 1, 4));
+    member.position = r.Position(node, where, half);
+    if (!r.failed() && !numbers.insert(member.number).second) {
+      r.Fail(where, "\"familyNumber\" " + std::to_string(member.number) + " is used twice");
+    }
+    layout.familyMembers.push_back(member);
+  });
+  Each(family, "parent", [&](pugi::xml_node node, const std::string& where) {
+    layout.parents.push_back(r.Position(node, where, half));
+  });
+}
+
 void ReadProps(Reader& r, pugi::xml_node root, WorldLayout::Props& props) {
   const pugi::xml_node node = r.Child(root, "", "props");
   if (r.failed()) return;
@@ -290,8 +307,9 @@ bool AmbientSection(std::string_view name) { return name == "ambient"; }
 
 bool KnownSection(std::string_view name) {
   static constexpr std::string_view kSections[] = {
-      "landscape",     "lakes",     "river",     "paths",       "boundary", "spawnPoints", "caves",
-      "creatureAreas", "creatures", "mushrooms", "questPlaces", "home",     "props"};
+      "landscape",   "lakes", "river",         "paths",     "boundary",
+      "spawnPoints", "caves", "creatureAreas", "creatures", "mushrooms",
+      "questPlaces", "home",  "props",         "family"};
   return std::find(std::begin(kSections), std::end(kSections), name) != std::end(kSections);
 }
 
@@ -332,6 +350,7 @@ std::optional<WorldLayout> WorldLayout::Parse(std::string_view text, std::string
   if (!r.failed()) ReadLakes(r, root, half, layout);
   if (!r.failed()) ReadSpawnPoints(r, root, half, layout);
   if (!r.failed()) ReadFeatures(r, root, half, layout);
+  if (!r.failed()) ReadFamily(r, root, half, layout);
   if (!r.failed()) ReadProps(r, root, layout.props);
   if (!r.failed()) ReadAmbient(r, root, half, layout);
   if (r.failed()) {

@@ -57,6 +57,11 @@ struct WorldLayout {
     std::string name;
     engine::Vector2 position;
   };
+  /// A future family member waiting to be met (1 is the mate).
+  struct FamilyMember {
+    int number = 0;  ///< 1..4, each once
+    engine::Vector2 position;
+  };
   struct Props {
     int trees = 0;
     int rocks = 0;
@@ -86,6 +91,8 @@ struct WorldLayout {
   std::vector<engine::Vector2> mushrooms;
   std::vector<Place> questPlaces;
   engine::Vector2 home;
+  std::vector<FamilyMember> familyMembers;
+  std::vector<engine::Vector2> parents;  ///< the cat's parents, each met once
   Props props;
   std::vector<Swarm> swarms;  ///< from <ambient>, which may be left out
 

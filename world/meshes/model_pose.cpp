@@ -57,7 +57,9 @@ enum class Clip {
   kDrink,
   kHowl,
   kDead,
-  kSwim
+  kSwim,
+  kSit,   // on the haunches, front legs straight
+  kTired  // lying on the belly, head low
 };
 
 struct ClipName {
@@ -74,6 +76,7 @@ constexpr ClipName kClips[] = {
     {anim::kGotHit, Clip::kGotHit, false},    {anim::kEat, Clip::kEat, true},
     {anim::kDrink, Clip::kDrink, true},       {anim::kHowl, Clip::kHowl, false},
     {anim::kDead, Clip::kDead, false},        {anim::kSwim, Clip::kSwim, true},
+    {anim::kSit, Clip::kSit, true},           {anim::kTired, Clip::kTired, true},
 };
 
 struct Pose {
@@ -224,6 +227,23 @@ void PoseQuadruped(const PosedModel& m, Clip clip, float t, Pose& pose) {
       head.euler.x -= 15.f;
       break;
     }
+    case Clip::kSit:
+      // The rump drops about the shoulders; the hind legs fold forward under it.
+      pose.root.euler.x -= 28.f;
+      pose.root.offset.y -= 0.18f * h;
+      Legs(m, pose, 26.f, 26.f, -70.f, -70.f);
+      head.euler.x += 22.f + 2.f * Wave(t);
+      tail.euler.y += 10.f * Wave(t);
+      break;
+    case Clip::kTired:
+      // Down on the belly, legs folded, the head low and a slow breath.
+      pose.root.offset.y -= 0.55f * h;
+      Legs(m, pose, -70.f, -70.f, 70.f, 70.f);
+      head.euler.x += 18.f;
+      head.offset.y -= 0.05f * h;
+      body.offset.y += 0.02f * h * Wave(t);
+      tail.euler.y += 6.f * Wave(t);
+      break;
   }
 }
 

@@ -42,6 +42,7 @@
 #include "game/services/share_bunch.h"
 #include "game/services/share_controller.h"
 #include "world/audio/sound_bank.h"
+#include "world/scenes/family_world.h"
 #include "world/scenes/game_world.h"
 #include "world/scenes/hud_controls.h"
 #include "world/scenes/map_screens.h"
@@ -427,6 +428,7 @@ void BuildGamePlayScene(engine::Scene& scene, std::shared_ptr<const GameWorld> w
   if (auto* gameOver = hud.ui->gameOverItems.Get()) BuildHomeLinks(*gameOver, session);
   SetUpSpawner(scene);
   WorldBuilder::PlaceCreatures(scene, *world);
+  BuildFamily(scene, *world, session, *hud.gameUI);
 }
 
 // A broken layout builds nothing at all: the scene comes up empty, with the reason logged, and

@@ -83,6 +83,8 @@ std::vector<Keep> KeepClear(const WorldLayout& layout) {
   for (const auto& q : layout.questPlaces) keep.push_back({q.position, c});
   for (const auto& m : layout.mushrooms) keep.push_back({m, c});
   for (const auto& creature : layout.creatures) keep.push_back({creature.position, c});
+  for (const auto& member : layout.familyMembers) keep.push_back({member.position, c});
+  for (const auto& parent : layout.parents) keep.push_back({parent, c});
   keep.push_back({layout.home, c});
   return keep;
 }

@@ -44,6 +44,8 @@ const std::map<std::string, std::string> kExempt = {
     {"flyButton", "hidden unless the cat can fly"},
     // Takes Cancel's place once a room is joined; the matchmaking tests press it there.
     {"matchMakerLeaveButton", "shown only in a room"},
+    // Offered only while the mate follows; the family's episode tests press it there.
+    {"goHomeButton", "shown only while the mate follows"},
     // The HUD magic buttons show only while a charge is left; the menu's stay greyed until the
     // magic is crafted (the greyed look is the reason).
     {"menuInvincibilityButton", "greyed until crafted"},

@@ -31,6 +31,7 @@ class EffectsHandler;
 class EnemyGenerator;
 class PlayerSpawnPoint;
 class SoundManager;
+class SurpriseObjectController;
 class SurvivalMeters;
 class UIController;
 class VelPlayer;
@@ -67,6 +68,8 @@ class GameController : public engine::Behaviour {
   engine::Ref<engine::Camera> cutSceneCamera;
   /// The appearance screen; opened by ShowEditScreen.
   engine::Ref<CharacterEditor> characterEditor;
+  /// Fills the world's surprise spots when a single-player session starts.
+  engine::Ref<SurpriseObjectController> surpriseObjectController;
 
   /// Online only: who last hit the local player (set by the matchmaker); -1 when nobody did.
   std::function<int32_t()> lastAttackerId;

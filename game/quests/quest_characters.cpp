@@ -5,7 +5,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/templates.h"
 #include "engine/kits/map_item.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/particle_system.h"
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
@@ -172,6 +174,18 @@ void CaveArea::EnableFogEffect(bool enable) {
     engine::GameObject* object = fog.Get();
     if (object && object->activeSelf() != enable) object->SetActive(enable);
   }
+}
+
+}  // namespace game
+
+namespace game {
+
+void CaveFogSwitch::OnTriggerEnter(engine::Collider& other) {
+  if (other.isTrigger()) return;
+  const engine::GameObject* owner = &other.gameObject();
+  if (auto* body = other.attachedRigidbody()) owner = &body->gameObject();
+  if (!owner->CompareTag(tags::kPlayer)) return;
+  if (CaveArea* area = cave.Get()) area->EnableFogEffect(inside);
 }
 
 }  // namespace game

@@ -96,4 +96,14 @@ class CaveArea : public engine::Behaviour {
   void Start() override { EnableFogEffect(false); }
 };
 
+/// On one of a cave's threshold volumes: the cat's body crossing it turns the cave's fog on
+/// (the inner threshold) or off (the outer one).
+class CaveFogSwitch : public engine::Behaviour {
+ public:
+  engine::Ref<CaveArea> cave;
+  bool inside = true;
+
+  void OnTriggerEnter(engine::Collider& other) override;
+};
+
 }  // namespace game

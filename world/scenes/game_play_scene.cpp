@@ -46,6 +46,7 @@
 #include "world/scenes/hud_controls.h"
 #include "world/scenes/menu_layer.h"
 #include "world/scenes/online_layer.h"
+#include "world/scenes/quest_world.h"
 #include "world/scenes/scene_contract.h"
 #include "world/scenes/sky_and_weather.h"
 #include "world/scenes/sponsor_card.h"
@@ -421,6 +422,7 @@ void BuildGamePlayScene(engine::Scene& scene, std::shared_ptr<const GameWorld> w
   BuildServiceScreens(scene, *hud.menuUI->transform().parent(), hud.moreGamesButton);
   SetUpSpawner(scene);
   WorldBuilder::PlaceCreatures(scene, *world);
+  BuildQuestWorld(scene, *world, session);
 }
 
 // A broken layout builds nothing at all: the scene comes up empty, with the reason logged, and

@@ -46,6 +46,7 @@ constexpr float kBiteReach = 4.2f;     // world units from the cat's body centre
 constexpr float kThreatRadius = 28.f;  // a provoked foe this close is dealt with first
 constexpr float kSafeDistance = 45.f;  // past the creatures' sensing range: the flight is over
 constexpr float kFleeLeg = 40.f;       // world units of each flight goal
+constexpr float kQuestSight = 45.f;    // world units within which a quest pick-up draws the cat
 constexpr double kHuntGiveUp = 30.0;   // run seconds on one creature before leaving it be
 constexpr double kAvoidFor = 60.0;     // run seconds a creature given up on is left alone
 constexpr double kMealWait = 6.0;     // run seconds to walk up to a kill until its eat button shows
@@ -171,6 +172,7 @@ void Autopilot::BeforeFrame(SessionRunner& runner) {
     mapKnown_ = false;
     waters_.clear();
     mushrooms_.clear();
+    quests_.Reset();
     mushroom_.Reset();
     target_.Reset();
     carcass_.Reset();
@@ -217,6 +219,12 @@ void Autopilot::Think(InputDriver& driver, game::GameController& session, game::
     if (!cat->IsCameraRotationComplete() || !session.CanInteract()) return;
     LearnMap(*cat);
     SetMode(Mode::kExplore);
+  }
+  // A visit to the menu's crafting pauses the game; nothing else is pressed meanwhile.
+  const bool calm = mode_ == Mode::kExplore && !Threat(*cat);
+  if (quests_.Craft(driver, now_, calm && session.CanInteract())) {
+    LetGo(driver);
+    return;
   }
   if (!session.CanInteract()) {
     LetGo(driver);  // paused: the controls do nothing until it runs again
@@ -502,6 +510,15 @@ void Autopilot::Forage(const game::VelPlayer& cat) {
 
 void Autopilot::Explore(const game::VelPlayer& cat) {
   const Vector3 at = cat.transform().position();
+  // A quest object in sight is worth the detour; the walk resumes once it is taken.
+  Vector3 item;
+  if (quests_.Nearest(at, kQuestSight, now_, item)) {
+    goal_ = item;
+    hasGoal_ = false;  // a fresh waypoint afterwards
+    const Vector3 to = item - at;
+    SteerToGoal(cat, Flat(to) < 6.f ? 0.5f : 1.f);
+    return;
+  }
   if (!hasGoal_ || Flat(goal_ - at) < kWaypointArrive) {
     goal_ = NextWaypoint(cat);
     hasGoal_ = true;

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "autopilot/quest_seeker.h"
 #include "autopilot/session_runner.h"
 #include "engine/core/ref.h"
 #include "engine/math/random.h"
@@ -188,6 +189,9 @@ class Autopilot : public InputSource {
   bool sprintHeld_ = false;
   bool wantSprint_ = false;
   bool wantJump_ = false;
+
+  // Quest pick-ups on the way, and crafting in the menu.
+  QuestSeeker quests_;
 };
 
 }  // namespace autopilot

@@ -4,6 +4,7 @@
 
 #include "autopilot/json_writer.h"
 #include "autopilot/online_state.h"
+#include "autopilot/quest_records.h"
 #include "autopilot/session_runner.h"
 #include "autopilot/state_hash.h"
 #include "engine/core/game_object.h"
@@ -233,6 +234,10 @@ std::string StateDump::Json(SessionRunner& runner) {
   Editor(json);
   json.Key("online");
   WriteOnlineState(json);
+  json.Key("quests");
+  WriteQuests(json);
+  json.Key("magic");
+  WriteMagic(json);
   json.EndObject();
   return json.text();
 }

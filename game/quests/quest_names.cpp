@@ -38,4 +38,10 @@ std::string_view PotionName(PotionType type) {
   return Pick(type, kNames);
 }
 
+std::string_view OtherMagicItemName(OtherMagicItemType type) {
+  static constexpr std::string_view kNames[] = {"Red Claw", "Purple Seeds", "Blue Cauldron",
+                                                "Green Feather"};
+  return Pick(type, kNames);
+}
+
 }  // namespace game

@@ -14,5 +14,7 @@ std::string_view ChestName(ChestType type);
 std::string_view GemName(GemType type);
 std::string_view KeyName(KeyType type);
 std::string_view PotionName(PotionType type);
+/// "Red Claw", "Purple Seeds", "Blue Cauldron", "Green Feather".
+std::string_view OtherMagicItemName(OtherMagicItemType type);
 
 }  // namespace game

@@ -21,6 +21,11 @@ constexpr float kButtonY = -362.f;
 constexpr Vector2 kIndicator{64.f, 64.f};
 constexpr Vector2 kCraftButton{280.f, 80.f};
 
+// The rows share their drawings: one per kind of widget, not per widget.
+void Sprite(engine::GameObject& object, const char* sprite) {
+  if (auto* image = object.GetComponent<engine::Image>()) image->sprite = sprite;
+}
+
 std::string Lower(const char* kind) {
   std::string s = kind;
   s[0] = static_cast<char>(s[0] - 'A' + 'a');
@@ -31,6 +36,7 @@ template <typename Indicator, typename Kind>
 Indicator& MakeIndicator(const std::string& name, engine::Transform& page, float x, Kind type,
                          const char* caption) {
   engine::Toggle& toggle = MakeToggle(name, page, {x, kIndicatorY}, kIndicator);
+  Sprite(toggle.gameObject(), "craftItemIndicator");
   toggle.interactable = false;  // it shows a record; it changes none
   Label(name + "Caption", toggle.transform(), {0.f, -42.f}, {90.f, 24.f}, 18, caption);
   auto& indicator = toggle.gameObject().AddComponent<Indicator>();
@@ -39,9 +45,12 @@ Indicator& MakeIndicator(const std::string& name, engine::Transform& page, float
 }
 
 /// One of the button's looks: a backdrop with the word on it.
-void Look(engine::GameObject& button, const char* child, engine::Color color, const char* text) {
+void Look(engine::GameObject& button, const char* child, const char* sprite, engine::Color color,
+          const char* text) {
   engine::GameObject& look = Layer(child, button.transform());
-  Backdrop(look, color).raycastTarget = false;
+  engine::Image& image = Backdrop(look, color);
+  image.raycastTarget = false;
+  image.sprite = sprite;
   Label(std::string(child) + "Text", look.transform(), {}, kCraftButton, 30, text);
 }
 
@@ -61,8 +70,9 @@ void BuildCraftRows(engine::Transform& page, const float (&columnX)[4]) {
                                                      static_cast<game::MagicType>(i), "Made");
     engine::Button& button = MakeButton(std::string("craft") + kCraftKinds[i] + "Button", page,
                                         {x, kButtonY}, kCraftButton);
-    Look(button.gameObject(), "active", {0.3f, 0.75f, 0.35f, 1.f}, "Craft");
-    Look(button.gameObject(), "deactive", {0.4f, 0.4f, 0.4f, 1.f}, "Craft");
+    Sprite(button.gameObject(), "craftButton");
+    Look(button.gameObject(), "active", "craftButtonActive", engine::Color::white, "Craft");
+    Look(button.gameObject(), "deactive", "craftButtonDeactive", engine::Color::white, "Craft");
     auto& craft = button.gameObject().AddComponent<game::CraftButton>();
     craft.bookItem = &book;
     craft.potionItem = &potion;

@@ -47,6 +47,7 @@ constexpr float kThreatRadius = 28.f;  // a provoked foe this close is dealt wit
 constexpr float kSafeDistance = 45.f;  // past the creatures' sensing range: the flight is over
 constexpr float kFleeLeg = 40.f;       // world units of each flight goal
 constexpr float kQuestSight = 45.f;    // world units within which a quest pick-up draws the cat
+constexpr float kQuestNear = 20.f;     // world units within which it comes before a hunt
 constexpr double kHuntGiveUp = 30.0;   // run seconds on one creature before leaving it be
 constexpr double kAvoidFor = 60.0;     // run seconds a creature given up on is left alone
 constexpr double kMealWait = 6.0;     // run seconds to walk up to a kill until its eat button shows
@@ -282,7 +283,13 @@ void Autopilot::Decide(InputDriver& driver, game::GameController& session, game:
     const float radius =
         hunger < options_.starving ? engine::Mathf::Infinity : options_.sightRadius;
     game::Enemy* prey = nullptr;
-    if (mode_ != Mode::kFlee || low) prey = ChooseTarget(cat, low || mode_ == Mode::kFlee, radius);
+    // A quest pick-up close by comes before a hunt; the hunt can wait a few steps.
+    Vector3 item;
+    const bool itemNear = mode_ == Mode::kExplore && !low &&
+                          quests_.Nearest(cat.transform().position(), kQuestNear, now_, item);
+    if ((mode_ != Mode::kFlee || low) && !itemNear) {
+      prey = ChooseTarget(cat, low || mode_ == Mode::kFlee, radius);
+    }
     float distance = 0.f;
     game::Mushroom* mushroom = NearestMushroom(cat, distance);
     const bool forage = mushroom && mode_ != Mode::kFlee &&

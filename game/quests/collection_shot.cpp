@@ -17,7 +17,14 @@ bool BeginCollectionShot(const engine::Transform& item, engine::Vector3 offset) 
   if (!camera) return false;
   camera->gameObject().SetActive(true);
   engine::Transform& t = camera->transform();
-  t.SetPosition(item.TransformPoint(item.forward() + offset));
+  // The cat stands on the item as it takes it; a camera a unit or two off would be inside the
+  // cat, so the authored point only gives the direction once it is nearer than kShotDistance.
+  const engine::Vector3 at = item.TransformPoint(item.forward() + offset);
+  engine::Vector3 away = at - item.position();
+  if (away.sqrMagnitude() < kShotDistance * kShotDistance && away.sqrMagnitude() > 0.f) {
+    away = away.normalized() * kShotDistance;
+  }
+  t.SetPosition(item.position() + away);
   t.LookAt(item);
   return true;
 }

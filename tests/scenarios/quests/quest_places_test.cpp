@@ -12,6 +12,7 @@
 #include "game/core/vel_prefs.h"
 #include "game/quests/nymph.h"
 #include "game/quests/quest_characters.h"
+#include "game/quests/rescue_area.h"
 #include "game/quests/task.h"
 #include "tests/scenarios/quests/quest_fixture.h"
 #include "world/scenes/quest_world.h"
@@ -219,6 +220,43 @@ TEST_F(QuestPlacesTest, ACaveStartsWithoutItsInnerFogAndTheCatCrossingItsMouthSw
   EXPECT_TRUE(fog.activeSelf());
   walk(mouth.z - 5.f, mouth.z + 8.f);
   EXPECT_FALSE(fog.activeSelf());
+}
+
+// [SECTION] Rescue areas
+
+TEST_F(QuestPlacesTest, ARescueAreaLowersItsShieldOnlyWhenEveryGuardHasFallen) {
+  const engine::Vector3 at = Ahead(25.f);
+  struct Cage {
+    RescueArea* area;
+    engine::GameObject* shield;
+  };
+  auto cage = [&](std::vector<Enemy*> guards) {
+    engine::GameObject& root = harness.scene().CreateObject("Cage");
+    engine::GameObject& shield = harness.scene().CreateObject("Shield", &root.transform());
+    auto& area = root.AddComponent<RescueArea>();
+    area.shield = &shield;
+    for (Enemy* g : guards) area.enemies.emplace_back(g);
+    return Cage{&area, &shield};
+  };
+  Enemy* guards[4];
+  for (int i = 0; i < 4; ++i) guards[i] = &Guard(at + engine::Vector3{4.f * i, 0.f, 0.f});
+  const Cage fought = cage({guards[0], guards[1]});
+  const Cage skipped = cage({guards[2], guards[3]});
+  const Cage unguarded = cage({});
+  harness.Step(2);
+  ASSERT_EQ(fought.area->totalEnemies(), 2);
+
+  guards[0]->Die(true);
+  harness.Step();
+  EXPECT_TRUE(fought.shield->activeSelf()) << "one guard still stands";
+  guards[1]->Die(true);
+  guards[2]->Die(true);
+  guards[3]->Die(false);  // taken out of the world without a fight: it never counts
+  harness.Advance(5.0);
+  EXPECT_FALSE(fought.shield->activeSelf());
+  EXPECT_TRUE(skipped.shield->activeSelf());
+  EXPECT_EQ(skipped.area->killedEnemies(), 1);
+  EXPECT_TRUE(unguarded.shield->activeSelf());
 }
 
 }  // namespace

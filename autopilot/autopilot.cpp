@@ -285,7 +285,7 @@ void Autopilot::Decide(InputDriver& driver, game::GameController& session, game:
     game::Enemy* prey = nullptr;
     // A quest pick-up close by comes before a hunt; the hunt can wait a few steps.
     Vector3 item;
-    const bool itemNear = mode_ == Mode::kExplore && !low &&
+    const bool itemNear = mode_ == Mode::kExplore && !low && hunger >= options_.hungry &&
                           quests_.Nearest(cat.transform().position(), kQuestNear, now_, item);
     if ((mode_ != Mode::kFlee || low) && !itemNear) {
       prey = ChooseTarget(cat, low || mode_ == Mode::kFlee, radius);

@@ -54,6 +54,8 @@ void Collect(engine::Scene& scene, std::vector<engine::Ref<engine::Behaviour>>& 
 
 void QuestSeeker::Reset() {
   objects_.clear();
+  ignored_.clear();
+  chased_.Reset();
   learntAt_ = -1.0;
   lastCraftCheck_ = -1.0;
   step_ = 0;
@@ -74,21 +76,41 @@ void QuestSeeker::Learn(double now) {
   Collect<game::Bonfire>(scene, objects_);
 }
 
+bool QuestSeeker::IsIgnored(const engine::Behaviour& b, double now) const {
+  for (const Ignored& i : ignored_) {
+    if (i.object.Get() == &b && i.until > now) return true;
+  }
+  return false;
+}
+
 bool QuestSeeker::Nearest(engine::Vector3 at, float radius, double now, engine::Vector3& where) {
   Learn(now);
+  std::erase_if(ignored_, [now](const Ignored& i) { return !i.object || i.until <= now; });
   float best = radius;
-  bool found = false;
+  engine::Behaviour* nearest = nullptr;
   for (const engine::Ref<engine::Behaviour>& ref : objects_) {
-    const engine::Behaviour* b = ref.Get();
-    if (!b || !Open(*b)) continue;
+    engine::Behaviour* b = ref.Get();
+    if (!b || !Open(*b) || IsIgnored(*b, now)) continue;
     const engine::Vector3 p = b->transform().position();
     const float d = std::hypot(p.x - at.x, p.z - at.z);
     if (d >= best) continue;
     best = d;
     where = p;
-    found = true;
+    nearest = b;
   }
-  return found;
+  if (!nearest) {
+    chased_.Reset();
+    return false;
+  }
+  if (chased_.Get() != nearest) {
+    chased_ = nearest;
+    chasedSince_ = now;
+  } else if (now - chasedSince_ > kGiveUp) {
+    ignored_.push_back({chased_, now + kForget});
+    chased_.Reset();
+    return false;
+  }
+  return true;
 }
 
 bool QuestSeeker::Craft(InputDriver& driver, double now, bool mayStart) {

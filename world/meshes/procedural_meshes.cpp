@@ -1,5 +1,4 @@
 #include "world/meshes/procedural_meshes.h"
-#include "world/meshes/quest_models.h"
 
 #include <algorithm>
 #include <array>
@@ -10,6 +9,7 @@
 
 #include "engine/render/mesh_bounds.h"
 #include "world/meshes/posed_models.h"
+#include "world/meshes/quest_models.h"
 
 namespace world {
 namespace {

@@ -326,19 +326,12 @@ struct Builder {
     auto& controller = root.AddComponent<game::SurpriseObjectController>();
     int n = 0;
     for (Vector2 at : world.layout.quests.surpriseSpots) {
-      engine::GameObject& spot =
-          scene.CreateObject("Surprise_" + std::to_string(++n), &root.transform());
-      spot.tag = std::string(game::tags::kSurpriseObject);
-      spot.layer = kIgnoreRaycast;
+      engine::GameObject& spot = BuildSurpriseSpot(scene, &root.transform());
+      spot.name = "Surprise_" + std::to_string(++n);
       spot.transform().SetPosition(Ground(at, 4.f));
-      auto& box = spot.AddComponent<engine::BoxCollider>();
-      box.SetSize({1.5f, 1.5f, 1.5f});
-      box.SetIsTrigger(true);
-      Model(spot, ids::kQuestionMark, Color::white);
-      Marker(spot, "MapIcon_Surprise");
-      spot.AddComponent<game::SurpriseObject>();
       spot.SetActive(false);
     }
+    controller.surpriseObjTemplate = engine::Template{kSurpriseTemplate};
     using T = game::SurpriseItemType;
     for (T type : {T::kFillHunger, T::kFillWater, T::kDepleteHunger, T::kDepleteWater,
                    T::kFreePoints, T::kEnemyGiant, T::kMagicFireball, T::kMagicIceball,
@@ -402,6 +395,19 @@ struct Builder {
 
 }  // namespace
 
+engine::GameObject& BuildSurpriseSpot(engine::Scene& scene, engine::Transform* parent) {
+  engine::GameObject& spot = scene.CreateObject("Surprise", parent);
+  spot.tag = std::string(game::tags::kSurpriseObject);
+  spot.layer = kIgnoreRaycast;
+  auto& box = spot.AddComponent<engine::BoxCollider>();
+  box.SetSize({1.5f, 1.5f, 1.5f});
+  box.SetIsTrigger(true);
+  Model(spot, ids::kQuestionMark, Color::white);
+  Marker(spot, "MapIcon_Surprise");
+  spot.AddComponent<game::SurpriseObject>();
+  return spot;
+}
+
 engine::GameObject& BuildNymph(engine::Scene& scene, engine::Transform* parent) {
   engine::GameObject& o = scene.CreateObject("Nymph", parent);
   o.tag = std::string(game::tags::kNymph);
@@ -435,6 +441,9 @@ engine::GameObject& BuildNymph(engine::Scene& scene, engine::Transform* parent) 
 void BuildQuestWorld(engine::Scene& scene, const GameWorld& world, game::GameController& session) {
   engine::Templates::Register(kPointsNymphTemplate, [](engine::Scene& s) -> engine::GameObject& {
     return BuildNymph(s, nullptr);
+  });
+  engine::Templates::Register(kSurpriseTemplate, [](engine::Scene& s) -> engine::GameObject& {
+    return BuildSurpriseSpot(s, nullptr);
   });
   Builder b{scene, world, session};
   engine::GameObject& root = scene.CreateObject("Quests");

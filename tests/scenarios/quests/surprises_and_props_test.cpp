@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -119,6 +120,31 @@ TEST_F(SurpriseTest, RandomMagicIsAlwaysMagicAndEachKindComes) {
   }
   EXPECT_EQ(seen, (std::set<SurpriseItemType>{kMagicFireball, kMagicIceball, kMagicInvincibility,
                                               kMagicThunderbolt}));
+}
+
+TEST_F(SurpriseTest, TheOnlineStartDropsTwoMagicSurprisesBesideTheCat) {
+  auto* controller = harness.scene().FindObjectOfType<SurpriseObjectController>();
+  ASSERT_NE(controller, nullptr);
+  const size_t before = harness.scene().FindObjectsOfType<SurpriseObject>(true).size();
+  controller->SetupStartingMagicItem(*player);
+  harness.Step();
+  std::vector<SurpriseObject*> dropped;
+  for (SurpriseObject* s : harness.scene().FindObjectsOfType<SurpriseObject>(true)) {
+    if (!s->transform().parent() && s->data) dropped.push_back(s);
+  }
+  ASSERT_EQ(harness.scene().FindObjectsOfType<SurpriseObject>(true).size(), before + 2);
+  ASSERT_EQ(dropped.size(), 2u);
+  // Straight below the points 80 to each side, 10 ahead and 120 up in the cat's own frame.
+  for (float side : {-80.f, 80.f}) {
+    const engine::Vector3 above = player->transform().TransformPoint({side, 120.f, 10.f});
+    int matches = 0;
+    for (SurpriseObject* s : dropped) {
+      const engine::Vector3 p = s->transform().position();
+      if (std::abs(p.x - above.x) < 0.1f && std::abs(p.z - above.z) < 0.1f) ++matches;
+      EXPECT_GE(s->data->type, kMagicFireball) << "magic only";
+    }
+    EXPECT_EQ(matches, 1) << side;
+  }
 }
 
 // [SECTION] Props

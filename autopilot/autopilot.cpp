@@ -48,6 +48,8 @@ constexpr float kBiteReach = 4.2f;     // world units from the cat's body centre
 constexpr float kThreatRadius = 28.f;  // a provoked foe this close is dealt with first
 constexpr float kSafeDistance = 45.f;  // past the creatures' sensing range: the flight is over
 constexpr float kFleeLeg = 40.f;       // world units of each flight goal
+constexpr float kQuestSight = 45.f;    // world units within which a quest pick-up draws the cat
+constexpr float kQuestNear = 20.f;     // world units within which it comes before a hunt
 constexpr double kHuntGiveUp = 30.0;   // run seconds on one creature before leaving it be
 constexpr double kAvoidFor = 60.0;     // run seconds a creature given up on is left alone
 constexpr double kMealWait = 6.0;     // run seconds to walk up to a kill until its eat button shows
@@ -174,6 +176,7 @@ void Autopilot::BeforeFrame(SessionRunner& runner) {
     mapKnown_ = false;
     waters_.clear();
     mushrooms_.clear();
+    quests_.Reset();
     mushroom_.Reset();
     target_.Reset();
     carcass_.Reset();
@@ -226,6 +229,12 @@ void Autopilot::Think(InputDriver& driver, game::GameController& session, game::
     if (!cat->IsCameraRotationComplete() || !session.CanInteract()) return;
     LearnMap(*cat);
     SetMode(Mode::kExplore);
+  }
+  // A visit to the menu's crafting pauses the game; nothing else is pressed meanwhile.
+  const bool calm = mode_ == Mode::kExplore && !Threat(*cat);
+  if (quests_.Craft(driver, now_, calm && session.CanInteract())) {
+    LetGo(driver);
+    return;
   }
   if (!session.CanInteract()) {
     LetGo(driver);  // paused: the controls do nothing until it runs again
@@ -287,7 +296,13 @@ void Autopilot::Decide(InputDriver& driver, game::GameController& session, game:
     const float radius =
         hunger < options_.starving ? engine::Mathf::Infinity : options_.sightRadius;
     game::Enemy* prey = nullptr;
-    if (mode_ != Mode::kFlee || low) prey = ChooseTarget(cat, low || mode_ == Mode::kFlee, radius);
+    // A quest pick-up close by comes before a hunt; the hunt can wait a few steps.
+    Vector3 item;
+    const bool itemNear = mode_ == Mode::kExplore && !low && hunger >= options_.hungry &&
+                          quests_.Nearest(cat.transform().position(), kQuestNear, now_, item);
+    if ((mode_ != Mode::kFlee || low) && !itemNear) {
+      prey = ChooseTarget(cat, low || mode_ == Mode::kFlee, radius);
+    }
     float distance = 0.f;
     game::Mushroom* mushroom = NearestMushroom(cat, distance);
     const bool forage = mushroom && mode_ != Mode::kFlee &&
@@ -532,6 +547,15 @@ void Autopilot::Explore(const game::VelPlayer& cat) {
   if (goingToMeet_) hasGoal_ = false;  // met (or left behind): back to the waypoints
   goingToMeet_ = false;
   const Vector3 at = cat.transform().position();
+  // A quest object in sight is worth the detour; the walk resumes once it is taken.
+  Vector3 item;
+  if (quests_.Nearest(at, kQuestSight, now_, item)) {
+    goal_ = item;
+    hasGoal_ = false;  // a fresh waypoint afterwards
+    const Vector3 to = item - at;
+    SteerToGoal(cat, Flat(to) < 6.f ? 0.5f : 1.f);
+    return;
+  }
   if (!hasGoal_ || Flat(goal_ - at) < kWaypointArrive) {
     goal_ = NextWaypoint(cat);
     hasGoal_ = true;

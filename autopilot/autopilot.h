@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "autopilot/family_tactics.h"
+#include "autopilot/quest_seeker.h"
 #include "autopilot/session_runner.h"
 #include "engine/core/ref.h"
 #include "engine/math/random.h"
@@ -194,6 +195,8 @@ class Autopilot : public InputSource {
   FamilyTactics family_;
   bool goingToMeet_ = false;  // the goal is a member to meet
   double wetSince_ = -1.0;    // run time the cat last came onto water; -1 off it
+  // Quest pick-ups on the way, and crafting in the menu.
+  QuestSeeker quests_;
 };
 
 }  // namespace autopilot

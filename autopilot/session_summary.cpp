@@ -1,5 +1,6 @@
 #include "autopilot/session_summary.h"
 
+#include "autopilot/quest_records.h"
 #include "engine/core/transform.h"
 #include "game/core/constants.h"
 #include "game/core/controller.h"
@@ -36,6 +37,7 @@ SessionSummary SessionSummary::Read() {
   summary.standing = {game::Controller::GetLevel(),         game::Controller::GetCurrency(),
                       game::Controller::GetTotalCurrency(), game::Controller::GetStrength(),
                       game::Controller::GetStamina(),       game::Controller::GetAttack()};
+  summary.questItems = OwnedQuestItems();
   return summary;
 }
 

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
@@ -43,6 +45,8 @@ struct SessionSummary {
   float hungerPercent = 0.f;  ///< 0..100
   std::optional<Cat> cat;     ///< empty until Play puts the cat in the world
   Standing standing;          ///< left at zeros by ReadSession()
+  /// The quest items owned, by name ("Orange Book"); left empty by ReadSession().
+  std::vector<std::string> questItems;
 
   /// The running scene's session (if any) and the progress store's standing, as they are now.
   static SessionSummary Read();

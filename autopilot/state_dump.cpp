@@ -6,6 +6,7 @@
 #include "autopilot/family_dump.h"
 #include "autopilot/json_writer.h"
 #include "autopilot/online_state.h"
+#include "autopilot/quest_records.h"
 #include "autopilot/session_runner.h"
 #include "autopilot/state_hash.h"
 #include "engine/core/game_object.h"
@@ -253,6 +254,10 @@ std::string StateDump::Json(SessionRunner& runner) {
   Tutorial(json, session);
   json.Key("family");
   WriteFamily(json, runtime);
+  json.Key("quests");
+  WriteQuests(json);
+  json.Key("magic");
+  WriteMagic(json);
   json.EndObject();
   return json.text();
 }

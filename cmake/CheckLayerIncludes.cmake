@@ -46,7 +46,8 @@ set(backends
     "^net/redis_directory\\.cpp$" "^hiredis/hiredis\\.h$"
     "^world/layout/world_layout\\.cpp$" "^pugixml\\.hpp$"
     "^engine/platform/curl_http_client\\.cpp$" "^curl/curl\\.h$"
-    "^engine/platform/property_list\\.cpp$" "^pugixml\\.hpp$")
+    "^engine/platform/property_list\\.cpp$" "^pugixml\\.hpp$"
+    "^world/layout/quest_layout\\.cpp$" "^pugixml\\.hpp$")
 
 # The layer a path belongs to: for a source file, the key of the rules above; for an included
 # header, the layer it counts as. Empty for a path outside every layer.

@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -154,9 +155,12 @@ int HeadlessSession::Run() {
   // The standing as the game scene starts: the splash imports older progress first and the
   // game scene writes a new store's first values, so it is read once that scene has begun.
   std::optional<SessionSummary::Standing> before;
+  std::vector<std::string> itemsBefore;
   const auto noteStanding = [&] {
     if (before || runtime_->scenes().activeSceneName() != game::scenes::kGamePlayScene) return;
-    before = SessionSummary::Read().standing;
+    const SessionSummary atStart = SessionSummary::Read();
+    before = atStart.standing;
+    itemsBefore = atStart.questItems;
     fmt::print("  level {}, adventure points {} (total {}), strength {}, stamina {}, attack {}\n",
                before->level, before->points, before->totalPoints, before->strength,
                before->stamina, before->attack);
@@ -218,6 +222,12 @@ int HeadlessSession::Run() {
                after.strength, at.x, at.y, at.z);
   }
   fmt::print("\n");
+  std::string collected;
+  for (const std::string& item : summary.questItems) {
+    if (std::find(itemsBefore.begin(), itemsBefore.end(), item) != itemsBefore.end()) continue;
+    collected += (collected.empty() ? "" : ", ") + item;
+  }
+  fmt::print("  quest items collected: {}\n", collected.empty() ? "none" : collected);
   if (wallSeconds > 0.0) {
     fmt::print("  ran at {:.0f} frames and {:.1f} game seconds per wall second ({:.2f} s wall)\n",
                static_cast<double>(runner_->frames()) / wallSeconds,

@@ -340,6 +340,27 @@ engine::Matrix4x4 FramePlanner::ShadowViewProjection(Vector3 towardLight, Vector
          view;
 }
 
+namespace {
+
+/// The camera the picture is drawn from: the highest-depth enabled camera whose viewport is
+/// the whole screen (a collection shot over the main camera hides it entirely), else the main
+/// camera.
+const engine::Camera* ViewCamera() {
+  const engine::Camera* main = engine::Camera::main();
+  const std::vector<engine::Camera*> cameras = engine::Camera::allCameras();
+  for (auto it = cameras.rbegin(); it != cameras.rend(); ++it) {
+    const engine::Camera* c = *it;
+    const engine::Rect r = c->rect();
+    const bool fullScreen = r.x <= 0.f && r.y <= 0.f && r.width >= 1.f && r.height >= 1.f;
+    if (!fullScreen) continue;
+    if (!main || c->depth > main->depth) return c;
+    break;
+  }
+  return main;
+}
+
+}  // namespace
+
 void FramePlanner::Build(const DaySky& sky, FramePlan& plan) {
   plan.sky = sky;
   TakeEnvironment(plan.sky);
@@ -353,7 +374,7 @@ void FramePlanner::Build(const DaySky& sky, FramePlan& plan) {
 
   engine::Scene& scene = engine::Runtime::Get().scene();
   FindLight(scene, plan);
-  const engine::Camera* camera = engine::Camera::main();
+  const engine::Camera* camera = ViewCamera();
   if (!camera) {
     plan.batches.clear();
     plan.blends.clear();

@@ -82,6 +82,10 @@ constexpr Entry kEntries[] = {
     {"currentIceBallsTextBadge", {S::kBadge}},
     {"currentFireballsTextBadge", {S::kBadge}},
     {"currentLighteningBoltsTextBadge", {S::kBadge}},
+    {"craftItemIndicator", {S::kBadge}},
+    {"craftButton", {S::kPillButton, G::kSparkle, A::kSlate}},
+    {"craftButtonActive", {S::kPillButton, G::kSparkle, A::kGreen}},
+    {"craftButtonDeactive", {S::kPillButton, G::kNone, A::kSlate}},
     // Points.
     {"freeVideoButton", {S::kPillButton, G::kPlay, A::kBlue}},
     // Settings.

@@ -31,6 +31,7 @@
 #include "game/player/smooth_follow.h"
 #include "game/player/survival_meters.h"
 #include "game/player/vel_player.h"
+#include "game/quests/surprise_object.h"
 
 namespace game {
 namespace {
@@ -160,6 +161,7 @@ void GameController::InitializePlayer() {
   if (auto* items = magicItemsParent.Get()) items->SetActive(true);
   survival->health.Init(static_cast<float>(Controller::GetStrength()));
   InitializeItems(*newPlayer);
+  if (auto* surprises = surpriseObjectController.Get()) surprises->Init();
 
   const int32_t starts = VelPrefs::GetInt("OfflineGameStart") + 1;
   VelPrefs::SetInt("OfflineGameStart", starts);

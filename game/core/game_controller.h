@@ -32,6 +32,7 @@ class EnemyGenerator;
 class FamilyController;
 class PlayerSpawnPoint;
 class SoundManager;
+class SurpriseObjectController;
 class SurvivalMeters;
 class TutorialController;
 class UIController;
@@ -72,6 +73,8 @@ class GameController : public engine::Behaviour {
   /// First-time hints; optional.
   engine::Ref<TutorialController> tutorialController;
   engine::Ref<FamilyController> familyController;
+  /// Fills the world's surprise spots when a single-player session starts.
+  engine::Ref<SurpriseObjectController> surpriseObjectController;
 
   /// Online only: who last hit the local player (set by the matchmaker); -1 when nobody did.
   std::function<int32_t()> lastAttackerId;

@@ -27,6 +27,14 @@ inline constexpr std::string_view kCaveEnter = "CaveEnter";  // a cave's inner t
 inline constexpr std::string_view kCaveExit = "CaveExit";    // a cave's outer threshold
 inline constexpr std::string_view kEnemyArea = "EnemyArea";  // a herd's home ground
 inline constexpr std::string_view kPreviewModel = "Finish";  // the model preview panel's model
+// Quest items, characters and places the cat walks into.
+inline constexpr std::string_view kBook = "Book";
+inline constexpr std::string_view kOtherMagicItem = "OtherMagicItem";
+inline constexpr std::string_view kChest = "Chest";
+inline constexpr std::string_view kGem = "Gem";
+inline constexpr std::string_view kBonfire = "Bonfire";
+inline constexpr std::string_view kWiseCat = "WiseCat";
+inline constexpr std::string_view kNymph = "Nymph";
 
 /// Every tag above.
 inline constexpr std::string_view kAll[] = {
@@ -48,6 +56,13 @@ inline constexpr std::string_view kAll[] = {
     kCaveExit,
     kEnemyArea,
     kPreviewModel,
+    kBook,
+    kOtherMagicItem,
+    kChest,
+    kGem,
+    kBonfire,
+    kWiseCat,
+    kNymph,
 };
 }  // namespace tags
 

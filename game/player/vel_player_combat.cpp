@@ -22,6 +22,7 @@
 #include "game/player/survival_meters.h"
 #include "game/player/vel_player.h"
 #include "game/player/vel_player_detail.h"
+#include "game/quests/quest_touch.h"
 #include "game/quests/water.h"
 
 namespace game {
@@ -120,6 +121,8 @@ void VelPlayer::OnCollisionEnter(const engine::Collision& collision) {
       isStoppedByRoof = true;
       highFlyingRoofPosY = transform().localPosition().y;
     }
+  } else {
+    TouchQuestContact(*other);
   }
 }
 
@@ -167,6 +170,8 @@ bool BodyReaches(const VelPlayer& cat, const engine::Collider& other) {
 void VelPlayer::OnTriggerEnter(engine::Collider& other) {
   if (Enemy* carcass = CarcassOf(other)) {
     if (BodyReaches(*this, other)) PrepareEatEnemy(*carcass);
+  } else if (IsQuestTrigger(other.gameObject())) {
+    if (BodyReaches(*this, other)) TouchQuestTrigger(other.gameObject());
   } else {
     TellSpawnerAboutArea(other, true);
   }
@@ -176,6 +181,10 @@ void VelPlayer::OnTriggerStay(engine::Collider& other) {
   // A second carcass becomes the meal as soon as the first is cleared.
   Enemy* carcass = CarcassOf(other);
   if (carcass && BodyReaches(*this, other)) PrepareEatEnemy(*carcass);
+  // The sensing spheres may have entered a quest trigger well before the body does.
+  if (!carcass && IsQuestTrigger(other.gameObject()) && BodyReaches(*this, other)) {
+    TouchQuestTrigger(other.gameObject());
+  }
 }
 
 void VelPlayer::OnTriggerExit(engine::Collider& other) {

@@ -309,7 +309,7 @@ bool KnownSection(std::string_view name) {
   static constexpr std::string_view kSections[] = {
       "landscape",   "lakes", "river",         "paths",     "boundary",
       "spawnPoints", "caves", "creatureAreas", "creatures", "mushrooms",
-      "questPlaces", "home",  "props",         "family"};
+      "questPlaces", "home",  "props",         "family",    "quests"};
   return std::find(std::begin(kSections), std::end(kSections), name) != std::end(kSections);
 }
 
@@ -353,6 +353,10 @@ std::optional<WorldLayout> WorldLayout::Parse(std::string_view text, std::string
   if (!r.failed()) ReadFamily(r, root, half, layout);
   if (!r.failed()) ReadProps(r, root, layout.props);
   if (!r.failed()) ReadAmbient(r, root, half, layout);
+  if (!r.failed()) {
+    std::string questError;
+    if (!ReadQuestLayout(root, half, layout.quests, questError)) r.Fail("", questError);
+  }
   if (r.failed()) {
     error = r.error();
     return std::nullopt;

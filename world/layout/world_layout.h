@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/math/vector2.h"
+#include "world/layout/quest_layout.h"
 
 namespace world {
 
@@ -95,6 +96,7 @@ struct WorldLayout {
   std::vector<engine::Vector2> parents;  ///< the cat's parents, each met once
   Props props;
   std::vector<Swarm> swarms;  ///< from <ambient>, which may be left out
+  QuestLayout quests;
 
   /// Half the world's edge less the boundary margin: the walls stand at +-this on x and z.
   float innerHalfSize() const { return landscape.size * 0.5f - boundaryMargin; }

@@ -9,6 +9,7 @@
 
 #include "engine/render/mesh_bounds.h"
 #include "world/meshes/posed_models.h"
+#include "world/meshes/quest_models.h"
 
 namespace world {
 namespace {
@@ -210,6 +211,7 @@ std::map<std::string, MeshData, std::less<>> BuildAll() {
   meshes.emplace(mesh_ids::kGrassTuft, ProceduralMeshes::GrassTuft());
   meshes.emplace(mesh_ids::kFirefly, ProceduralMeshes::Firefly());
   meshes.emplace(mesh_ids::kButterfly, ProceduralMeshes::Butterfly({0.95f, 0.62f, 0.18f}));
+  for (auto& [id, mesh] : BuildQuestMeshes()) meshes.emplace(id, std::move(mesh));
   // The creatures at rest, for a renderer with no animator to pose them.
   for (std::string_view id : PosedModels::Ids()) {
     if (!meshes.contains(id)) meshes.emplace(id, PosedModels::Find(id)->Merged());

@@ -49,6 +49,7 @@
 #include "world/scenes/menu_layer.h"
 #include "world/scenes/menu_scene.h"
 #include "world/scenes/online_layer.h"
+#include "world/scenes/quest_world.h"
 #include "world/scenes/scene_contract.h"
 #include "world/scenes/sky_and_weather.h"
 #include "world/scenes/sponsor_card.h"
@@ -429,6 +430,7 @@ void BuildGamePlayScene(engine::Scene& scene, std::shared_ptr<const GameWorld> w
   SetUpSpawner(scene);
   WorldBuilder::PlaceCreatures(scene, *world);
   BuildFamily(scene, *world, session, *hud.gameUI);
+  BuildQuestWorld(scene, *world, session);
 }
 
 // A broken layout builds nothing at all: the scene comes up empty, with the reason logged, and

@@ -24,6 +24,7 @@
 #include "game/core/popup.h"
 #include "game/core/quality_button.h"
 #include "game/core/ui_controller.h"
+#include "world/ui/craft_panel.h"
 #include "world/ui/ui_builders.h"
 
 namespace world {
@@ -171,6 +172,8 @@ struct Builder {
       Label(name, page, {x, -190.f}, {300.f, 60.f}, 32, title).color = kCaptionInk;
       x += 360.f;
     }
+    // By magic kind: fireball, lightning, ice ball, invincibility.
+    BuildCraftRows(page, {180.f, 540.f, -180.f, -540.f});
   }
 
   void GetPointsPage(engine::Transform& page) {

@@ -52,6 +52,11 @@ const std::map<std::string, std::string> kExempt = {
     {"menuIceBallButton", "greyed until crafted"},
     {"menuFireballButton", "greyed until crafted"},
     {"menuLighteningButton", "greyed until crafted"},
+    // Craft buttons wait for their book, potion and magic item (the quest tests craft).
+    {"craftFireballButton", "greyed until its items are collected"},
+    {"craftIceBallButton", "greyed until its items are collected"},
+    {"craftLighteningButton", "greyed until its items are collected"},
+    {"craftInvincibilityButton", "greyed until its items are collected"},
 };
 
 class EveryButtonTest : public SessionTest {

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace engine {
+class Transform;
+}
+
+namespace world {
+
+/// Widget names of the crafting rows, by magic kind ("Fireball", "Lightening", "IceBall",
+/// "Invincibility"): "craft<Kind>Button" crafts, "<kind>BookItem", "<kind>PotionItem" and
+/// "<kind>OtherItem" show the recipe's items, "<kind>CraftedItem" the crafted magic.
+inline constexpr const char* kCraftKinds[] = {"Fireball", "Lightening", "IceBall", "Invincibility"};
+
+/// Under each magic column of the menu's magic page (columns at `columnX`, in the order of the
+/// magic kinds' values): the recipe's three item indicators, the crafted indicator and the craft
+/// button. Recipe n takes book n, potion n and other magic item n.
+void BuildCraftRows(engine::Transform& page, const float (&columnX)[4]);
+
+}  // namespace world

@@ -449,6 +449,20 @@ void Controller::KillFamilyMember(int32_t n) {
   if (!IsFamilyMemberKilled(n)) SetValue(Key(kFamilyMemberKilledPrefix, n), kMarkerKilled);
 }
 
+bool Controller::KillBoss(Constants::EnemyBossType type) {
+  if (type != Constants::kBossNone && !IsBossKilled(type)) {
+    SetValue(BossKey(kBossPrefix, type), kMarkerKilled);
+  }
+  return AreAllBossesDefeated();
+}
+
+bool Controller::KillSuperBoss(Constants::EnemyBossType type) {
+  if (type != Constants::kBossNone && !IsSuperBossKilled(type)) {
+    SetValue(BossKey(kSuperBossPrefix, type), kMarkerKilled);
+  }
+  return AreAllSuperBossesDefeated();
+}
+
 void Controller::ResetEnemyClan(int32_t n) { SetValue(Key(kEnemyClanPrefix, n), kMarkerReset); }
 void Controller::ResetBoss(Constants::EnemyBossType type) {
   SetValue(BossKey(kBossPrefix, type), kMarkerReset);

@@ -160,6 +160,10 @@ class Controller {
   /// Records clan `n` (1..4) killed; returns whether all clans are now defeated.
   static bool KillEnemyClan(int32_t n);
   static void KillFamilyMember(int32_t n);
+  /// Records a boss or super boss of `type` defeated; returns whether every boss (or super boss)
+  /// kind is now defeated.
+  static bool KillBoss(Constants::EnemyBossType type);
+  static bool KillSuperBoss(Constants::EnemyBossType type);
   static void ResetEnemyClan(int32_t n);
   static void ResetBoss(Constants::EnemyBossType type);
   static void ResetSuperBoss(Constants::EnemyBossType type);

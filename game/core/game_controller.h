@@ -25,6 +25,7 @@ class Camera;
 
 namespace game {
 
+class AmbushController;
 class CameraMovement;
 class CharacterEditor;
 class EffectsHandler;
@@ -50,6 +51,8 @@ class GameController : public engine::Behaviour {
   engine::Ref<EnemyGenerator> enemyGenerator;
   engine::Ref<SoundManager> soundManager;
   engine::Ref<UIController> uiController;
+  /// The single-player world's ambushes; scheduled by the offline start.
+  engine::Ref<AmbushController> amubshController;
   std::vector<engine::Ref<PlayerSpawnPoint>> spawnPoints;
   engine::Ref<engine::Joystick> joystick;
   engine::Vector2 joystickMultiplier{40.f, 12.f};  // scales the joystick axis per component

@@ -12,6 +12,7 @@
 #include "game/core/session_access.h"
 #include "game/core/sound_manager.h"
 #include "game/core/ui_controller.h"
+#include "game/creatures/ambush_controller.h"
 #include "game/creatures/enemy_generator.h"
 #include "game/player/vel_player.h"
 
@@ -46,6 +47,7 @@ void GameplayClickHandler::OnOfflineGamePressed() {
   OnSession(&GameController::InitializePlayer);
   if (GameController* gc = Session()) {
     if (auto* generator = gc->enemyGenerator.Get()) generator->Init();
+    if (auto* ambushes = gc->amubshController.Get()) ambushes->ScheduleAmbush();
   }
 }
 

@@ -157,6 +157,7 @@ void Enemy::Init() {
   }
 
   SetGroundedModelPos(false);
+  CheckForBossDisabling();
   if (Controller::gameModeType == GameModeType::kOffline) {
     const float every = canAttack ? kAttackerRemovalCheck : kPreyRemovalCheck;
     InvokeRepeating("CheckForRemoval", every, every, [this] { CheckForRemoval(); });

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/behaviour.h"
@@ -178,6 +179,21 @@ class Enemy : public engine::Behaviour {
   void CheckForEatQuestCompletion() {}
   void CheckForKillQuestCompletion() {}
   void CheckForSubMiniQuestCompletion() {}
+
+  // Bosses and clan leaders (EnemyBoss, EnemyClanBoss on the same object).
+  /// At placement: a boss or leader already recorded defeated hides its group.
+  void CheckForBossDisabling();
+  /// At a death with consequences: reveals the task, removes the marker, records the defeat.
+  void CheckForBossKill();
+  void CheckForEnemyClanBossKill();
+  /// Records clan `clanNumber` (1..4) defeated and announces it, with the all-clans banner
+  /// once the last one falls.
+  static void KillEnemyClan(int32_t clanNumber);
+  static constexpr std::string_view kClanDefeatedText = "Clan Boss Defeated!";
+  static constexpr std::string_view kAllClansDefeatedText = "All Clans have been Defeated!!";
+  static constexpr float kClanTipSeconds = 3.f;
+  /// A ranged creature stops hurling its effect when it is provoked.
+  void StopSpecialEffects();
 
   // Movement and steering.
   void CalculateInitialDirection(const engine::Transform& target);

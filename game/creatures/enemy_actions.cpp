@@ -55,6 +55,7 @@ void EnemyActions::Provoked(VelPlayer& player, bool isForced) {
   e->CheckAndPlayAttackSound();
   e->SetFlyingModelPos(false);
   e->ShowBossNotification();
+  e->StopSpecialEffects();
 }
 
 void EnemyActions::Attack() {

@@ -4,6 +4,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "engine/core/templates.h"
 #include "engine/core/transform.h"
 #include "engine/kits/map_item.h"
 #include "engine/physics/collider.h"
@@ -16,6 +17,10 @@
 #include "game/core/ui_controller.h"
 #include "game/creatures/enemy.h"
 #include "game/creatures/enemy_attack_notification.h"
+#include "game/creatures/enemy_boss.h"
+#include "game/creatures/enemy_clan_boss.h"
+#include "game/creatures/invading_enemy.h"
+#include "game/creatures/special_effect_enemy.h"
 #include "game/family/food.h"
 #include "game/player/ragdoll_switcher.h"
 #include "game/player/vel_player.h"
@@ -111,7 +116,12 @@ void Enemy::Die(bool shouldPlaySound) {
     if (!isDeadAtStart) {
       if (auto* s = deathSource.Get()) s->Play();
     }
+    if (auto* invader = GetComponent<InvadingEnemy>()) invader->Died();
+    if (!self) return;
     if (!GetComponent<Food>()) gameObject().AddComponent<Food>();
+    CheckForBossKill();
+    CheckForEnemyClanBossKill();
+    if (!self) return;
     if (!isDeadAtStart) {
       if (auto* session = GameController::SharedController()) session->RefillEnergy();
     }
@@ -274,6 +284,60 @@ void Enemy::ShowBossNotification() {
       alert->ShowNotification();
     }
   }
+  if (auto* boss = GetComponent<EnemyBoss>()) {
+    boss->PlayBossSound();
+    if (!hasShownBossNotification) {
+      hasShownBossNotification = true;
+      if (auto* session = GameController::SharedController()) {
+        session->ShowAchNotification(EnemyBoss::kAlertText, EnemyBoss::kAlertBlinks);
+      }
+    }
+  } else if (auto* leader = GetComponent<EnemyClanBoss>()) {
+    leader->PlayBossSound();
+  }
+}
+
+void Enemy::StopSpecialEffects() {
+  if (auto* ranged = GetComponent<SpecialEffectEnemy>()) ranged->Stop();
+}
+
+// [SECTION] Bosses and clan leaders
+
+void Enemy::CheckForBossDisabling() {
+  if (auto* boss = GetComponent<EnemyBoss>()) {
+    boss->CheckIfKilled();
+  } else if (auto* leader = GetComponent<EnemyClanBoss>()) {
+    leader->CheckIfKilled();
+  }
+}
+
+void Enemy::CheckForBossKill() {
+  auto* boss = GetComponent<EnemyBoss>();
+  if (!boss) return;
+  boss->Killed();
+  boss->RecordDefeat();
+}
+
+void Enemy::CheckForEnemyClanBossKill() {
+  auto* leader = GetComponent<EnemyClanBoss>();
+  if (!leader) return;
+  leader->Killed();
+  KillEnemyClan(leader->enemyClanNumber);
+}
+
+void Enemy::KillEnemyClan(int32_t clanNumber) {
+  const bool all = Controller::KillEnemyClan(clanNumber);
+  GameController* session = GameController::SharedController();
+  if (!session) return;
+  session->ShowTipText(all ? kAllClansDefeatedText : kClanDefeatedText, kClanTipSeconds);
+  auto* sounds = session->soundManager.Get();
+  if (!sounds) return;
+  Clip clip = all ? sounds->allBossesDefeatClip : sounds->clanBossDefeatClip;
+  if (!clip) return;
+  const float length = clip->length();
+  engine::AudioSource& source = sounds->GetAudioSource(std::move(clip), Controller::GetSFXValue());
+  source.Play();
+  engine::Destroy(source, length);
 }
 
 }  // namespace game

@@ -194,6 +194,11 @@ const std::vector<SoundBankRecipe>& SoundBankRecipes() {
       {{"Bear_Swipe", K::kEffect}, Bite{95.f, 0.6f, 312}},
       {{"Bear_Groan", K::kEffect}, Roar{{95.f, 80.f, 50.f}, 2.f, 10.f, 0.6f, 700.f, 313}},
       {{"Fish_Splash", K::kEffect}, Splash{0.7f, 0.8f, 321}},
+
+      // Creatures' effects: a burst, mostly breath over a low rumble, and the whoosh of a hurled
+      // ball of fire.
+      {{"Explosion", K::kEffect}, Roar{{70.f, 50.f, 35.f}, 1.3f, 9.f, 0.95f, 900.f, 401}},
+      {{"Effect_Hurl", K::kEffect}, Roar{{260.f, 420.f, 300.f}, 0.45f, 45.f, 0.9f, 3800.f, 402}},
   };
   return recipes;
 }

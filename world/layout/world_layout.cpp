@@ -197,6 +197,47 @@ void ReadSpawnPoints(Reader& r, pugi::xml_node root, float half, WorldLayout& la
   }
 }
 
+// Bosses by their kind's name ("kBossSpider") and category; each kind and category once, each
+// clan once.
+void ReadBossesAndClans(Reader& r, pugi::xml_node root, float half, WorldLayout& layout) {
+  using game::Constants;
+  Each(root.child("bosses"), "boss", [&](pugi::xml_node node, const std::string& where) {
+    WorldLayout::BossPlace boss;
+    const std::string kind = r.Text(node, where, "kind");
+    for (Constants::EnemyBossType type : Constants::AllBossTypes()) {
+      if (type != Constants::kBossNone && Constants::BossTypeName(type) == kind) boss.type = type;
+    }
+    if (!r.failed() && boss.type == Constants::kBossNone) {
+      r.Fail(where, "unknown boss \"kind\" \"" + kind + "\"");
+    }
+    const std::string category = r.Text(node, where, "category");
+    if (!r.failed() && category != "normal" && category != "super") {
+      r.Fail(where, "\"category\" must be \"normal\" or \"super\"");
+    }
+    boss.category = category == "super" ? Constants::kBossSuper : Constants::kBossNormal;
+    for (const WorldLayout::BossPlace& other : layout.bosses) {
+      if (!r.failed() && other.type == boss.type && other.category == boss.category) {
+        r.Fail(where, "the " + category + " boss \"" + kind + "\" is placed twice");
+      }
+    }
+    boss.position = r.Position(node, where, half);
+    boss.guards = static_cast<int>(r.Int(node, where, "guards", 0, 8));
+    layout.bosses.push_back(boss);
+  });
+  Each(root.child("clans"), "clan", [&](pugi::xml_node node, const std::string& where) {
+    WorldLayout::ClanPlace clan;
+    clan.number = static_cast<int>(r.Int(node, where, "clanNumber", 1, 4));
+    for (const WorldLayout::ClanPlace& other : layout.clans) {
+      if (!r.failed() && other.number == clan.number) {
+        r.Fail(where, "clan " + std::to_string(clan.number) + " is placed twice");
+      }
+    }
+    clan.position = r.Position(node, where, half);
+    clan.members = static_cast<int>(r.Int(node, where, "members", 0, 8));
+    layout.clans.push_back(clan);
+  });
+}
+
 void ReadFeatures(Reader& r, pugi::xml_node root, float half, WorldLayout& layout) {
   Each(root.child("caves"), "cave", [&](pugi::xml_node node, const std::string& where) {
     WorldLayout::Cave cave;
@@ -226,6 +267,7 @@ void ReadFeatures(Reader& r, pugi::xml_node root, float half, WorldLayout& layou
   Each(root.child("mushrooms"), "mushroom", [&](pugi::xml_node node, const std::string& where) {
     layout.mushrooms.push_back(r.Position(node, where, half));
   });
+  ReadBossesAndClans(r, root, half, layout);
   std::set<std::string> names;
   Each(root.child("questPlaces"), "questPlace", [&](pugi::xml_node node, const std::string& where) {
     WorldLayout::Place place;
@@ -307,9 +349,9 @@ bool AmbientSection(std::string_view name) { return name == "ambient"; }
 
 bool KnownSection(std::string_view name) {
   static constexpr std::string_view kSections[] = {
-      "landscape",   "lakes", "river",         "paths",     "boundary",
-      "spawnPoints", "caves", "creatureAreas", "creatures", "mushrooms",
-      "questPlaces", "home",  "props",         "family",    "quests"};
+      "landscape", "lakes",         "river",     "paths",     "boundary",    "spawnPoints",
+      "caves",     "creatureAreas", "creatures", "mushrooms", "questPlaces", "home",
+      "props",     "family",        "quests",    "bosses",    "clans"};
   return std::find(std::begin(kSections), std::end(kSections), name) != std::end(kSections);
 }
 

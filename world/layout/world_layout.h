@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/math/vector2.h"
+#include "game/core/constants.h"
 #include "world/layout/quest_layout.h"
 
 namespace world {
@@ -54,6 +55,19 @@ struct WorldLayout {
     std::string templatePath;
     engine::Vector2 position;
   };
+  /// Where a boss or a super boss guards its ground with a few of its kind.
+  struct BossPlace {
+    game::Constants::EnemyBossType type = game::Constants::kBossNone;
+    game::Constants::BossCategory category = game::Constants::kBossNormal;
+    engine::Vector2 position;
+    int guards = 0;
+  };
+  /// Where an enemy clan roams: its leader and its members.
+  struct ClanPlace {
+    int number = 0;  ///< 1..4, each once
+    engine::Vector2 position;
+    int members = 0;
+  };
   struct Place {
     std::string name;
     engine::Vector2 position;
@@ -90,6 +104,8 @@ struct WorldLayout {
   std::vector<CreatureArea> creatureAreas;
   std::vector<Creature> creatures;
   std::vector<engine::Vector2> mushrooms;
+  std::vector<BossPlace> bosses;
+  std::vector<ClanPlace> clans;
   std::vector<Place> questPlaces;
   engine::Vector2 home;
   std::vector<FamilyMember> familyMembers;

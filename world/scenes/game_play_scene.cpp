@@ -42,6 +42,7 @@
 #include "game/services/share_bunch.h"
 #include "game/services/share_controller.h"
 #include "world/audio/sound_bank.h"
+#include "world/scenes/boss_places.h"
 #include "world/scenes/family_world.h"
 #include "world/scenes/game_world.h"
 #include "world/scenes/hud_controls.h"
@@ -55,6 +56,7 @@
 #include "world/scenes/sponsor_card.h"
 #include "world/scenes/tutorial_hints.h"
 #include "world/scenes/world_builder.h"
+#include "world/templates/ambush_templates.h"
 #include "world/templates/creature_templates.h"
 #include "world/templates/magic_templates.h"
 #include "world/templates/player_template.h"
@@ -300,6 +302,11 @@ void WireButtons(const Hud& hud) {
   hud.menuButtons[1]->onClick.Add(ToClickHandler(&H::OnMapPressed));
   hud.restartButton->gameObject().GetComponent<engine::Button>()->onClick.Add(
       ToClickHandler([](H& h) { h.RestartClicked("gameOver"); }));
+  engine::Ref<engine::GameObject> resetBosses = &hud.resetBossesButton->gameObject();
+  hud.resetBossesButton->gameObject().GetComponent<engine::Button>()->onClick.Add(
+      ToClickHandler([resetBosses](H& h) {
+        if (auto* button = resetBosses.Get()) h.ResetBosses(*button);
+      }));
 }
 
 void BuildGamePlayScene(engine::Scene& scene, std::shared_ptr<const GameWorld> world) {
@@ -431,6 +438,8 @@ void BuildGamePlayScene(engine::Scene& scene, std::shared_ptr<const GameWorld> w
   WorldBuilder::PlaceCreatures(scene, *world);
   BuildFamily(scene, *world, session, *hud.gameUI);
   BuildQuestWorld(scene, *world, session);
+  BuildBossPlaces(scene, *world);
+  BuildAmbushes(scene, session);
 }
 
 // A broken layout builds nothing at all: the scene comes up empty, with the reason logged, and

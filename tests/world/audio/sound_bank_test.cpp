@@ -297,6 +297,8 @@ constexpr ClipSum kClipSums[] = {
     {"Bear_Swipe", 13230, 0xaf96e6ef7be62543ull},
     {"Bear_Groan", 44100, 0xb5ed914cd8779460ull},
     {"Fish_Splash", 15435, 0xe78f24bff11b4b36ull},
+    {"Explosion", 28665, 0x421cdbee4c463587ull},
+    {"Effect_Hurl", 9923, 0x1740ba5382bea4f9ull},
 };
 
 TEST_F(SoundBankTest, EveryClipSoundsAsRecorded) {

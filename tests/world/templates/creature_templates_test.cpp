@@ -40,6 +40,23 @@ constexpr Case kCases[] = {
     {game::templates::kGoat, Constants::kEnemyGoat, false, false},
     {game::templates::kBuffalo, Constants::kEnemyBuffalo, true, false},
     {game::templates::kEagle, Constants::kEnemyEagle, true, true},
+    {world::creature_templates::kElemental, Constants::kEnemyElemental, true, false},
+    {world::creature_templates::kBee, Constants::kEnemyBee, true, true},
+    {world::creature_templates::kSpider, Constants::kEnemySpider, true, false},
+    {world::creature_templates::kScorpion, Constants::kEnemyScorpion, true, false},
+    {world::creature_templates::kCerebus, Constants::kEnemyCerebus, true, false},
+    {world::creature_templates::kFireWolf, Constants::kEnemyFireWolf, true, false},
+    {world::creature_templates::kPurpleWolf, Constants::kEnemyPurpleWolf, true, false},
+    {world::creature_templates::kPhrynus, Constants::kEnemyPhrynus, true, false},
+    {world::creature_templates::kFireDragon, Constants::kEnemyFireDragon, true, true},
+    {world::creature_templates::kCat, Constants::kEnemyCat, true, false},
+    {world::creature_templates::kFireCat, Constants::kEnemyFireCat, true, false},
+    {world::creature_templates::kIceCat, Constants::kEnemyIceCat, true, false},
+    {world::creature_templates::kFireTiger, Constants::kEnemyFireTiger, true, false},
+    {world::creature_templates::kBlackTiger, Constants::kEnemyBlackTiger, true, false},
+    {world::creature_templates::kFlyingMonster, Constants::kEnemyFlyingMonster, true, true},
+    {world::creature_templates::kRhinoBeetle, Constants::kEnemyRhinoBeetle, true, false},
+    {world::creature_templates::kHorse, Constants::kEnemyHorse, false, false},
 };
 
 class CreatureTemplatesTest : public ::testing::Test {
@@ -88,7 +105,13 @@ TEST_F(CreatureTemplatesTest, EveryTemplateBuildsAFightableCreatureWithADrawable
     // Drawn part by part when animated, and as one mesh otherwise.
     const world::PosedModel* posed = world::PosedModels::Find(renderer->meshId());
     ASSERT_NE(posed, nullptr) << renderer->meshId();
-    EXPECT_EQ(posed->rig == world::Rig::kBird, c.flies);
+    // Birds fly; so does anything else with wings.
+    if (posed->rig == world::Rig::kBird) {
+      EXPECT_TRUE(c.flies);
+    }
+    if (c.flies) {
+      EXPECT_GE(posed->Find(world::PartRole::kWingLeft), 0);
+    }
     EXPECT_NE(world::ProceduralMeshes::Find(renderer->meshId()), nullptr);
   }
 }

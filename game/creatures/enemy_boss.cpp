@@ -19,6 +19,17 @@ engine::GameObject& EnemyBoss::Group() {
 
 void EnemyBoss::Start() {
   if (!myCompleteGroup) myCompleteGroup = &gameObject();
+  // Once the beaten boss has been eaten its place empties: the group goes as it would at the
+  // next placement.
+  if (auto* enemy = Creature()) {
+    enemy->onRemoveFromScene.Add(
+        [this](Enemy& e) {
+          if (e.State() == Constants::kEnemyEaten && IsRecordedDefeated()) {
+            HideMeAndUnlockDependentItems();
+          }
+        },
+        this);
+  }
 }
 
 bool EnemyBoss::IsRecordedDefeated() const {

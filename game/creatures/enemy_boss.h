@@ -27,7 +27,8 @@ class EnemyBoss : public engine::Behaviour {
   static constexpr std::string_view kAllSuperDefeatedText = "All Super Bosses have been Defeated!!";
   static constexpr float kDefeatTipSeconds = 3.f;
 
-  /// The boss's group; hidden once the defeat is recorded. Falls back to the creature itself.
+  /// The boss's group; hidden once the defeat is recorded (at placement, or when the beaten boss
+  /// has been eaten). Falls back to the creature itself.
   engine::Ref<engine::GameObject> myCompleteGroup;
   Constants::BossCategory bossCategory = Constants::kBossNormal;
   Constants::EnemyBossType bossType = Constants::kBossNone;

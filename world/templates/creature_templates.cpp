@@ -15,6 +15,7 @@
 #include "engine/kits/bar_widget.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/layer_mask.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/material.h"
@@ -30,6 +31,7 @@
 #include "game/creatures/hurled_effect.h"
 #include "game/creatures/physical_idle_movement.h"
 #include "game/creatures/special_effect_enemy.h"
+#include "game/creatures/special_effect_trigger.h"
 #include "game/environment/destroy_object.h"
 #include "world/audio/sound_bank.h"
 #include "world/meshes/posed_models.h"
@@ -397,6 +399,8 @@ int32_t Scaled(int32_t value, float mult) {
   return static_cast<int32_t>(std::lround(static_cast<float>(value) * mult));
 }
 
+constexpr float kRangedReach = 28.f;  // world units from a ranged creature to the cat it hurls at
+
 void AddSpecial(engine::GameObject& root, const Kind& kind, engine::Vector3 size) {
   switch (kind.special) {
     case Special::kNone:
@@ -409,6 +413,15 @@ void AddSpecial(engine::GameObject& root, const Kind& kind, engine::Vector3 size
       ranged.specialEffect = engine::Template{std::string(kHurledFireTemplate)};
       ranged.animDuration = 1.f;
       ranged.specialEffectClip = SoundBankClip("Effect_Hurl");
+      // Its encounter volume rides on a body of its own, so its contacts never reach the
+      // creature's sensing, and the ground rays pass through it.
+      engine::GameObject& reach = engine::GameObject::Create("EncounterVolume", &root.transform());
+      reach.layer = engine::Physics::kIgnoreRaycastLayer;
+      reach.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+      auto& sphere = reach.AddComponent<engine::SphereCollider>();
+      sphere.SetRadius(kRangedReach);
+      sphere.SetIsTrigger(true);
+      reach.AddComponent<game::SpecialEffectTrigger>().specialEnemy = &ranged;
       break;
     }
     case Special::kExploding:

@@ -290,6 +290,10 @@ class VelPlayer : public engine::Behaviour {
   void OnTriggerExit(engine::Collider& other) override;
 
  private:
+  // The hazard that last burned the cat, and the physics step it did: touching the cat's body
+  // box and its capsule at once is one burn, not two.
+  engine::Ref<engine::GameObject> lastHazard_;
+  float lastHazardTime_ = -1.f;
   engine::Routine GoToIdleRoutine(float delay, bool isForcing);
   engine::Routine GoToIdleForcedRoutine(float delay);
   engine::Routine StartingSoundRoutine();

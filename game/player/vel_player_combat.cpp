@@ -11,6 +11,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/time/time.h"
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
 #include "game/core/scene_contract.h"
@@ -113,7 +114,11 @@ void VelPlayer::OnCollisionEnter(const engine::Collision& collision) {
     }
     isGrounded = true;
   } else if (other->CompareTag(tags::kSpecialEffect)) {
-    if (state != Constants::kPlayerDead && !isInvincible && Constants::canAttack) {
+    const bool sameTouch =
+        lastHazard_.Get() == other && lastHazardTime_ == engine::Time::fixedTime();
+    lastHazard_ = other;
+    lastHazardTime_ = engine::Time::fixedTime();
+    if (!sameTouch && state != Constants::kPlayerDead && !isInvincible && Constants::canAttack) {
       ApplyDamage(static_cast<int32_t>(kSpecialEffectDamage), false);
     }
   } else if (other->CompareTag(tags::kRoof)) {

@@ -620,8 +620,7 @@ engine::GameObject& BuildExplosion(engine::Scene& scene) {
 // A ball of fire a ranged creature hurls: it burns the cat it reaches.
 engine::GameObject& BuildHurledFire(engine::Scene& scene) {
   engine::GameObject& ball = scene.CreateObject("HurledFire");
-  ball.tag = std::string(game::tags::kSpecialEffect);
-  ball.layer = game::layers::kMagic;
+  ball.tag = std::string(game::tags::kSpecialEffect);  // on the default layer: it meets the cat
   auto& body = ball.AddComponent<engine::Rigidbody>();
   body.SetIsKinematic(true);
   body.SetUseGravity(false);

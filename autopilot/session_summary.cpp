@@ -7,6 +7,7 @@
 #include "game/core/game_controller.h"
 #include "game/core/ui_controller.h"
 #include "game/core/vel_slider.h"
+#include "game/creatures/ambush_controller.h"
 #include "game/player/vel_player.h"
 
 namespace autopilot {
@@ -47,6 +48,9 @@ SessionSummary SessionSummary::ReadSession() {
   if (!session) return summary;
   summary.session = session;
   summary.state = StateName(session->GameState());
+  if (const game::AmbushController* ambushes = session->amubshController.Get()) {
+    summary.ambushes = ambushes->ambushCount();
+  }
   const game::UIController* hud = session->uiController.Get();
   summary.hasHud = hud != nullptr;
   if (hud) {

@@ -47,6 +47,7 @@ struct SessionSummary {
   Standing standing;          ///< left at zeros by ReadSession()
   /// The quest items owned, by name ("Orange Book"); left empty by ReadSession().
   std::vector<std::string> questItems;
+  int32_t ambushes = 0;  ///< ambushes sprung on the cat in this session
 
   /// The running scene's session (if any) and the progress store's standing, as they are now.
   static SessionSummary Read();

@@ -23,7 +23,10 @@
 #include "game/core/tutorial_controller.h"
 #include "game/core/ui_controller.h"
 #include "game/core/vel_slider.h"
+#include "game/creatures/ambush_enemy.h"
 #include "game/creatures/enemy.h"
+#include "game/creatures/enemy_boss.h"
+#include "game/creatures/enemy_clan_boss.h"
 #include "game/cutscenes/cut_scene_controller.h"
 #include "game/cutscenes/cutscene_manager.h"
 #include "game/environment/sky_clock.h"
@@ -104,12 +107,52 @@ void Creatures(JsonWriter& json, engine::Runtime& runtime) {
     if (enemy->IsProvoked()) ++provoked;
     ++byKind[enemy->Type()];
   }
+  int ambushers = 0;
+  for (const game::AmbushEnemy* ambusher : runtime.scene().FindObjectsOfType<game::AmbushEnemy>()) {
+    if (const auto* enemy = ambusher->GetComponent<game::Enemy>(); enemy && !enemy->IsDead()) {
+      ++ambushers;
+    }
+  }
   json.BeginObject();
   json.Key("active").Int(active);
   json.Key("provoked").Int(provoked);
+  json.Key("ambushers").Int(ambushers);
   json.Key("byKind").BeginObject();
   for (const auto& [kind, count] : byKind) json.Key(Constants::EnemyTypeName(kind)).Int(count);
   json.EndObject();
+  json.EndObject();
+}
+
+// Defeated: every boss, super boss and clan the store has on record. Alive: the bosses and clan
+// leaders standing in the world now.
+void Bosses(JsonWriter& json, engine::Runtime& runtime) {
+  using game::Controller;
+  json.BeginObject();
+  json.Key("defeated").BeginArray();
+  for (Constants::EnemyBossType type : Constants::AllBossTypes()) {
+    if (type == Constants::kBossNone) continue;
+    const std::string name(Constants::BossTypeName(type));
+    if (Controller::IsBossKilled(type)) json.String("Boss_" + name);
+    if (Controller::IsSuperBossKilled(type)) json.String("SuperBoss_" + name);
+  }
+  for (int32_t clan = 1; clan <= 4; ++clan) {
+    if (Controller::IsEnemyClanKilled(clan)) json.String("Clan_" + std::to_string(clan));
+  }
+  json.EndArray();
+  json.Key("alive").BeginArray();
+  for (const game::EnemyBoss* boss : runtime.scene().FindObjectsOfType<game::EnemyBoss>()) {
+    const auto* enemy = boss->GetComponent<game::Enemy>();
+    if (!enemy || enemy->IsDead() || enemy->IsFree()) continue;
+    const std::string name(Constants::BossTypeName(boss->bossType));
+    json.String((boss->bossCategory == Constants::kBossSuper ? "SuperBoss_" : "Boss_") + name);
+  }
+  for (const game::EnemyClanBoss* leader :
+       runtime.scene().FindObjectsOfType<game::EnemyClanBoss>()) {
+    const auto* enemy = leader->GetComponent<game::Enemy>();
+    if (!enemy || enemy->IsDead() || enemy->IsFree()) continue;
+    json.String("Clan_" + std::to_string(leader->enemyClanNumber));
+  }
+  json.EndArray();
   json.EndObject();
 }
 
@@ -238,6 +281,8 @@ std::string StateDump::Json(SessionRunner& runner) {
   Store(json);
   json.Key("creatures");
   Creatures(json, runtime);
+  json.Key("bosses");
+  Bosses(json, runtime);
   json.Key("sky");
   Sky(json, runtime);
   json.Key("cutscene");

@@ -211,8 +211,9 @@ int HeadlessSession::Run() {
   if (const std::string online = autopilot::OnlineSummaryLine(); !online.empty()) {
     fmt::print("  {}\n", online);
   }
-  fmt::print("  kills {}{}; meals {}; drinks {}\n", stats.kills(),
-             kinds.empty() ? "" : " (" + kinds + ")", stats.meals(), stats.drinks());
+  fmt::print("  kills {}{}; meals {}; drinks {}; ambushes {}\n", stats.kills(),
+             kinds.empty() ? "" : " (" + kinds + ")", stats.meals(), stats.drinks(),
+             summary.ambushes);
   fmt::print("  level {} -> {}, adventure points {} -> {} (total {} -> {})\n", before->level,
              after.level, before->points, after.points, before->totalPoints, after.totalPoints);
   fmt::print("  water {:.1f} %, hunger {:.1f} %", summary.waterPercent, summary.hungerPercent);

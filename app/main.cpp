@@ -376,6 +376,9 @@ int main(int argc, char** argv) {
   cli.add_flag("--online", options.online,
                "The autopilot plays an online room instead of the single-player world "
                "(headless runs keep pace with the wall clock)");
+  cli.add_option("--debug-lineup-at", desktop.debugLineupAt,
+                 "Debug: stand one creature of every kind in a row before the camera this many "
+                 "seconds in, for a screenshot of them all");
   CLI11_PARSE(cli, argc, argv);
   if (std::string error = CheckNumbers(texts, options, desktop); !error.empty()) {
     fmt::print(stderr, "stripeveld: {}\n", error);

@@ -107,6 +107,11 @@ void Creatures(JsonWriter& json, engine::Runtime& runtime) {
     if (enemy->IsProvoked()) ++provoked;
     ++byKind[enemy->Type()];
   }
+  // Waiting in the spawner's pool: what later rounds can still place.
+  int pooled = 0;
+  for (const game::Enemy* enemy : runtime.scene().FindObjectsOfType<game::Enemy>(true)) {
+    if (enemy->IsFree() && !enemy->isColliderTriggerEnemy) ++pooled;
+  }
   int ambushers = 0;
   for (const game::AmbushEnemy* ambusher : runtime.scene().FindObjectsOfType<game::AmbushEnemy>()) {
     if (const auto* enemy = ambusher->GetComponent<game::Enemy>(); enemy && !enemy->IsDead()) {
@@ -117,6 +122,7 @@ void Creatures(JsonWriter& json, engine::Runtime& runtime) {
   json.Key("active").Int(active);
   json.Key("provoked").Int(provoked);
   json.Key("ambushers").Int(ambushers);
+  json.Key("pooled").Int(pooled);
   json.Key("byKind").BeginObject();
   for (const auto& [kind, count] : byKind) json.Key(Constants::EnemyTypeName(kind)).Int(count);
   json.EndObject();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/audio/sdl_audio_backend.h"
+#include "app/frontend/creature_lineup.h"
 #include "app/frontend/person_input_tap.h"
 #include "app/frontend/progress_store.h"
 #include "app/input/input_map.h"
@@ -221,6 +222,7 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
   autopilot::DebugGameOver debugGameOver(options.debugGameOverAt);
   autopilot::DebugSky debugSky(options.debugHour, options.debugWeather);
   autopilot::DebugMenuPage debugMenuPage(options.debugMenuPage);
+  CreatureLineup lineup(options.debugLineupAt);
 
   if (screenshot) {
     // With a source (the bot) it plays through a runner at the fixed rate and presses Play
@@ -250,6 +252,7 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
       }
       debugSky.AfterFrame();
       debugMenuPage.AfterFrame();
+      lineup.AfterFrame(runtime.clock().realtime);
     }
     Render(*painters, width, height, runtime.clock().realtime);
     glFinish();

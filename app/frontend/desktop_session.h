@@ -35,6 +35,9 @@ struct DesktopOptions {
   std::string debugWeather;
   /// Debug: once the cat is in the world, open the menu at this page ("upgrades", "map"...).
   std::string debugMenuPage;
+  /// Debug: stand one creature of every kind in a row before the camera this many real seconds
+  /// in (negative: never).
+  double debugLineupAt = -1.0;
   /// When set, what the person does is recorded here as an input script. The game then steps
   /// 1 / screenshotFps a frame, so a headless replay sees the same frames.
   std::string recordPath;

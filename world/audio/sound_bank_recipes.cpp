@@ -199,6 +199,8 @@ const std::vector<SoundBankRecipe>& SoundBankRecipes() {
       // ball of fire.
       {{"Explosion", K::kEffect}, Roar{{70.f, 50.f, 35.f}, 1.3f, 9.f, 0.95f, 900.f, 401}},
       {{"Effect_Hurl", K::kEffect}, Roar{{260.f, 420.f, 300.f}, 0.45f, 45.f, 0.9f, 3800.f, 402}},
+      // The crack of a lightning bolt: bright breath over a fast flutter.
+      {{"Lightning_Crack", K::kEffect}, Roar{{180.f, 90.f, 40.f}, 0.9f, 70.f, 0.97f, 6000.f, 403}},
   };
   return recipes;
 }

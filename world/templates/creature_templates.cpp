@@ -597,11 +597,12 @@ engine::ParticleSystem& Flames(engine::GameObject& on, engine::Color color, floa
 // callback at 1.5 s takes the exploded carcass away.
 engine::GameObject& BuildExplosion(engine::Scene& scene) {
   engine::GameObject& blast = scene.CreateObject("Explosion");
-  auto& fire = Flames(blast, {1.f, 0.55f, 0.1f}, 0.f, 9.f, 0.7f, 0.8f);
+  // About 120 flames in half a second from where the blast stands (particles fly in world
+  // space, so none may be made before the blast is in place).
+  auto& fire = Flames(blast, {1.f, 0.55f, 0.1f}, 240.f, 9.f, 0.7f, 0.8f);
   fire.loop = false;
   fire.duration = 0.5f;
   fire.gravityModifier = 0.3f;
-  fire.Emit(120);
   engine::GameObject& smoke = engine::GameObject::Create("Smoke", &blast.transform());
   auto& puff = Flames(smoke, {0.3f, 0.28f, 0.26f}, 60.f, 2.5f, 1.2f, 1.4f);
   puff.loop = false;

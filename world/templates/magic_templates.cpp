@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/templates.h"
@@ -15,6 +16,7 @@
 #include "game/player/effects_handler.h"
 #include "game/player/magic_ball.h"
 #include "game/player/propeller.h"
+#include "world/audio/sound_bank.h"
 #include "world/meshes/procedural_meshes.h"
 #include "world/scenes/scene_contract.h"
 
@@ -89,6 +91,10 @@ engine::GameObject& BuildBolt(engine::Scene& scene) {
   glow.SetSharedMaterial(Tint("LightningBolt", {0.75f, 0.8f, 1.f}));
   bolt.transform().SetLocalScale(engine::Vector3::one);
   Sparks(bolt, {0.8f, 0.9f, 1.f}, 120.f, 3.f, 0.2f, 0.3f);
+  auto& crack = bolt.AddComponent<engine::AudioSource>();
+  crack.clip = SoundBankClip("Lightning_Crack");
+  crack.playOnAwake = true;
+  crack.spatialBlend = 1.f;
   return bolt;
 }
 

@@ -299,6 +299,7 @@ constexpr ClipSum kClipSums[] = {
     {"Fish_Splash", 15435, 0xe78f24bff11b4b36ull},
     {"Explosion", 28665, 0x421cdbee4c463587ull},
     {"Effect_Hurl", 9923, 0x1740ba5382bea4f9ull},
+    {"Lightning_Crack", 19845, 0x5f36129199866dabull},
 };
 
 TEST_F(SoundBankTest, EveryClipSoundsAsRecorded) {

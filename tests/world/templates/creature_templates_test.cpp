@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/templates.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "game/core/constants.h"
 #include "game/core/scene_contract.h"
 #include "game/creatures/enemy.h"
@@ -16,6 +18,7 @@
 #include "tests/support/harness.h"
 #include "world/meshes/posed_models.h"
 #include "world/meshes/procedural_meshes.h"
+#include "world/templates/magic_templates.h"
 #include "world/templates/spawn_lists.h"
 
 namespace {
@@ -157,6 +160,41 @@ TEST_F(CreatureTemplatesTest, SpawnListsDrawEveryKindFromKnownTemplates) {
                                  [&](const Case& c) { return c.path == data.enemyTemplate.path; });
     ASSERT_NE(it, std::end(kCases));
     EXPECT_TRUE(it->attacks) << data.enemyTemplate.path;
+  }
+}
+
+TEST_F(CreatureTemplatesTest, TheCreaturesEffectsAreDrawnAndHeardAndTheHurledOneHurts) {
+  world::RegisterMagicTemplates();
+  struct Case {
+    std::string_view path;
+    std::string_view clip;  // empty: silent in flight
+    bool hurts;
+  };
+  const Case cases[] = {{world::creature_templates::kExplosionTemplate, "Explosion", false},
+                        {world::creature_templates::kHurledFireTemplate, "", true},
+                        {game::templates::kElectricityPropeller, "Lightning_Crack", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path));
+    engine::GameObject* effect =
+        engine::Instantiate({std::string(c.path)}, {5.f, 2.f, 5.f}, engine::Quaternion::identity);
+    ASSERT_NE(effect, nullptr);
+    harness.Step(3);
+    auto* particles = effect->GetComponent<engine::ParticleSystem>();
+    ASSERT_NE(particles, nullptr);
+    ASSERT_GT(particles->particleCount(), 0);
+    // Made where the effect stands, not where its template was built.
+    EXPECT_LT(engine::Vector3::Distance(particles->particles().front().position, {5.f, 2.f, 5.f}),
+              2.f);
+    auto* sound = effect->GetComponent<engine::AudioSource>();
+    if (c.clip.empty()) {
+      EXPECT_EQ(sound, nullptr);
+    } else {
+      ASSERT_NE(sound, nullptr);
+      ASSERT_TRUE(sound->clip);
+      EXPECT_EQ(sound->clip->name(), c.clip);
+      EXPECT_TRUE(sound->isPlaying());
+    }
+    EXPECT_EQ(effect->tag == game::tags::kSpecialEffect, c.hurts);
   }
 }
 

@@ -160,6 +160,26 @@ TEST_F(BossSessionTest, TheWorldHoldsEveryBossInBothFormsAndFourClansEachWithIts
   EXPECT_EQ(session->enemyGenerator->bossEnemyData.size(), 9u);
 }
 
+TEST_F(BossSessionTest, TheGameOverScreenOffersTheResetOnceAllAreDefeatedAndTheResetWorks) {
+  StartSinglePlayer();
+  harness.Advance(6.0);
+  for (Constants::EnemyBossType type : Constants::AllBossTypes()) {
+    Controller::KillBoss(type);
+    Controller::KillSuperBoss(type);
+  }
+  for (int clan = 1; clan <= 4; ++clan) Controller::KillEnemyClan(clan);
+  session->ShowGameOverItems();
+  harness.Step();
+  engine::GameObject* reset = harness.FindWidgetObject("resetBossesButton");
+  ASSERT_NE(reset, nullptr);
+  ASSERT_TRUE(reset->activeInHierarchy());
+  ASSERT_TRUE(harness.PressWidget("resetBossesButton"));
+  EXPECT_FALSE(reset->activeSelf());
+  EXPECT_FALSE(Controller::IsBossKilled(Constants::kBossSpider));
+  EXPECT_FALSE(Controller::IsSuperBossKilled(Constants::kBossEagle));
+  EXPECT_FALSE(Controller::IsEnemyClanKilled(3));
+}
+
 // The whole road: the cat beats a weakened boss, eats it, its place empties, and the next load of
 // the scene leaves it empty while the boss's super form still stands.
 TEST_F(BossSessionTest, ABeatenBossStaysBeatenAcrossASceneReload) {

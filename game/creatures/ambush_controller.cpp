@@ -55,6 +55,11 @@ void AmbushController::CreateAmbush() {
     engine::Log::Warning("AmbushController", "no player to ambush");
     return;
   }
+  // Nothing drops on a dead cat or over the game-over screen.
+  if (player->State() == Constants::kPlayerDead ||
+      session->GameState() == Constants::kGameStateEnded) {
+    return;
+  }
   engine::Random& random = engine::Runtime::Get().random();
   const auto pick =
       static_cast<size_t>(random.Range(0, static_cast<int>(ambushEnemyTemplates.size())));

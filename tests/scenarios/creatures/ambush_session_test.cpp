@@ -70,6 +70,19 @@ TEST_F(AmbushSessionTest, AmbushesComeAtTheIntervalDrawnOnceForTheSession) {
   EXPECT_EQ(ambushes->interval(), every);
 }
 
+TEST_F(AmbushSessionTest, NoAmbushFallsOnADeadCat) {
+  StartSinglePlayer();
+  harness.Advance(6.0);
+  Only(game::templates::kWolf, 300, 100);
+  ambushes->CreateAmbush();
+  EXPECT_EQ(ambushes->ambushCount(), 1);
+  session->SliderEmpty();  // the cat dies; the game-over screen follows
+  harness.Advance(3.0);
+  ambushes->CreateAmbush();
+  EXPECT_EQ(ambushes->ambushCount(), 1);
+  EXPECT_EQ(Ambushers().size(), 1u);
+}
+
 TEST_F(AmbushSessionTest, AttackersFightWeakenedAndAnnounceWhetherTheyFly) {
   StartSinglePlayer();
   harness.Advance(6.0);

@@ -12,6 +12,7 @@
 #include "engine/physics/physics.h"
 #include "game/core/controller.h"
 #include "game/core/scene_contract.h"
+#include "game/creatures/enemy.h"
 #include "game/creatures/enemy_generator.h"
 #include "game/quests/book.h"
 #include "tests/support/session_fixture.h"
@@ -46,6 +47,10 @@ class AutopilotQuestsTest : public game_test::SessionTest {
   /// Play is pressed and the camera's introduction is over; no creature comes to distract it.
   void Enter() {
     session->enemyGenerator->CanPlaceEnemies(false);
+    // Nor the creatures the layout places by hand (bosses, clans): they sleep for this test.
+    for (game::Enemy* creature : harness.scene().FindObjectsOfType<game::Enemy>()) {
+      creature->gameObject().SetActive(false);
+    }
     ASSERT_TRUE(RunUntil(20.0, [&] {
       const game::VelPlayer* cat = session->player.Get();
       return cat && cat->IsCameraRotationComplete() && bot->mode() == Mode::kExplore;

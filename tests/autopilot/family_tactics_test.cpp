@@ -57,6 +57,10 @@ class FamilyAutopilotTest : public game_test::SessionTest {
 
   void Enter() {
     session->enemyGenerator->CanPlaceEnemies(false);
+    // Nor the creatures the layout places by hand (bosses, clans): they sleep for this test.
+    for (game::Enemy* creature : harness.scene().FindObjectsOfType<game::Enemy>()) {
+      creature->gameObject().SetActive(false);
+    }
     ASSERT_TRUE(RunUntil(20.0, [&] {
       const game::VelPlayer* p = session->player.Get();
       return p && p->IsCameraRotationComplete() && bot->mode() == Autopilot::Mode::kExplore;

@@ -10,6 +10,9 @@
 namespace autopilot {
 
 bool StartMenuPress::SkipStory() {
+  // The story plays before the game scene: once a session stands there is nothing to skip, and
+  // the scene, full of creatures by then, is not searched every frame.
+  if (game::GameController::SharedController()) return false;
   auto* story = engine::Runtime::Get().scene().FindObjectOfType<game::CutsceneManager>();
   if (!story || !story->StoryPlaying()) return false;
   story->SkipAny(/*handOverAtOnce=*/true);

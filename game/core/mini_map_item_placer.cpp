@@ -5,20 +5,24 @@
 
 namespace game {
 
-void MiniMapItemPlacer::CreateMiniMapItem() {
-  if (miniMapGraphicTemplate.empty() || miniMapIcon.empty() || mapItem) return;
-  auto& item = gameObject().AddComponent<engine::MapItem>();
-  item.graphicTemplate = miniMapGraphicTemplate;
-  item.icon = miniMapIcon;
-  item.size = mapItemSize;
+engine::MapItem& AddMapMarker(engine::GameObject& object, const engine::Template& graphic,
+                              const std::string& icon, float size) {
+  auto& item = object.AddComponent<engine::MapItem>();
+  item.graphicTemplate = graphic;
+  item.icon = icon;
+  item.size = size;
   item.infoText.clear();
   item.showOffScreen = false;
   item.interactable = false;
-  item.offScreenBorder = kOffScreenBorder;
-  item.offScreenSize = kOffScreenSize;
+  item.offScreenBorder = MiniMapItemPlacer::kOffScreenBorder;
+  item.offScreenSize = MiniMapItemPlacer::kOffScreenSize;
   item.effect = engine::MapItemEffect::kNone;
-  // No target: the marker tracks its own object.
-  mapItem = &item;
+  return item;
+}
+
+void MiniMapItemPlacer::CreateMiniMapItem() {
+  if (miniMapGraphicTemplate.empty() || miniMapIcon.empty() || mapItem) return;
+  mapItem = &AddMapMarker(gameObject(), miniMapGraphicTemplate, miniMapIcon, mapItemSize);
 }
 
 void MiniMapItemPlacer::DestroyMiniMapItem() {

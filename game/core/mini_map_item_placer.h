@@ -7,10 +7,16 @@
 #include "engine/core/templates.h"
 
 namespace engine {
+class GameObject;
 class MapItem;
 }  // namespace engine
 
 namespace game {
+
+/// Adds the game's usual map marker to `object`: an icon `size` minimap units wide, not
+/// pressable, hidden while its object is off the map, with no effect. It tracks its own object.
+engine::MapItem& AddMapMarker(engine::GameObject& object, const engine::Template& graphic,
+                              const std::string& icon, float size);
 
 /// Adds a map marker to its object at run time and takes it away again: quest items, nymphs,
 /// surprise objects and the copies of other online players show on the maps only while they

@@ -7,6 +7,7 @@
 #include "engine/render/renderer.h"
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
+#include "game/core/mini_map_item_placer.h"
 #include "game/core/scene_contract.h"
 #include "game/core/sound_manager.h"
 #include "game/creatures/enemy.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr float kModelHeightRate = 2.f;
 constexpr float kMarkerSize = 10.f;
-constexpr float kMarkerBorder = 0.01f;
 
 }  // namespace
 
@@ -40,16 +40,7 @@ void Enemy::SetBarColor(engine::Color color) {
 
 void Enemy::CreateMiniMapItem() {
   if (mapItem) return;
-  auto& item = gameObject().AddComponent<engine::MapItem>();
-  item.graphicTemplate = graphicTemplate;
-  item.icon = icon;
-  item.size = kMarkerSize;
-  item.interactable = false;
-  item.showOffScreen = false;
-  item.offScreenBorder = kMarkerBorder;
-  item.offScreenSize = kMarkerSize;
-  item.effect = engine::MapItemEffect::kNone;
-  mapItem = &item;
+  mapItem = &AddMapMarker(gameObject(), graphicTemplate, icon, kMarkerSize);
 }
 
 void Enemy::HideMiniMapItem() {

@@ -32,6 +32,7 @@
 #include "game/core/character_editor.h"
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
+#include "game/core/mini_map_item_placer.h"
 #include "game/core/scene_contract.h"
 #include "game/core/session_access.h"
 #include "game/core/sound_manager.h"
@@ -70,7 +71,6 @@ constexpr float kFollowRayLift = 500.f;       // world units above the player
 constexpr float kHomeAhead = 2.f;             // world units in front of the player
 constexpr float kHomeRayLift = 15.f;          // world units above the player
 constexpr float kMarkerSize = 10.f;           // minimap pixels
-constexpr float kMarkerBorder = 0.01f;        // minimap pixels
 constexpr float kAllFoundTipSeconds = 3.f;
 
 bool IsGroundTag(const engine::GameObject& object) {
@@ -547,16 +547,7 @@ void FamilyMember::UpdateTatoo() {
 void FamilyMember::CreateMiniMapItem() {
   // The kit draws an icon from its name alone; the graphic template is optional.
   if (mapItem || canHelp || miniMapIcon.empty()) return;
-  auto& item = gameObject().AddComponent<engine::MapItem>();
-  item.graphicTemplate = miniMapGraphicTemplate;
-  item.icon = miniMapIcon;
-  item.size = kMarkerSize;
-  item.interactable = false;
-  item.showOffScreen = false;
-  item.offScreenBorder = kMarkerBorder;
-  item.offScreenSize = kMarkerSize;
-  item.effect = engine::MapItemEffect::kNone;
-  mapItem = &item;
+  mapItem = &AddMapMarker(gameObject(), miniMapGraphicTemplate, miniMapIcon, kMarkerSize);
 }
 
 void FamilyMember::HideMapIcon() {

@@ -4,6 +4,7 @@
 #include "engine/core/templates.h"
 #include "engine/kits/map_item.h"
 #include "game/core/controller.h"
+#include "game/core/mini_map_item_placer.h"
 #include "game/core/session_access.h"
 #include "game/core/sound_manager.h"
 #include "game/quests/quest_names.h"
@@ -18,16 +19,7 @@ engine::MapItem* AddMarker(engine::GameObject& object, const engine::Template& g
                            const std::string& icon) {
   // The map draws the icon itself; a graphic template is optional here.
   if (icon.empty()) return nullptr;
-  auto& item = object.AddComponent<engine::MapItem>();
-  item.graphicTemplate = graphic;
-  item.icon = icon;
-  item.size = kMarkerSize;
-  item.interactable = false;
-  item.showOffScreen = false;
-  item.offScreenBorder = 0.01f;
-  item.offScreenSize = 10.f;
-  item.effect = engine::MapItemEffect::kNone;
-  return &item;
+  return &AddMapMarker(object, graphic, icon, kMarkerSize);
 }
 
 }  // namespace

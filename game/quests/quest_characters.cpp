@@ -11,6 +11,7 @@
 #include "engine/render/particle_system.h"
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
+#include "game/core/mini_map_item_placer.h"
 #include "game/core/scene_contract.h"
 #include "game/core/session_access.h"
 #include "game/core/sound_manager.h"
@@ -22,16 +23,7 @@ namespace {
 
 engine::MapItem& AddPlaceMarker(engine::GameObject& object, const engine::Template& graphic,
                                 const std::string& icon) {
-  auto& item = object.AddComponent<engine::MapItem>();
-  item.graphicTemplate = graphic;
-  item.icon = icon;
-  item.size = 15.f;
-  item.interactable = false;
-  item.showOffScreen = false;
-  item.offScreenBorder = 0.01f;
-  item.offScreenSize = 10.f;
-  item.effect = engine::MapItemEffect::kNone;
-  return item;
+  return AddMapMarker(object, graphic, icon, 15.f);
 }
 
 void RemoveMarker(engine::Ref<engine::MapItem>& marker) {

@@ -116,6 +116,8 @@ void VelPlayer::ChooseStartingPosition() {
                                hit, engine::Physics::kInfinity, terrainLayer)) {
     transform().SetPosition(hit.point);
   }
+  // Home is where the cat first stood in the world, not where its template was authored.
+  startingPos = transform().position();
   StartRoutine("SetupCamera", SetupCameraAtEndOfFrame());
 }
 

@@ -54,6 +54,13 @@ TEST_F(PlayerTest, StartsIdleOnTheGroundBelowItsSpawnPoint) {
   EXPECT_NEAR(p.z, -2.f, 1e-3f);
   EXPECT_FLOAT_EQ(player->groundedModelYPos, 0.04f);  // the model's own height
   EXPECT_FALSE(player->IsCameraRotationComplete());
+
+  // Going home returns to the spot the cat was placed at, not to where its object was made.
+  player->transform().SetPosition({40.f, 0.f, 25.f});
+  player->MovePlayerToHomePosition();
+  const engine::Vector3 home = player->transform().position();
+  EXPECT_NEAR(home.x, 3.f, 1e-3f);
+  EXPECT_NEAR(home.z, -2.f, 1e-3f);
 }
 
 // [SECTION] Movement input

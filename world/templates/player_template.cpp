@@ -15,7 +15,9 @@
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "game/core/offline_player_controller.h"
+#include "game/player/landing_dust.h"
 #include "game/player/model_details.h"
 #include "game/player/player_actions.h"
 #include "game/player/player_model.h"
@@ -80,6 +82,23 @@ game::ModelDetails& BuildModel(engine::Scene& scene, engine::Transform& root, st
   details.effectHitTarget = &point("EffectHitTarget", {0.f, size.y * 0.6f, 0.f});
   details.modelRenderer = {&renderer};
   details.tatooMatIndex = 1;
+
+  // Dust thrown out round the paws on landing, a little up, falling back as it fades.
+  engine::GameObject& feet = scene.CreateObject("LandingDust", &model.transform());
+  feet.transform().SetLocalPosition({0.f, 0.05f, 0.f});
+  feet.transform().SetLocalEulerAngles({-90.f, 0.f, 0.f});  // the emitter's forward points up
+  auto& dust = feet.AddComponent<engine::ParticleSystem>();
+  dust.playOnAwake = false;
+  dust.loop = false;
+  dust.emission.enabled = false;
+  dust.shapeAngle = 80.f;
+  dust.startSpeed = 1.8f * size.y;
+  dust.startSize = 0.3f * size.y;
+  dust.startLifetime = 0.7f;
+  dust.gravityModifier = 0.15f;
+  dust.startColor = {0.72f, 0.63f, 0.5f, 0.7f};
+  dust.maxParticles = 60;
+  model.AddComponent<game::LandingDust>().dust = &dust;
   return details;
 }
 

@@ -54,9 +54,9 @@ void HitFlinch::Begin(Enemy& e) {
 void HitFlinch::ShowNumber(Enemy& e, int32_t amount) {
   DamageNumbers* numbers = gameObject().scene().FirstListed<DamageNumbers>();
   if (!numbers) return;
-  // Just under the creature's energy bar, which stands over its back at any size.
+  // Just over the creature's energy bar, which stands over its back at any size.
   engine::Vector3 at = e.transform().position() + engine::Vector3::up;
-  if (auto* bar = e.energyBar.Get()) at = bar->transform().position() - engine::Vector3::up * 0.3f;
+  if (auto* bar = e.energyBar.Get()) at = bar->transform().position() + engine::Vector3::up * 0.25f;
   numbers->Show(at, static_cast<int>(amount));
 }
 

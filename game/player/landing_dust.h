@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string_view>
-
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
 
@@ -11,20 +9,30 @@ class ParticleSystem;
 
 namespace game {
 
-/// A puff of dust at the cat's feet when it comes down from a jump: on the model, it hears the
-/// jump clip's landing event and bursts `count` particles from its emitter. Only the look
-/// changes.
+class VelPlayer;
+
+/// A puff of dust at the cat's feet when it comes down from a jump or a fall: when the cat
+/// touches the ground after at least `minAirSeconds` off it, `count` particles are thrown out
+/// in a ring from the emitter. Steps over bumps are too short to puff. Only the look changes.
 class LandingDust : public engine::Behaviour {
  public:
   engine::Ref<engine::ParticleSystem> dust;
+  /// The cat whose contact with the ground is watched; the one above this object when unset.
+  engine::Ref<VelPlayer> cat;
   int count = 18;
+  float lift = 12.f;           ///< degrees above level the dust is thrown
+  float minAirSeconds = 0.3f;  ///< game seconds off the ground that make a landing
 
   /// Puffs seen so far.
   int puffCount() const { return puffCount_; }
 
-  void OnAnimationEvent(std::string_view name) override;
+  void Start() override;
+  void Update() override;
 
  private:
+  void Puff();
+
+  float airborne_ = 0.f;  // game seconds off the ground so far
   int puffCount_ = 0;
 };
 

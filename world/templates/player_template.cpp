@@ -7,8 +7,10 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/templates.h"
+#include "engine/math/random.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigidbody.h"
@@ -83,19 +85,24 @@ game::ModelDetails& BuildModel(engine::Scene& scene, engine::Transform& root, st
   details.modelRenderer = {&renderer};
   details.tatooMatIndex = 1;
 
-  // Dust thrown out round the paws on landing, a little up, falling back as it fades.
+  // Dust thrown out round the paws on landing, low over the ground.
   engine::GameObject& feet = scene.CreateObject("LandingDust", &model.transform());
   feet.transform().SetLocalPosition({0.f, 0.05f, 0.f});
-  feet.transform().SetLocalEulerAngles({-90.f, 0.f, 0.f});  // the emitter's forward points up
+  // A new emitter seeds its own sequence from the game's; the game's is put back, so puffs of
+  // dust never shift what the game draws next.
+  const bool running = engine::Runtime::Exists();
+  const engine::Random gameRandom = running ? engine::Runtime::Get().random() : engine::Random(1u);
   auto& dust = feet.AddComponent<engine::ParticleSystem>();
+  if (running) engine::Runtime::Get().random() = gameRandom;
+  dust.SetRandomSeed(0x9e3779b9u);
   dust.playOnAwake = false;
   dust.loop = false;
   dust.emission.enabled = false;
-  dust.shapeAngle = 80.f;
-  dust.startSpeed = 1.8f * size.y;
-  dust.startSize = 0.3f * size.y;
-  dust.startLifetime = 0.7f;
-  dust.gravityModifier = 0.15f;
+  dust.shapeAngle = 12.f;
+  dust.startSpeed = 2.4f * size.y;
+  dust.startSize = 0.4f * size.y;
+  dust.startLifetime = 0.6f;
+  dust.gravityModifier = 0.1f;
   dust.startColor = {0.72f, 0.63f, 0.5f, 0.7f};
   dust.maxParticles = 60;
   model.AddComponent<game::LandingDust>().dust = &dust;

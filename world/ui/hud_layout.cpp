@@ -142,11 +142,11 @@ void AddDamageNumbers(engine::GameObject& hudRoot) {
   for (int i = 0; i < kPool; ++i) {
     const std::string n = std::to_string(i);
     // Each shadow before its number, so the number draws over it.
-    engine::Text& shadow = Label("damageShadow" + n, layer.transform(), {}, kSize, 44, {}, kC);
+    engine::Text& shadow = Label("damageShadow" + n, layer.transform(), {}, kSize, 52, {}, kC);
     shadow.gameObject().SetActive(false);
     shadow.fontStyle = engine::FontStyle::kBold;
     shadows.emplace_back(&shadow);
-    engine::Text& label = Label("damageNumber" + n, layer.transform(), {}, kSize, 44, {}, kC);
+    engine::Text& label = Label("damageNumber" + n, layer.transform(), {}, kSize, 52, {}, kC);
     label.gameObject().SetActive(false);
     label.fontStyle = engine::FontStyle::kBold;
     labels.emplace_back(&label);

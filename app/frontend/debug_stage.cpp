@@ -129,6 +129,18 @@ void DebugStage::AfterFrame(double realtime) {
         bite->ApplyDamage(14, false);
       }
     }
+  } else if (name_ == "boss" && step_ == 0) {
+    step_ = 1;
+    if (auto* hud = session->defaultUI.Get()) hud->SetActive(false);
+    engine::GameObject* go = world::BuildCreature(
+        engine::Runtime::Get().scene(),
+        world::BossTemplatePath(game::Constants::kBossSpider, game::Constants::kBossNormal), {},
+        false);
+    if (!go) return;
+    const Vector3 at = paws + forward * 9.f;
+    go->transform().SetPosition({at.x, world::TerrainHeight(at.x, at.z) + 0.5f, at.z});
+    go->transform().SetForward(right);
+    HoldCamera(*camera, paws + right * 2.f + Vector3::up * 2.5f, at + Vector3::up * 1.f);
   } else if (name_ == "bosses" && step_ == 0) {
     step_ = 1;
     if (auto* hud = session->defaultUI.Get()) hud->SetActive(false);

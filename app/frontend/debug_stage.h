@@ -16,6 +16,7 @@ namespace app {
 ///  - "bite": a wolf stands side on before the cat and is bitten twice, the camera over the
 ///    cat's shoulder;
 ///  - "jump": the cat jumps, the camera close beside it, to see it come down;
+///  - "boss": a spider boss side on before the cat;
 ///  - "bosses": one boss of every kind in a row before the camera.
 class DebugStage {
  public:

@@ -16,6 +16,7 @@
 #include "game/core/tutorial_controller.h"
 #include "game/creatures/enemy.h"
 #include "game/creatures/enemy_actions.h"
+#include "game/family/family_member.h"
 #include "game/player/camera_movement.h"
 #include "game/player/player_actions.h"
 #include "game/player/vel_player.h"
@@ -141,6 +142,19 @@ void DebugStage::AfterFrame(double realtime) {
     go->transform().SetPosition({at.x, world::TerrainHeight(at.x, at.z) + 0.5f, at.z});
     go->transform().SetForward(right);
     HoldCamera(*camera, paws + right * 2.f + Vector3::up * 2.5f, at + Vector3::up * 1.f);
+  } else if (name_ == "family" && step_ == 0) {
+    // Every family member befriended from a little way behind the cat; they come up and stop
+    // round it, and the follow camera frames them as it would in play.
+    step_ = 1;
+    int i = 0;
+    for (game::FamilyMember* member :
+         engine::Runtime::Get().scene().FindObjectsOfType<game::FamilyMember>()) {
+      const float side = static_cast<float>(i % 2 == 0 ? 1 : -1) * (2.f + 2.f * (i / 2));
+      const Vector3 at = paws - forward * (9.f + 1.5f * i) + right * side;
+      member->transform().SetPosition({at.x, world::TerrainHeight(at.x, at.z) + 0.3f, at.z});
+      member->Unlock();
+      ++i;
+    }
   } else if (name_ == "bosses" && step_ == 0) {
     step_ = 1;
     if (auto* hud = session->defaultUI.Get()) hud->SetActive(false);

@@ -17,6 +17,7 @@ namespace app {
 ///    cat's shoulder;
 ///  - "jump": the cat jumps, the camera close beside it, to see it come down;
 ///  - "boss": a spider boss side on before the cat;
+///  - "family": every family member befriended from a little behind the cat;
 ///  - "bosses": one boss of every kind in a row before the camera.
 class DebugStage {
  public:

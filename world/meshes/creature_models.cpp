@@ -1052,9 +1052,9 @@ BossLook Boss(Constants::EnemyBossType boss, Constants::EnemyType type) {
       coat.mark = {0.12f, 0.2f, 0.08f};
       coat.feet = {0.25f, 0.18f, 0.1f};
       coat.pattern = CoatPattern::kSpots;
-      d.maneGirth = 1.6f;
+      d.maneGirth = 0.7f;
       d.headgear = Headgear::kAntlers;
-      d.headgearSize = 0.55f;
+      d.headgearSize = 0.45f;
       break;
     case C::kBossBee:
       // A queen's deep red bands, a fuzzy collar and long feelers.

@@ -379,6 +379,16 @@ int main(int argc, char** argv) {
   cli.add_option("--debug-lineup-at", desktop.debugLineupAt,
                  "Debug: stand one creature of every kind in a row before the camera this many "
                  "seconds in, for a screenshot of them all");
+  cli.add_option("--debug-stage", desktop.debugStage,
+                 "Debug: stage a view or a moment for a screenshot (cat-side, cat-behind: the "
+                 "camera close on the cat; bite: a wolf bitten before the cat; jump: the cat "
+                 "jumps; boss: a boss before the cat; family: the whole family befriended; bosses: "
+                 "one boss of every "
+                 "kind in a row)")
+      ->check(
+          CLI::IsMember({"cat-side", "cat-behind", "bite", "jump", "boss", "family", "bosses"}));
+  cli.add_option("--debug-stage-at", desktop.debugStageAt,
+                 "Debug: seconds into the session for --debug-stage (default 3)");
   CLI11_PARSE(cli, argc, argv);
   if (std::string error = CheckNumbers(texts, options, desktop); !error.empty()) {
     fmt::print(stderr, "stripeveld: {}\n", error);

@@ -13,6 +13,7 @@
 
 #include "app/audio/sdl_audio_backend.h"
 #include "app/frontend/creature_lineup.h"
+#include "app/frontend/debug_stage.h"
 #include "app/frontend/person_input_tap.h"
 #include "app/frontend/progress_store.h"
 #include "app/input/input_map.h"
@@ -223,6 +224,7 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
   autopilot::DebugSky debugSky(options.debugHour, options.debugWeather);
   autopilot::DebugMenuPage debugMenuPage(options.debugMenuPage);
   CreatureLineup lineup(options.debugLineupAt);
+  DebugStage stage(options.debugStage, options.debugStageAt);
 
   if (screenshot) {
     // With a source (the bot) it plays through a runner at the fixed rate and presses Play
@@ -253,6 +255,7 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
       debugSky.AfterFrame();
       debugMenuPage.AfterFrame();
       lineup.AfterFrame(runtime.clock().realtime);
+      stage.AfterFrame(runtime.clock().realtime);
     }
     Render(*painters, width, height, runtime.clock().realtime);
     glFinish();
@@ -330,6 +333,7 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
     }
     debugSky.AfterFrame();
     debugMenuPage.AfterFrame();
+    stage.AfterFrame(runtime.clock().realtime);
 
     const engine::UiSystem* ui = engine::UiSystem::Find();
     const bool wantsText = ui && ui->focusedField();

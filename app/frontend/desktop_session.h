@@ -38,6 +38,9 @@ struct DesktopOptions {
   /// Debug: stand one creature of every kind in a row before the camera this many real seconds
   /// in (negative: never).
   double debugLineupAt = -1.0;
+  /// Debug: a staged view or moment (DebugStage's names) from this many real seconds in.
+  std::string debugStage;
+  double debugStageAt = 3.0;
   /// When set, what the person does is recorded here as an input script. The game then steps
   /// 1 / screenshotFps a frame, so a headless replay sees the same frames.
   std::string recordPath;

@@ -1,9 +1,11 @@
 #include "game/core/hurt_feedback.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
 #include "engine/ui/image.h"
 #include "engine/ui/tween.h"
 #include "game/core/vel_slider.h"
+#include "game/player/camera_shake.h"
 
 namespace game {
 
@@ -26,6 +28,7 @@ void HurtFeedback::Update() {
 
 void HurtFeedback::Show() {
   ++hurtCount_;
+  if (auto* shake = gameObject().scene().FirstListed<CameraShake>()) shake->Begin();
   if (auto* image = flash.Get()) {
     engine::Tween::Kill(*image);
     image->color.a = flashAlpha;

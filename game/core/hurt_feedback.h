@@ -14,7 +14,8 @@ namespace game {
 class VelSlider;
 
 /// What the player sees when the cat is hurt: whenever the health meter drops, the screen's
-/// edges flash red and the health bar gives a short pulse. It only watches the meter, so every
+/// edges flash red, the health bar gives a short pulse and the view shakes (when the scene has
+/// a camera shake). It only watches the meter, so every
 /// wound shows, whoever dealt it, and nothing of the game changes. The flash runs on real time,
 /// so it also fades while the game is paused.
 class HurtFeedback : public engine::Behaviour {

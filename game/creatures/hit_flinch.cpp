@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/kits/bar_widget.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/time/time.h"
+#include "game/core/damage_numbers.h"
 #include "game/creatures/enemy.h"
 
 namespace game {
@@ -25,7 +28,10 @@ void HitFlinch::Update() {
   Enemy* e = enemy.Get();
   if (!e) return;
   const bool placed = !e->IsFree();
-  if (placed && wasPlaced_ && e->health < lastHealth_) Begin(*e);
+  if (placed && wasPlaced_ && e->health < lastHealth_) {
+    Begin(*e);
+    ShowNumber(*e, lastHealth_ - e->health);
+  }
   lastHealth_ = e->health;
   wasPlaced_ = placed;
   if (left_ > 0.f) Step(*e, engine::Time::deltaTime());
@@ -43,6 +49,15 @@ void HitFlinch::Begin(Enemy& e) {
   }
   left_ = seconds;
   Step(e, 0.f);
+}
+
+void HitFlinch::ShowNumber(Enemy& e, int32_t amount) {
+  DamageNumbers* numbers = gameObject().scene().FirstListed<DamageNumbers>();
+  if (!numbers) return;
+  // Just over the creature's energy bar, which stands over its back at any size.
+  engine::Vector3 at = e.transform().position() + engine::Vector3::up;
+  if (auto* bar = e.energyBar.Get()) at = bar->transform().position() + engine::Vector3::up * 0.25f;
+  numbers->Show(at, static_cast<int>(amount));
 }
 
 void HitFlinch::Step(Enemy& e, float dt) {

@@ -13,7 +13,8 @@ class Enemy;
 
 /// How a creature shows a wound: whenever its health drops while it is in the world, its model
 /// flashes red and flinches (a quick squash that springs back). Placement, which sets the
-/// health of a creature taken from the pool, is not a wound. Only the model's look changes.
+/// health of a creature taken from the pool, is not a wound. The health lost floats up from
+/// the creature as a number when the scene has damage numbers. Only the model's look changes.
 class HitFlinch : public engine::Behaviour {
  public:
   /// On this object when not wired.
@@ -34,6 +35,7 @@ class HitFlinch : public engine::Behaviour {
  private:
   void Begin(Enemy& e);
   void Step(Enemy& e, float dt);
+  void ShowNumber(Enemy& e, int32_t amount);
 
   int32_t lastHealth_ = 0;
   bool wasPlaced_ = false;

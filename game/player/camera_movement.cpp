@@ -13,6 +13,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/pointer_handler.h"
 #include "engine/ui/ui_system.h"
+#include "game/player/camera_shake.h"
 
 namespace game {
 namespace {
@@ -293,8 +294,12 @@ void CameraMovement::FixedUpdate() {
   const engine::Vector3 angles = anchor->localEulerAngles();
   anchor->SetLocalEulerAngles({angles.x, angles.y, -target->localEulerAngles().z});
 
+  // The chase runs from where the camera rests, without the last step's shake.
   const float follow = dt * followSpeed;
-  self.SetPosition(engine::Vector3::Lerp(self.position(), anchor->position(), follow));
+  const engine::Vector3 rest = self.position() - shake_;
+  shake_ = engine::Vector3::zero;
+  if (auto* shake = GetComponent<CameraShake>()) shake_ = shake->Step(dt);
+  self.SetPosition(engine::Vector3::Lerp(rest, anchor->position(), follow) + shake_);
   self.SetRotation(engine::Quaternion::Lerp(self.rotation(), anchor->rotation(), follow));
 }
 

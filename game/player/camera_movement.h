@@ -112,6 +112,7 @@ class CameraMovement : public engine::Behaviour {
   int64_t lastEdgeFrame_ = -1;  // the frame whose edges a physics step has already taken
   int dragSourceId_ = -1;       // pointer whose movement the drag reads; -1 when none yet
   engine::Vector2 dragSourcePosition_;
+  engine::Vector3 shake_;  // the shake added at the last step (world units)
 };
 
 }  // namespace game

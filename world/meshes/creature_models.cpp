@@ -1025,6 +1025,119 @@ const std::vector<CreatureKind>& AllKinds() {
   return kinds;
 }
 
+// [SECTION] Bosses' marks
+
+BossLook Boss(Constants::EnemyBossType boss, Constants::EnemyType type) {
+  using C = Constants;
+  const CreatureKind* kind = nullptr;
+  for (const CreatureKind& k : AllKinds()) {
+    if (k.type == type) kind = &k;
+  }
+  CreatureDescription d = kind->description;
+  CoatDescription& coat = d.coat;
+  switch (boss) {
+    case C::kBossSpider:
+      // Blood-red rings round the abdomen, short horns and a scarred back.
+      coat.pattern = CoatPattern::kBands;
+      coat.mark = {0.78f, 0.08f, 0.05f};
+      coat.markCount = 5.f;
+      coat.scars = 3;
+      d.headgear = Headgear::kHorns;
+      d.headgearSize = 0.14f;
+      break;
+    case C::kBossPlantMonster:
+      // Moss over the body, a leafy mane and branches for antlers.
+      coat.base = {0.3f, 0.42f, 0.18f};
+      coat.belly = {0.55f, 0.6f, 0.32f};
+      coat.mark = {0.12f, 0.2f, 0.08f};
+      coat.feet = {0.25f, 0.18f, 0.1f};
+      coat.pattern = CoatPattern::kSpots;
+      d.maneGirth = 0.7f;
+      d.headgear = Headgear::kAntlers;
+      d.headgearSize = 0.45f;
+      break;
+    case C::kBossBee:
+      // A queen's deep red bands, a fuzzy collar and long feelers.
+      coat.mark = {0.42f, 0.04f, 0.1f};
+      coat.markCount = 8.f;
+      d.maneGirth = 1.5f;
+      d.headgearSize *= 2.f;
+      break;
+    case C::kBossDragonFly:
+      // Scales gone dark with ember bands, straight horns instead of curled ones, a mane and
+      // old scars.
+      coat.base = {0.16f, 0.08f, 0.07f};
+      coat.mark = {0.95f, 0.45f, 0.1f};
+      coat.scars = 4;
+      coat.scar = {1.f, 0.78f, 0.35f};
+      d.headgear = Headgear::kHorns;
+      d.headgearSize = 0.4f;
+      d.maneGirth = 1.f;
+      break;
+    case C::kBossRhinoBeetle:
+      // Gold stripes across the shell and a horn twice the size.
+      coat.pattern = CoatPattern::kStripes;
+      coat.mark = {0.85f, 0.65f, 0.2f};
+      coat.markCount = 5.f;
+      d.headgearSize *= 2.f;
+      break;
+    case C::kBossScorpion:
+      // Red rings, a sting curled over further, horns and scars.
+      coat.mark = {0.7f, 0.1f, 0.05f};
+      coat.markCount = 9.f;
+      coat.scars = 2;
+      d.tailCurl = 200.f;
+      d.headgear = Headgear::kHorns;
+      d.headgearSize = 0.15f;
+      break;
+    case C::kBossAnt:
+      // Pale dapples over the dark shell, long feelers, scars.
+      coat.pattern = CoatPattern::kSpots;
+      coat.mark = {0.85f, 0.8f, 0.6f};
+      coat.markCount = 8.f;
+      coat.scars = 3;
+      d.headgearSize *= 1.6f;
+      break;
+    case C::kEnemyButterFly:
+      // Orange rosettes and horns.
+      coat.pattern = CoatPattern::kRosettes;
+      coat.mark = {0.95f, 0.5f, 0.1f};
+      coat.markCount = 10.f;
+      d.headgear = Headgear::kHorns;
+      d.headgearSize = 0.2f;
+      break;
+    case C::kBossEagle:
+      // Darker feathers barred with gold.
+      coat.base = {0.2f, 0.12f, 0.07f};
+      coat.pattern = CoatPattern::kStripes;
+      coat.mark = {0.9f, 0.68f, 0.25f};
+      coat.markCount = 6.f;
+      break;
+    default:
+      break;
+  }
+  return {boss, type, "Boss" + std::string(kind->meshId), d};
+}
+
+std::vector<BossLook> BuildBossLooks() {
+  using C = Constants;
+  // Which creature each boss kind is, grown.
+  return {Boss(C::kBossSpider, C::kEnemySpider),
+          Boss(C::kBossPlantMonster, C::kEnemyElemental),
+          Boss(C::kBossBee, C::kEnemyBee),
+          Boss(C::kBossDragonFly, C::kEnemyFireDragon),
+          Boss(C::kBossRhinoBeetle, C::kEnemyRhinoBeetle),
+          Boss(C::kBossScorpion, C::kEnemyScorpion),
+          Boss(C::kBossAnt, C::kEnemyPhrynus),
+          Boss(C::kEnemyButterFly, C::kEnemyFlyingMonster),
+          Boss(C::kBossEagle, C::kEnemyEagle)};
+}
+
+const std::vector<BossLook>& AllBossLooks() {
+  static const std::vector<BossLook> looks = BuildBossLooks();
+  return looks;
+}
+
 // [SECTION] Coats
 
 uint32_t Hash(int x, int y, uint32_t seed) {
@@ -1119,6 +1232,10 @@ std::map<std::string, TextureImage, std::less<>> BuildCoats() {
     coats.emplace(CreatureModels::CoatName(kind.meshId),
                   CreatureModels::PaintCoat(kind.description.coat));
   }
+  for (const BossLook& look : AllBossLooks()) {
+    coats.emplace(CreatureModels::CoatName(look.meshId),
+                  CreatureModels::PaintCoat(look.description.coat));
+  }
   // The cat's coats, by the names of its coat materials: the base fur takes the material's
   // colour, the marks and the belly keep their own.
   CoatDescription tiger = Cat().coat;
@@ -1154,6 +1271,15 @@ std::span<const CreatureKind> CreatureModels::Kinds() { return AllKinds(); }
 const CreatureKind* CreatureModels::Find(Constants::EnemyType type) {
   for (const CreatureKind& kind : AllKinds()) {
     if (kind.type == type) return &kind;
+  }
+  return nullptr;
+}
+
+std::span<const BossLook> CreatureModels::BossLooks() { return AllBossLooks(); }
+
+const BossLook* CreatureModels::FindBoss(Constants::EnemyBossType boss) {
+  for (const BossLook& look : AllBossLooks()) {
+    if (look.boss == boss) return &look;
   }
   return nullptr;
 }
@@ -1225,6 +1351,17 @@ TextureImage CreatureModels::PaintCoat(const CoatDescription& coat) {
       const float mark = Marks(coat, region, u, v);
       c = Mix(c, coat.mark, mark);
       tint *= 1.f - mark;
+      if (region == 0 && coat.scars > 0) {
+        // Parallel slashes raking down and back over the flank, from the spine half way down.
+        float scar = 0.f;
+        for (int k = 0; k < coat.scars; ++k) {
+          const float along = u - (0.4f + 0.055f * static_cast<float>(k)) + 0.22f * (v - 0.3f);
+          const float line = 1.f - Smooth(0.005f, 0.013f, std::abs(along));
+          scar = std::max(scar, line * Smooth(0.08f, 0.16f, v) * (1.f - Smooth(0.5f, 0.58f, v)));
+        }
+        c = Mix(c, coat.scar, scar * 0.9f);
+        tint *= 1.f - scar;
+      }
       if (region == 1 && u > 0.9f) {
         c = coat.feet * grain;
         tint = coat.tinted ? 1.f : 0.f;

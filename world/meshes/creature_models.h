@@ -34,6 +34,8 @@ struct CoatDescription {
   CoatPattern pattern = CoatPattern::kPlain;
   float markCount = 10.f;  ///< stripes along the body, or spots per body length
   bool tinted = false;     ///< base fur takes the renderer's material colour (the cat's coats)
+  int scars = 0;           ///< pale slashes across both flanks (a fighter's marks)
+  engine::Color scar{0.86f, 0.72f, 0.66f};
 };
 
 /// A creature from a handful of measures (world units at scale 1). The spine runs along +Z with
@@ -79,6 +81,15 @@ struct CreatureKind {
   CreatureDescription description;
 };
 
+/// A boss's model: its kind's body with marks no common creature of the kind wears (rings,
+/// scars, a mane, horns), so a boss is known at a glance. Scaled up by its template.
+struct BossLook {
+  game::Constants::EnemyBossType boss;
+  game::Constants::EnemyType kind;
+  std::string meshId;  ///< "Boss" and the kind's mesh id
+  CreatureDescription description;
+};
+
 class CreatureModels {
  public:
   CreatureModels() = delete;
@@ -93,6 +104,10 @@ class CreatureModels {
   static std::span<const CreatureKind> Kinds();
   /// The kind drawn for a type; null for kEnemyNone and values outside the enumeration.
   static const CreatureKind* Find(game::Constants::EnemyType type);
+  /// Every boss kind's look, one per boss type.
+  static std::span<const BossLook> BossLooks();
+  /// The look of a boss type; null for kBossNone and types without one.
+  static const BossLook* FindBoss(game::Constants::EnemyBossType boss);
   /// The player's big cat (coat tinted by its coat material).
   static CreatureDescription BigCat();
 

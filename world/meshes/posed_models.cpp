@@ -21,6 +21,10 @@ std::map<std::string, PosedModel, std::less<>> BuildAll() {
     models.emplace(kind.meshId, CreatureModels::Build(kind.description, 1.f,
                                                       CreatureModels::CoatName(kind.meshId)));
   }
+  for (const BossLook& look : CreatureModels::BossLooks()) {
+    models.emplace(look.meshId, CreatureModels::Build(look.description, 1.f,
+                                                      CreatureModels::CoatName(look.meshId)));
+  }
   return models;
 }
 

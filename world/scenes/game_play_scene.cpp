@@ -36,6 +36,7 @@
 #include "game/core/vel_slider.h"
 #include "game/creatures/enemy_generator.h"
 #include "game/player/camera_movement.h"
+#include "game/player/camera_shake.h"
 #include "game/player/effects_handler.h"
 #include "game/player/smooth_follow.h"
 #include "game/services/more_games_page.h"
@@ -126,6 +127,7 @@ Hud BuildHud(engine::Scene& scene) {
   ui.waterSlider = &Meter("waterSlider", game, {220.f, -80.f}, {0.2f, 0.5f, 0.95f});
   ui.hungerSlider = &Meter("hungerSlider", game, {220.f, -120.f}, {0.9f, 0.6f, 0.2f});
   AddHurtFeedback(defaultUI, ui);
+  AddDamageNumbers(defaultUI);
   ui.gameMenuStaminaSlider = &Bar("gameMenuStaminaSlider", game, {220.f, -160.f}, kHudBar,
                                   {0.3f, 0.85f, 0.3f}, kAnchorTopLeft);
   engine::Image& eatBar = Bar("eatProgressBar", game, {0.f, -200.f}, kHudBar, {0.95f, 0.85f, 0.3f});
@@ -329,6 +331,7 @@ void BuildGamePlayScene(engine::Scene& scene, std::shared_ptr<const GameWorld> w
   cameraObject.AddComponent<engine::Camera>().cullingMask = ~(1 << game::layers::kPreview);
   cameraObject.AddComponent<engine::AudioListener>();
   cameraObject.AddComponent<game::CameraMovement>();
+  cameraObject.AddComponent<game::CameraShake>();
 
   // The creature-sensing volume trails the player once the session hands it over.
   engine::GameObject& sensing = scene.CreateObject("EnemyGeneratorTrigger");

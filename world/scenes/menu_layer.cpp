@@ -24,6 +24,7 @@
 #include "game/core/popup.h"
 #include "game/core/quality_button.h"
 #include "game/core/ui_controller.h"
+#include "world/scenes/menu_portrait.h"
 #include "world/ui/craft_panel.h"
 #include "world/ui/ui_builders.h"
 
@@ -269,6 +270,24 @@ struct Builder {
     Label(tab.gameObject().name + "Text", tab.transform(), {28.f, 0.f}, {150.f, 70.f}, 28, title);
   }
 
+  /// The boxes the portrait layout places again, found by the names Pages gave them.
+  MenuCard PortraitCard(engine::GameObject& frame) {
+    MenuCard card;
+    card.frame = &frame;
+    for (engine::Transform* child : frame.transform().children()) {
+      engine::GameObject& object = child->gameObject();
+      if (object.name == "menuTabs") card.tabs = &object;
+      if (object.name == "menuPages") card.pagesRoot = &object;
+    }
+    if (card.pagesRoot) {
+      for (engine::Transform* page : card.pagesRoot->transform().children()) {
+        card.pages.push_back(&page->gameObject());
+      }
+    }
+    card.map = session.fullMiniMap.Get();
+    return card;
+  }
+
   void Pages(engine::Transform& menu) {
     // The tab bar holds the layer's map toggle too, so the session's map button selects the map
     // page.
@@ -413,6 +432,7 @@ struct Builder {
       rect.SetSizeDelta({1440.f, 780.f});
     }
     Pages(frame.transform());
+    AddPortraitLayout(PortraitCard(frame));
     // The balance shows on every page.
     engine::Text& balance = Label("designAdventurePointsText", frame.transform(), {-220.f, 40.f},
                                   {400.f, 50.f}, 30, {}, kAnchorBottomRight);

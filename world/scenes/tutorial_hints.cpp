@@ -12,6 +12,7 @@
 #include "engine/core/templates.h"
 #include "engine/core/transform.h"
 #include "engine/time/time.h"
+#include "engine/ui/aspect_layout.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -101,13 +102,20 @@ engine::GameObject& BuildTutorialView(engine::Scene& scene) {
   // The panel itself takes no pointer: without a pause the HUD under it keeps working. The card
   // sits below the top row of the HUD (meters, corner map, points), clear of every control.
   engine::GameObject& card =
-      Panel("tutorialCard", root.transform(), {860.f, 210.f}, {0.f, -430.f}, kAnchorTop);
+      Panel("tutorialCard", root.transform(), {860.f, 210.f}, {0.f, -410.f}, kAnchorTop);
   Backdrop(card, {0.1f, 0.12f, 0.1f, 0.94f});
   view.tutorialText = &Label("tutorialText", card.transform(), {0.f, 32.f}, {820.f, 130.f}, 28);
   engine::Button& ok =
       MakeButton("tutorialOkButton", card.transform(), {0.f, -62.f}, {200.f, 66.f});
   view.button = &ok;
   view.buttonText = &Label("tutorialOkText", ok.transform(), {}, {180.f, 60.f}, 30);
+  // On an upright phone the corner map hangs under the meters, where the card would be: the
+  // card goes below the map there.
+  auto& layout = root.AddComponent<engine::AspectLayout>();
+  layout.wideAspect = 1.f;
+  const engine::AspectLayout::Placement wide{kAnchorTop, {0.f, -410.f}, {860.f, 210.f}};
+  layout.entries.push_back(
+      {engine::RectTransform::Of(card), wide, {kAnchorTop, {0.f, -700.f}, {860.f, 210.f}}});
   return root;
 }
 

@@ -34,6 +34,7 @@
 #include "game/creatures/special_effect_trigger.h"
 #include "game/environment/destroy_object.h"
 #include "world/audio/sound_bank.h"
+#include "world/meshes/creature_models.h"
 #include "world/meshes/posed_models.h"
 #include "world/meshes/procedural_meshes.h"
 #include "world/scenes/scene_contract.h"
@@ -450,8 +451,13 @@ engine::GameObject& Build(engine::Scene& scene, const Kind& kind, const Variant*
   auto& animator = model.AddComponent<engine::Animator>();
   animator.SetController(CreatureAnimatorController());
   const engine::Vector3 meshSize = size / scale;
+  // A boss wears its own marks over its kind's body.
+  const BossLook* bossLook = variant && variant->bossType != Constants::kBossNone
+                                 ? CreatureModels::FindBoss(variant->bossType)
+                                 : nullptr;
   model.AddComponent<engine::MeshRenderer>().SetMesh(
-      kind.name, engine::Bounds({0.f, meshSize.y / 2.f, 0.f}, meshSize));
+      bossLook ? bossLook->meshId : std::string(kind.name),
+      engine::Bounds({0.f, meshSize.y / 2.f, 0.f}, meshSize));
 
   engine::GameObject& bar = scene.CreateObject("EnergyBar", &root.transform());
   bar.transform().SetLocalPosition({0.f, size.y + 0.6f, 0.f});

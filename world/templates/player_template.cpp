@@ -7,15 +7,19 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/templates.h"
+#include "engine/math/random.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "game/core/offline_player_controller.h"
+#include "game/player/landing_dust.h"
 #include "game/player/model_details.h"
 #include "game/player/player_actions.h"
 #include "game/player/player_model.h"
@@ -80,6 +84,28 @@ game::ModelDetails& BuildModel(engine::Scene& scene, engine::Transform& root, st
   details.effectHitTarget = &point("EffectHitTarget", {0.f, size.y * 0.6f, 0.f});
   details.modelRenderer = {&renderer};
   details.tatooMatIndex = 1;
+
+  // Dust thrown out round the paws on landing, low over the ground.
+  engine::GameObject& feet = scene.CreateObject("LandingDust", &model.transform());
+  feet.transform().SetLocalPosition({0.f, 0.05f, 0.f});
+  // A new emitter seeds its own sequence from the game's; the game's is put back, so puffs of
+  // dust never shift what the game draws next.
+  const bool running = engine::Runtime::Exists();
+  const engine::Random gameRandom = running ? engine::Runtime::Get().random() : engine::Random(1u);
+  auto& dust = feet.AddComponent<engine::ParticleSystem>();
+  if (running) engine::Runtime::Get().random() = gameRandom;
+  dust.SetRandomSeed(0x9e3779b9u);
+  dust.playOnAwake = false;
+  dust.loop = false;
+  dust.emission.enabled = false;
+  dust.shapeAngle = 12.f;
+  dust.startSpeed = 2.4f * size.y;
+  dust.startSize = 0.4f * size.y;
+  dust.startLifetime = 0.6f;
+  dust.gravityModifier = 0.1f;
+  dust.startColor = {0.72f, 0.63f, 0.5f, 0.7f};
+  dust.maxParticles = 60;
+  model.AddComponent<game::LandingDust>().dust = &dust;
   return details;
 }
 

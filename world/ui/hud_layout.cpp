@@ -2,12 +2,14 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/ui/aspect_layout.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/core/damage_numbers.h"
 #include "game/core/hurt_feedback.h"
 #include "game/core/ui_controller.h"
 #include "game/core/vel_slider.h"
@@ -127,6 +129,31 @@ void AddHurtFeedback(engine::GameObject& hudRoot, game::UIController& ui) {
     feedback.healthMeter = health;
     feedback.pulse = &health->transform();
   }
+}
+
+void AddDamageNumbers(engine::GameObject& hudRoot) {
+  constexpr int kPool = 8;  // bites land about once a second, and a number lasts under one
+  constexpr engine::Vector2 kSize{160.f, 60.f};
+  engine::GameObject& layer = Layer("damageNumbers", hudRoot.transform());
+  // Over the hurt flash, under every button.
+  layer.transform().SetSiblingIndex(1);
+  std::vector<engine::Ref<engine::Text>> labels;
+  std::vector<engine::Ref<engine::Text>> shadows;
+  for (int i = 0; i < kPool; ++i) {
+    const std::string n = std::to_string(i);
+    // Each shadow before its number, so the number draws over it.
+    engine::Text& shadow = Label("damageShadow" + n, layer.transform(), {}, kSize, 52, {}, kC);
+    shadow.gameObject().SetActive(false);
+    shadow.fontStyle = engine::FontStyle::kBold;
+    shadows.emplace_back(&shadow);
+    engine::Text& label = Label("damageNumber" + n, layer.transform(), {}, kSize, 52, {}, kC);
+    label.gameObject().SetActive(false);
+    label.fontStyle = engine::FontStyle::kBold;
+    labels.emplace_back(&label);
+  }
+  auto& numbers = layer.AddComponent<game::DamageNumbers>();
+  numbers.labels = std::move(labels);
+  numbers.shadows = std::move(shadows);
 }
 
 }  // namespace world

@@ -45,4 +45,7 @@ void AddLevelReadout(engine::Transform& gameUI, game::UIController& ui);
 /// the rest of `hudRoot` so the controls stay sharp over it.
 void AddHurtFeedback(engine::GameObject& hudRoot, game::UIController& ui);
 
+/// The numbers that float up where a bite lands, under every other widget of the HUD.
+void AddDamageNumbers(engine::GameObject& hudRoot);
+
 }  // namespace world

@@ -8,9 +8,12 @@
 
 #include "engine/core/scene.h"
 #include "engine/time/time.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/tutorial_controller.h"
 #include "game/player/survival_meters.h"
 #include "tests/support/session_fixture.h"
+#include "world/ui/hud_layout.h"
 
 namespace game_test {
 namespace {
@@ -22,6 +25,10 @@ class TutorialHintsTest : public SessionTest {
   void SetUp() override {
     SessionTest::SetUp();
     MarkHintsSeen(0);  // a newcomer
+  }
+  engine::Rect RectOf(std::string_view name) {
+    engine::GameObject* object = harness.FindWidgetObject(name);
+    return object ? engine::RectTransform::Of(*object)->WorldRect() : engine::Rect{};
   }
   bool HintOpen() {
     engine::GameObject* panel = harness.FindWidgetObject("TutorialView", false);
@@ -62,6 +69,34 @@ TEST_F(TutorialHintsTest, TheTitleScreenShowsNoHintAndPlayingShowsTheFirstSteps)
   EXPECT_TRUE(session->CanInteract());
   EXPECT_EQ(session->tutorialController->ShownHints(),
             (std::vector<std::string>{"FirstStepsHint", "HuntingHint"}));
+}
+
+TEST_F(TutorialHintsTest, TheHintCardStaysClearOfTheHudOnScreensOfEveryShape) {
+  Play();
+  harness.AdvanceReal(0.5);
+  ASSERT_TRUE(HintOpen());
+  const engine::Vector2 screens[] = {
+      {360.f, 640.f}, {1280.f, 720.f}, {2560.f, 1080.f}, {2560.f, 600.f}};
+  for (const engine::Vector2 screen : screens) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + "x" +
+                 std::to_string(static_cast<int>(screen.y)));
+    engine::Canvas::SetScreenSize(screen);
+    harness.Step(2);
+    const engine::Rect card = RectOf("tutorialCard");
+    EXPECT_TRUE(card.xMin() >= 0.f && card.yMin() >= 0.f && card.xMax() <= screen.x &&
+                card.yMax() <= screen.y);
+    // Every control that shows with the first hint.
+    int shown = 0;
+    for (const world::HudSlot& slot : world::HudSlots()) {
+      const std::string name = slot.name == "joystickArea" ? "joystick" : std::string(slot.name);
+      // The eat bar is drawn only while the cat eats.
+      if (name == "eatProgressBar" || !harness.IsWidgetVisible(name)) continue;
+      ++shown;
+      EXPECT_FALSE(card.Overlaps(RectOf(name))) << "the card covers " << name;
+    }
+    EXPECT_GE(shown, 8);
+  }
+  engine::Canvas::SetScreenSize({1280.f, 720.f});
 }
 
 TEST_F(TutorialHintsTest, SituationsBringUpTheirHintsOnce) {

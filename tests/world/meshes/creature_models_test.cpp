@@ -48,6 +48,7 @@ bool Closed(const world::MeshData& mesh, std::string& why) {
 std::vector<std::string> AllModelIds() {
   std::vector<std::string> ids = {"BigCat", "BigCatCub"};
   for (const world::CreatureKind& kind : CreatureModels::Kinds()) ids.emplace_back(kind.meshId);
+  for (const world::BossLook& look : CreatureModels::BossLooks()) ids.emplace_back(look.meshId);
   return ids;
 }
 
@@ -197,6 +198,63 @@ TEST(CreatureModelsTest, TheCatsStripesFollowItsCoat) {
     EXPECT_NE(CreatureModels::FindCoat(CreatureModels::CoatName(kind.meshId)), nullptr);
   }
   EXPECT_EQ(CreatureModels::FindCoat("Coat_NoSuchThing"), nullptr);
+}
+
+TEST(CreatureModelsTest, EveryBossWearsMarksItsKindLacksAndNoTwoBossesLookAlike) {
+  std::vector<const world::TextureImage*> coats;
+  for (Constants::EnemyBossType type : Constants::AllBossTypes()) {
+    if (type == Constants::kBossNone) continue;
+    SCOPED_TRACE(std::string(Constants::BossTypeName(type)));
+    const world::BossLook* look = CreatureModels::FindBoss(type);
+    ASSERT_NE(look, nullptr);
+    EXPECT_EQ(look->boss, type);
+    const world::CreatureKind* kind = CreatureModels::Find(look->kind);
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(look->meshId, "Boss" + std::string(kind->meshId));
+    // The same body, so the kind's poses and body box still fit it.
+    const PosedModel* boss = PosedModels::Find(look->meshId);
+    const PosedModel* common = PosedModels::Find(kind->meshId);
+    ASSERT_TRUE(boss && common);
+    EXPECT_EQ(boss->rig, common->rig);
+    EXPECT_EQ(boss->parts.size(), common->parts.size());
+    EXPECT_NEAR(boss->bodyHeight, common->bodyHeight, 0.05f * common->bodyHeight);
+    // Its coat differs from the common one over a good share of the texels.
+    const world::TextureImage* coat = CreatureModels::FindCoat(boss->coat);
+    const world::TextureImage* plain = CreatureModels::FindCoat(common->coat);
+    ASSERT_TRUE(coat && plain);
+    EXPECT_NE(boss->coat, common->coat);
+    size_t changed = 0;
+    for (size_t i = 0; i + 3 < coat->rgba.size(); i += 4) {
+      int d = 0;
+      for (size_t c = 0; c < 3; ++c) d += std::abs(coat->rgba[i + c] - plain->rgba[i + c]);
+      if (d > 60) ++changed;
+    }
+    EXPECT_GT(changed, coat->rgba.size() / 4 / 20) << "hardly a mark of its own";
+    for (const world::TextureImage* other : coats) EXPECT_NE(other->rgba, coat->rgba);
+    coats.push_back(coat);
+  }
+  EXPECT_EQ(CreatureModels::FindBoss(Constants::kBossNone), nullptr);
+}
+
+TEST(CreatureModelsTest, ScarsArePaleSlashesOnTheFlanksOnly) {
+  world::CoatDescription coat;
+  coat.base = {0.2f, 0.2f, 0.2f};
+  coat.belly = coat.base;
+  const world::TextureImage bare = CreatureModels::PaintCoat(coat);
+  coat.scars = 3;
+  const world::TextureImage scarred = CreatureModels::PaintCoat(coat);
+  int paler = 0;
+  for (int y = 0; y < scarred.height; ++y) {
+    for (int x = 0; x < scarred.width; ++x) {
+      const bool lighter = scarred.At(x, y).r > bare.At(x, y).r + 0.2f;
+      if (lighter) ++paler;
+      // Only the body's rows, and none along the spine's line (v 0) or under the belly.
+      if (y >= scarred.height / 2 || y == 0 || y == scarred.height / 2 - 1) {
+        EXPECT_FALSE(lighter) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(paler, 3 * 8);  // three slashes, each several texels long
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/creatures/enemy.h"
 #include "game/creatures/enemy_generator.h"
 #include "tests/support/harness.h"
+#include "world/meshes/creature_models.h"
 #include "world/meshes/posed_models.h"
 #include "world/meshes/procedural_meshes.h"
 #include "world/templates/magic_templates.h"
@@ -196,6 +197,29 @@ TEST_F(CreatureTemplatesTest, TheCreaturesEffectsAreDrawnAndHeardAndTheHurledOne
     }
     EXPECT_EQ(effect->tag == game::tags::kSpecialEffect, c.hurts);
   }
+}
+
+TEST_F(CreatureTemplatesTest, BossesWearTheirOwnMarksAndOtherGrownCreaturesTheirKinds) {
+  for (Constants::EnemyBossType type : Constants::AllBossTypes()) {
+    if (type == Constants::kBossNone) continue;
+    for (Constants::BossCategory category : {Constants::kBossNormal, Constants::kBossSuper}) {
+      const std::string path = world::BossTemplatePath(type, category);
+      SCOPED_TRACE(path);
+      engine::GameObject* root = world::BuildCreature(harness.scene(), path, {}, false);
+      ASSERT_NE(root, nullptr);
+      auto* renderer =
+          root->GetComponent<game::Enemy>()->model->GetComponent<engine::MeshRenderer>();
+      EXPECT_EQ(renderer->meshId(), world::CreatureModels::FindBoss(type)->meshId);
+      EXPECT_NE(world::ProceduralMeshes::Find(renderer->meshId()), nullptr);
+    }
+  }
+  // A clan leader is grown but no boss: its kind's own look.
+  engine::GameObject* leader =
+      world::BuildCreature(harness.scene(), world::ClanLeaderTemplatePath(1), {}, false);
+  ASSERT_NE(leader, nullptr);
+  const std::string& leaderMesh =
+      leader->GetComponent<game::Enemy>()->model->GetComponent<engine::MeshRenderer>()->meshId();
+  EXPECT_EQ(leaderMesh.rfind("Boss", 0), std::string::npos) << leaderMesh;
 }
 
 TEST_F(CreatureTemplatesTest, UnknownPathBuildsNothing) {

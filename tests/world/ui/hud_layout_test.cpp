@@ -106,6 +106,42 @@ TEST_P(HudLayoutTest, TheMenuCardFitsTheScreen) {
   ExpectOnScreen("settingsToggle", RectOf("settingsToggle"));
 }
 
+TEST_P(HudLayoutTest, EveryMenuPageKeepsItsControlsInsideTheCardApartAndLargeEnoughToRead) {
+  harness.FindWidgetObject("menuUI")->SetActive(true);
+  const char* pages[] = {"page_player", "page_upgrades", "page_magic", "page_getPoints",
+                         "page_settings"};
+  for (const char* page : pages) {
+    SCOPED_TRACE(page);
+    for (const char* other : pages) harness.FindWidgetObject(other)->SetActive(other == page);
+    harness.Step();
+    const engine::Rect card = RectOf("menuFrame");
+    std::vector<std::pair<std::string, engine::Rect>> shown;
+    for (engine::PointerHandler* handler :
+         harness.FindWidgetObject("menuFrame")->GetComponentsInChildren<engine::PointerHandler>()) {
+      const std::string& name = handler->gameObject().name;
+      if (name == "menuFrame" || name == "menuTabs" || name == "menuPages" ||
+          name.rfind("page_", 0) == 0 || name == "fullMiniMap") {
+        continue;  // the boxes that hold the controls
+      }
+      const engine::Rect r = RectOf(name);
+      EXPECT_TRUE(r.xMin() >= card.xMin() - 0.5f && r.xMax() <= card.xMax() + 0.5f &&
+                  r.yMin() >= card.yMin() - 0.5f && r.yMax() <= card.yMax() + 0.5f)
+          << name << " leaves the card";
+      shown.emplace_back(name, r);
+    }
+    ASSERT_GT(shown.size(), 6u);
+    for (size_t i = 0; i < shown.size(); ++i) {
+      for (size_t j = i + 1; j < shown.size(); ++j) {
+        EXPECT_FALSE(shown[i].second.Overlaps(shown[j].second))
+            << shown[i].first << " overlaps " << shown[j].first;
+      }
+    }
+  }
+  // A tab a finger can hit and whose word can be read, on a phone held upright too.
+  EXPECT_GE(RectOf("settingsToggle").height, 24.f);
+  EXPECT_GE(RectOf("resumeButton").height, 24.f);
+}
+
 TEST_P(HudLayoutTest, GameOverButtonsStayCentredOverTheOnesThatShow) {
   harness.FindWidgetObject("gameOverItems")->SetActive(true);
   const float middle = static_cast<float>(GetParam().width) * 0.5f;

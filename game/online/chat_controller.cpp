@@ -169,6 +169,7 @@ void ChatController::LeaveChatRoom() {
   client->Unsubscribe();
   channelName.clear();
   OnReceivedMessages.RemoveAll();
+  ++listenersDropped;
 }
 
 void ChatController::SendChatMessage(const std::string& message) {

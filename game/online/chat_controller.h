@@ -39,6 +39,8 @@ class ChatController : public engine::Behaviour {
   std::string channelName;  // the subscribed room; "" when none
   std::string username;     // the name asked for at subscribe
   engine::Event<const std::vector<ChatMessageGroup>&> OnReceivedMessages;
+  /// Bumped whenever every listener is dropped, so a listener can tell it is gone.
+  uint64_t listenersDropped = 0;
   /// The last lines received, oldest first.
   std::deque<ChatMessageGroup> recentLines;
 

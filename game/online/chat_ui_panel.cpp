@@ -1,6 +1,7 @@
 #include "game/online/chat_ui_panel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
@@ -16,7 +17,8 @@
 namespace game {
 namespace {
 
-constexpr int kRowFontSize = 30;  // canvas units
+constexpr int kRowFontSize = 28;     // canvas units
+constexpr float kLineHeight = 34.f;  // canvas units a wrapped line adds
 
 bool IsBlank(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) {
@@ -81,8 +83,10 @@ void ChatUIPanel::OnEnable() {
 }
 
 void ChatUIPanel::RegisterForMessages() {
-  if (registered_) return;
   ChatController& chat = ChatController::SharedController();
+  // Leaving a room drops every listener; then this one is gone too.
+  if (registered_ && registeredAt_ == chat.listenersDropped) return;
+  registeredAt_ = chat.listenersDropped;
   engine::Ref<ChatUIPanel> self = this;
   subscription_ = chat.OnReceivedMessages.Add(
       [self](const std::vector<ChatMessageGroup>& groups) {
@@ -95,9 +99,9 @@ void ChatUIPanel::RegisterForMessages() {
 void ChatUIPanel::UnRegisterForMessages() {
   if (!registered_) return;
   registered_ = false;
-  if (ChatController* chat = ChatController::SharedIfAny()) {
+  ChatController* chat = ChatController::SharedIfAny();
+  if (chat && chat->listenersDropped == registeredAt_)
     chat->OnReceivedMessages.Remove(subscription_);
-  }
   subscription_ = {};
 }
 
@@ -177,19 +181,34 @@ void ChatUIPanel::OnReceivedMessages(const std::vector<ChatMessageGroup>& groups
   engine::Tween::Shake(*rect, kShakeSeconds, {12.f, 12.f}).SetUpdate(true).OnComplete(counted);
 }
 
+float ChatUIPanel::RowHeight(const std::string& plain, float width) {
+  // A long line wraps: its row grows by the lines it takes, judged by an average glyph width.
+  constexpr float kGlyphWidth = 0.52f * kRowFontSize;
+  size_t glyphs = 0;
+  for (const char c : plain) glyphs += (static_cast<unsigned char>(c) & 0xc0) != 0x80 ? 1 : 0;
+  const float perLine = std::max(1.f, std::floor(std::max(width, kGlyphWidth) / kGlyphWidth));
+  const float lines = std::max(1.f, std::ceil(static_cast<float>(glyphs) / perLine));
+  return kRowHeight + (lines - 1.f) * kLineHeight;
+}
+
 void ChatUIPanel::LayOutRows() {
-  // Newest at the bottom of the list.
+  const engine::RectTransform* content = contentRect.Get();
+  const float width = content ? content->rect().width : 900.f;
+  // Newest at the bottom of the list; what rises past the top is not shown.
   float y = 0.f;
   for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) {
     ChatMessageRow* row = it->Get();
     if (!row) continue;
+    const engine::Text* label = row->mainText.Get();
+    const float height = RowHeight(label ? label->PlainText() : std::string(), width);
     if (auto* rect = engine::RectTransform::Of(row->gameObject())) {
       rect->SetAnchors({0.f, 0.f}, {1.f, 0.f});
       rect->SetPivot({0.f, 0.f});
-      rect->SetSizeDelta({0.f, kRowHeight});
+      rect->SetSizeDelta({0.f, height});
       rect->SetAnchoredPosition({0.f, y});
     }
-    y += kRowHeight;
+    row->gameObject().SetActive(!content || y + height <= content->rect().height + 0.5f);
+    y += height;
   }
 }
 

@@ -58,6 +58,8 @@ class ChatUIPanel : public engine::Behaviour {
   static std::string FilterText(const std::string& text);
   void OnReceivedMessages(const std::vector<ChatMessageGroup>& groups);
   bool IsShown() const;
+  /// Canvas units a row of `plain` text takes in a list `width` wide.
+  static float RowHeight(const std::string& plain, float width);
   /// The lines in the window, oldest first, as their labels read.
   std::vector<std::string> ShownLines() const;
 
@@ -74,6 +76,7 @@ class ChatUIPanel : public engine::Behaviour {
 
   engine::Subscription subscription_{};
   bool registered_ = false;
+  uint64_t registeredAt_ = 0;  // the controller's listenersDropped then
   std::vector<engine::Ref<ChatMessageRow>> rows_;
 };
 

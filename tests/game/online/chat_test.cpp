@@ -163,6 +163,20 @@ TEST_F(ChatWindowTest, OnlyNonBlankInputCanBeSent) {
   EXPECT_EQ(input->text(), "what the ****");
 }
 
+TEST(ChatRows, ALongLineTakesATallerRow) {
+  const float one = ChatUIPanel::RowHeight(" Ana: hi", 900.f);
+  EXPECT_EQ(one, ChatUIPanel::kRowHeight);
+  const float two = ChatUIPanel::RowHeight(std::string(80, 'a'), 900.f);
+  const float four = ChatUIPanel::RowHeight(std::string(200, 'a'), 900.f);
+  EXPECT_GT(two, one);
+  EXPECT_GT(four, two);
+  // Characters, not bytes: 60 two-byte letters fit where 60 plain ones do.
+  std::string wide;
+  for (int i = 0; i < 60; ++i) wide += "\xc3\xa9";
+  EXPECT_EQ(ChatUIPanel::RowHeight(wide, 900.f),
+            ChatUIPanel::RowHeight(std::string(60, 'a'), 900.f));
+}
+
 TEST_F(ChatWindowTest, TheRowsStopAtTheLimit) {
   for (size_t i = 0; i < ChatUIPanel::kMaxRows + 3; ++i) {
     ChatController::SharedController().OnGetMessages({{"Ana", std::to_string(i)}});
@@ -172,6 +186,18 @@ TEST_F(ChatWindowTest, TheRowsStopAtTheLimit) {
   ASSERT_EQ(lines.size(), ChatUIPanel::kMaxRows);
   EXPECT_EQ(lines.front(), " Ana: 3");
   EXPECT_EQ(lines.back(), " Ana: " + std::to_string(ChatUIPanel::kMaxRows + 2));
+}
+
+TEST_F(ChatWindowTest, ListensAgainAfterLeavingARoomDroppedEveryListener) {
+  ChatController& chat = ChatController::SharedController();
+  chat.Init("v", "Ana");
+  chat.channelName = "room-1";
+  chat.LeaveChatRoom();
+  chat.OnGetMessages({{"Ana", "nobody listens"}});
+  EXPECT_TRUE(panel->ShownLines().empty());
+  panel->RegisterForMessages();
+  chat.OnGetMessages({{"Ana", "back"}});
+  EXPECT_EQ(panel->ShownLines(), std::vector<std::string>{" Ana: back"});
 }
 
 TEST(ChatLifecycle, InitOnceAndAgainAfterThePauseWhenJoiningTheLobby) {

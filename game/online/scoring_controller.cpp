@@ -17,7 +17,11 @@ void ScoringController::SubmitScore(int32_t score) {
                                              ", games " + std::to_string(record.gameOverCount));
 }
 
-void ScoringController::IncreaseVictories() { OnlineRecord::IncreaseVictories(); }
+void ScoringController::IncreaseVictories() {
+  const OnlineRecord record = OnlineRecord::IncreaseVictories();
+  engine::Log::Info("ScoringController",
+                    "online victory: " + std::to_string(record.totalVictories) + " in all");
+}
 
 void ScoringController::OnEnable() { UpdateScores(); }
 

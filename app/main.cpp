@@ -156,8 +156,9 @@ std::string CheckCombinations(const CLI::App& cli, const Options& options,
                        script ? "script" : "recording");
   }
   if (headlessBecause) {
-    for (const char* windowOnly : {"--screenshot", "--window", "--fullscreen", "--at",
-                                   "--stay-in-menu", "--debug-game-over-at", "--debug-menu-page"}) {
+    for (const char* windowOnly :
+         {"--screenshot", "--window", "--fullscreen", "--at", "--stay-in-menu",
+          "--debug-game-over-at", "--debug-menu-page", "--debug-chat", "--debug-scores"}) {
       if (!given(windowOnly)) continue;
       return fmt::format(
           "{} is for a window and cannot be combined with {}, which runs without one", windowOnly,
@@ -369,6 +370,12 @@ int main(int argc, char** argv) {
   cli.add_option("--debug-menu-page", desktop.debugMenuPage,
                  "Debug: once the cat is in the world, open the menu at this page")
       ->check(CLI::IsMember({"player", "upgrades", "magic", "getPoints", "settings", "map"}));
+  cli.add_flag("--debug-chat", desktop.debugChat,
+               "Debug: once the cat is in the world, open the chat window with a few sample "
+               "lines, for looking at it without a room");
+  cli.add_flag("--debug-scores", desktop.debugScores,
+               "Debug: put two finished online games and a victory into the online record, for "
+               "looking at the score panel");
   cli.add_option("--server", options.server,
                  "Room server for online games, HOST:PORT (default: one this machine runs on "
                  "127.0.0.1:" +

@@ -14,6 +14,7 @@
 #include "engine/ui/button.h"
 #include "game/core/constants.h"
 #include "game/core/game_controller.h"
+#include "game/online/chat_controller.h"
 #include "game/online/match_maker_popup.h"
 #include "game/online/network_character.h"
 #include "game/online/online_match_maker.h"
@@ -131,6 +132,7 @@ void OnlineAutopilot::BeforeFrame(SessionRunner& runner) {
     SetPhase(Phase::kMenu);
   }
   WatchHarm();
+  MaybeSayALine();
   if (now_ + 1e-9 < nextThink_) return;
   nextThink_ = now_ + options_.thinkInterval;
   Think(driver, *session);
@@ -321,6 +323,30 @@ void OnlineAutopilot::LetGo(InputDriver& driver) {
   sprintHeld_ = wantSprint_ = false;
   if (appliedAxis_ != Vector2::zero) driver.Apply(InputAction::Joystick(Vector2::zero));
   appliedAxis_ = wantedAxis_ = {};
+}
+
+// [SECTION] Chat
+
+void OnlineAutopilot::MaybeSayALine() {
+  static constexpr std::string_view kLines[] = {
+      "Good hunting, everyone!", "This veld is mine.",
+      "Anyone seen a buffalo?",  "Nice bite!",
+      "Catch me if you can!",    "The waterhole is over here.",
+  };
+  static constexpr double kFirstLine = 8.0;  // run seconds into a match
+  static constexpr double kEvery = 25.0;
+  const game::OnlineMatchMaker* matchMaker = game::OnlineMatchMaker::SharedInstance();
+  game::ChatController* chat = game::ChatController::SharedIfAny();
+  if (!matchMaker || !matchMaker->isGameInProgress || !chat || !chat->IsChatAvailable()) {
+    nextLine_ = -1.0;
+    return;
+  }
+  if (nextLine_ < 0.0) nextLine_ = now_ + kFirstLine + static_cast<double>(options_.seed % 7);
+  if (now_ < nextLine_) return;
+  nextLine_ = now_ + kEvery;
+  const size_t count = std::size(kLines);
+  const std::string_view line = kLines[(options_.seed + linesSaid_++) % count];
+  chat->SendChatMessage(game::ChatController::FilterMessage(line));
 }
 
 }  // namespace autopilot

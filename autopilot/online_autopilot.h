@@ -95,6 +95,11 @@ class OnlineAutopilot : public InputSource {
   engine::Vector2 appliedAxis_;
   bool wantSprint_ = false;
   bool sprintHeld_ = false;
+
+  // Chat: now and then, in a match, a line to the room.
+  void MaybeSayALine();
+  double nextLine_ = -1.0;
+  uint32_t linesSaid_ = 0;
 };
 
 }  // namespace autopilot

@@ -6,12 +6,33 @@
 #include "engine/core/transform.h"
 #include "game/core/controller.h"
 #include "game/core/game_mode_type.h"
+#include "game/online/chat_controller.h"
 #include "game/online/network_character.h"
 #include "game/online/network_view.h"
 #include "game/online/online_match_maker.h"
 #include "game/online/online_service.h"
 
 namespace autopilot {
+
+namespace {
+
+// The chat lines last shown ("name~text") and the match score of the local cat.
+void WriteChatAndScore(JsonWriter& json, const game::OnlineMatchMaker* matchMaker) {
+  json.Key("chat").BeginObject();
+  json.Key("lines").BeginArray();
+  if (const game::ChatController* chat = game::ChatController::SharedIfAny()) {
+    for (const game::ChatMessageGroup& line : chat->recentLines) {
+      json.String(game::ChatController::JoinLine(line));
+    }
+  }
+  json.EndArray();
+  json.EndObject();
+  const game::NetworkCharacter* mine = matchMaker ? matchMaker->localCharacter.Get() : nullptr;
+  const auto& match = game::OnlineMatchMaker::lastMatch;
+  json.Key("score").Int(mine ? mine->myScore : match ? match->score : 0);
+}
+
+}  // namespace
 
 void WriteOnlineState(JsonWriter& json) {
   if (game::Controller::gameModeType != game::GameModeType::kOnline ||
@@ -52,6 +73,7 @@ void WriteOnlineState(JsonWriter& json) {
   } else {
     json.Null();
   }
+  WriteChatAndScore(json, matchMaker);
   json.EndObject();
 }
 

@@ -30,6 +30,7 @@
 #include "game/cutscenes/cut_scene_controller.h"
 #include "game/cutscenes/cutscene_manager.h"
 #include "game/environment/sky_clock.h"
+#include "game/online/online_record.h"
 #include "game/player/effects_handler.h"
 #include "game/player/vel_player.h"
 
@@ -93,6 +94,14 @@ void Store(JsonWriter& json) {
   json.Key("iceBalls").Int(Controller::GetIceBalls());
   json.Key("lightnings").Int(Controller::GetLightenings());
   json.Key("invincibilities").Int(Controller::GetInvincibilites());
+  // The online record.
+  const game::OnlineRecord online = game::OnlineRecord::Load();
+  json.Key("onlineLastScore").Int(online.lastScore);
+  json.Key("onlineBestScore").Int(online.bestScore);
+  json.Key("onlineAllScores").Int(online.allScores);
+  json.Key("onlineAverageScore").Int(online.averageScore);
+  json.Key("onlineGames").Int(online.gameOverCount);
+  json.Key("onlineVictories").Int(online.totalVictories);
   json.EndObject();
 }
 

@@ -42,6 +42,7 @@ set(backends
     "^engine/math/matrix4x4\\.cpp$" "^glm/.+$"
     "^engine/platform/application\\.cpp$" "^(spawn\\.h|sys/wait\\.h)$"
     "^net/codec\\.cpp$" "^msgpack\\.hpp$"
+    "^net/chat_codec\\.cpp$" "^msgpack\\.hpp$"
     "^net/transport\\.cpp$" "^enet/enet\\.h$"
     "^net/redis_directory\\.cpp$" "^hiredis/hiredis\\.h$"
     "^world/layout/world_layout\\.cpp$" "^pugixml\\.hpp$"

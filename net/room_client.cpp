@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "net/chat_protocol.h"
 #include "net/codec.h"
 #include "net/net_log.h"
 
@@ -187,6 +188,10 @@ void RoomClient::Service() {
         break;
       }
       case TransportEvent::Type::kReceived: {
+        if (IsChatPacket(e.data.data(), e.data.size())) {
+          if (chatSink_) chatSink_(e.data.data(), e.data.size());
+          break;
+        }
         DecodeResult decoded = DecodePacket(e.data.data(), e.data.size(), limits);
         if (!decoded.ok()) {
           NetLog::Warning(kLog, std::string("dropped a packet from the server: ") +
@@ -225,6 +230,11 @@ bool RoomClient::FollowRedirect(const Redirect& redirect) {
 void RoomClient::Send(const Packet& packet, Channel channel) {
   if (!transport_ || server_ == 0) return;
   transport_->Send(server_, channel, EncodePacket(packet));
+}
+
+void RoomClient::SendChat(const std::vector<uint8_t>& bytes) {
+  if (!transport_ || server_ == 0 || !IsConnectedAndReady()) return;
+  transport_->Send(server_, Channel::kReliable, bytes);
 }
 
 bool RoomClient::JoinLobby() {

@@ -155,6 +155,13 @@ class RoomClient {
   uint64_t BytesIn() const;
   uint64_t BytesOut() const;
 
+  /// The room chat shares this connection: its packets from the server go to `sink` (from
+  /// Service()), and SendChat puts its packets on the reliable channel.
+  void SetChatSink(std::function<void(const uint8_t* data, size_t size)> sink) {
+    chatSink_ = std::move(sink);
+  }
+  void SendChat(const std::vector<uint8_t>& bytes);
+
  private:
   struct LocalView {
     ViewRecord record;
@@ -207,6 +214,7 @@ class RoomClient {
   std::map<int, RoomCallbacks> callbacks_;
   int nextCallbacksId_ = 1;
   std::vector<std::function<void()>> deferred_;
+  std::function<void(const uint8_t*, size_t)> chatSink_;
   uint64_t bytesInBefore_ = 0;
   uint64_t bytesOutBefore_ = 0;
 };

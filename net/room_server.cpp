@@ -267,6 +267,7 @@ void RoomServer::Run(Worker& worker) {
   while (!stopRequested_) {
     now = std::chrono::duration<double>(Clock::now() - start).count();
     for (auto& host : worker.hosts) host->Pump(sink);
+    core.Tick(now);
     for (auto& host : worker.hosts) host->Flush();
 
     RoomServerStats snapshot = core.stats();

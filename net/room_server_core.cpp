@@ -58,7 +58,22 @@ RoomServerCore::RoomServerCore(RoomServerConfig config, ServerOutput& output, ui
       output_(output),
       nextRoomId_(std::max<uint32_t>(roomIdBase, 1)),
       roomIdStride_(std::max<uint32_t>(roomIdStride, 1)),
-      nameRng_(std::random_device{}()) {}
+      nameRng_(std::random_device{}()),
+      chat_(ChatConfig{}, output) {}
+
+void RoomServerCore::Tick(double /*now*/) { chat_.Flush(); }
+
+void RoomServerCore::HandleChat(PeerId id, Peer& peer, const uint8_t* data, size_t size,
+                                double now) {
+  if (!peer.welcomed) {
+    Reject(RejectReason::kNoHandshake);
+    Kick(id, peer, DisconnectReason::kHandshakeMissing, "spoke before its hello");
+    return;
+  }
+  if (size > config_.maxPacketBytes) return Reject(RejectReason::kTooLarge);
+  const Room* room = FindRoom(peer.roomId);
+  chat_.OnPacket(id, room ? std::string_view(room->name) : std::string_view(), data, size, now);
+}
 
 void RoomServerCore::OnConnected(PeerId id, double /*now*/) {
   Peer peer{false,
@@ -76,6 +91,7 @@ void RoomServerCore::OnDisconnected(PeerId id, double /*now*/) {
   auto it = peers_.find(id);
   if (it == peers_.end()) return;
   LeaveRoom(id, it->second);
+  chat_.OnDisconnected(id);
   peers_.erase(it);
   stats_.peers = peers_.size();
 }
@@ -166,6 +182,7 @@ void RoomServerCore::OnReceived(PeerId id, Channel /*channel*/, const uint8_t* d
     Kick(id, peer, DisconnectReason::kRateLimit, "over the byte rate limit");
     return;
   }
+  if (IsChatPacket(data, size)) return HandleChat(id, peer, data, size, now);
   DecodeLimits limits;
   limits.maxBytes = config_.maxPacketBytes;
   DecodeResult& decoded = decoder_.Decode(data, size, limits);
@@ -347,6 +364,7 @@ void RoomServerCore::LeaveRoom(PeerId id, Peer& peer) {
   peer.roomId = 0;
   peer.actor = 0;
   if (!room) return;
+  chat_.OnLeftRoom(id);
   ++roomsVersion_;
   room->members.erase(actor);
   if (room->members.empty()) {

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "net/chat_service.h"
 #include "net/codec.h"
 #include "net/rate_limiter.h"
 #include "net/room_directory.h"
@@ -85,6 +86,10 @@ class RoomServerCore {
   size_t RoomCount() const { return rooms_.size(); }
   size_t PeerCount() const { return peers_.size(); }
 
+  /// Once per server tick: delivers the room chat's pending lines.
+  void Tick(double now);
+  const ChatService& chat() const { return chat_; }
+
  private:
   struct OpenAttack {
     double time = 0.0;
@@ -140,6 +145,7 @@ class RoomServerCore {
   void HandleOwnership(Peer& peer, Room& room, const OwnershipRequest& request, double now);
   void HandleMessage(PeerId id, Peer& peer, Room& room, NamedMessage& message, double now);
   void HandleState(PeerId id, Peer& peer, Room& room, StateFrame& frame);
+  void HandleChat(PeerId id, Peer& peer, const uint8_t* data, size_t size, double now);
   bool DamageAllowed(const Peer& peer, Room& room, const View& victim, const NamedMessage& message,
                      double now);
 
@@ -163,6 +169,7 @@ class RoomServerCore {
   PacketDecoder decoder_;  // reused decoding storage of the same path
   DirectoryLink* directory_ = nullptr;
   uint64_t roomsVersion_ = 0;
+  ChatService chat_;
 };
 
 }  // namespace net

@@ -24,6 +24,7 @@
 #include "app/render/gl.h"
 #include "app/render/world_renderer.h"
 #include "app/ui/ui_painter.h"
+#include "autopilot/debug_chat.h"
 #include "autopilot/debug_game_over.h"
 #include "autopilot/debug_menu_page.h"
 #include "autopilot/debug_sky.h"
@@ -223,6 +224,7 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
   autopilot::DebugGameOver debugGameOver(options.debugGameOverAt);
   autopilot::DebugSky debugSky(options.debugHour, options.debugWeather);
   autopilot::DebugMenuPage debugMenuPage(options.debugMenuPage);
+  autopilot::DebugChat debugChat(options.debugChat, options.debugScores);
   CreatureLineup lineup(options.debugLineupAt);
   DebugStage stage(options.debugStage, options.debugStageAt);
 
@@ -254,6 +256,7 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
       }
       debugSky.AfterFrame();
       debugMenuPage.AfterFrame();
+      debugChat.AfterFrame();
       lineup.AfterFrame(runtime.clock().realtime);
       stage.AfterFrame(runtime.clock().realtime);
     }
@@ -334,6 +337,7 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
     debugSky.AfterFrame();
     debugMenuPage.AfterFrame();
     stage.AfterFrame(runtime.clock().realtime);
+    debugChat.AfterFrame();
 
     const engine::UiSystem* ui = engine::UiSystem::Find();
     const bool wantsText = ui && ui->focusedField();

@@ -35,6 +35,8 @@ struct DesktopOptions {
   std::string debugWeather;
   /// Debug: once the cat is in the world, open the menu at this page ("upgrades", "map"...).
   std::string debugMenuPage;
+  bool debugChat = false;
+  bool debugScores = false;
   /// Debug: stand one creature of every kind in a row before the camera this many real seconds
   /// in (negative: never).
   double debugLineupAt = -1.0;

@@ -110,6 +110,14 @@ constexpr Entry kEntries[] = {
     {"matchMakerPopup", {S::kPanel}},
     {"matchMakerLeaveButton", {S::kPillButton, G::kNone, A::kRed}},
     {"matchMakerCloseButton", {S::kPillButton, G::kNone, A::kRed}},
+    // The room chat and the online record.
+    {"chatWindow", {S::kPanel}},
+    {"chatInputField", {S::kField}},
+    {"chatSendButton", {S::kPillButton, G::kNone, A::kGreen}},
+    {"chatCloseButton", {S::kPillButton, G::kCross, A::kSlate}},
+    {"chatCounterBadge", {S::kBadge}},
+    {"scorePanel", {S::kPanel}},
+    {"rankingButton", {S::kPillButton, G::kNone, A::kSlate}},
     {"sponsorCard", {S::kCover}},
     {"sponsorCloseButton", {S::kPillButton, G::kCross, A::kSlate}},
     // The appearance editor.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/ui/graphic.h"
 
@@ -28,11 +29,16 @@ class Text : public Graphic {
   int fontSize = 14;  // canvas units
   TextAnchor alignment = TextAnchor::kUpperLeft;
   FontStyle fontStyle = FontStyle::kNormal;
-  /// When on, <b>, <i>, <color=...> and <size=...> tags style the text instead of showing.
+  /// When on, <b>, <i>, <color=...> and <size=...> tags style the text instead of showing, and
+  /// <lt> shows as "<" (see EscapeRichText).
   bool richText = false;
 
   /// The text as drawn: without its tags when richText is on, unchanged otherwise.
   std::string PlainText() const;
 };
+
+/// `text` made safe to put into a rich text label: every "<" becomes <lt>, so no tag in it
+/// styles anything and it shows exactly as given.
+std::string EscapeRichText(std::string_view text);
 
 }  // namespace engine

@@ -23,6 +23,7 @@
 #include "game/online/network_health.h"
 #include "game/online/network_view.h"
 #include "game/online/online_match_maker.h"
+#include "game/online/scoring_controller.h"
 #include "game/player/camera_movement.h"
 #include "game/player/player_actions.h"
 #include "game/player/survival_meters.h"
@@ -403,6 +404,7 @@ void NetworkCharacter::OnGameEnd() {
   }
   gameEndSubscription_ = {};
   engine::Log::Info("NetworkCharacter", "match score " + std::to_string(myScore));
+  ScoringController::SubmitScore(myScore);
 }
 
 void NetworkCharacter::LeaveRoom() {

@@ -22,6 +22,8 @@
 #include "game/core/scene_contract.h"
 #include "game/creatures/enemy.h"
 #include "game/creatures/enemy_generator.h"
+#include "game/online/chat_controller.h"
+#include "game/online/chat_ui_panel.h"
 #include "game/online/match_maker_popup.h"
 #include "game/online/network_character.h"
 #include "game/online/network_health.h"
@@ -103,6 +105,7 @@ void OnlineMatchMaker::Start() {
     session->leaveRoom = [self] {
       if (auto* s = self.Get()) s->LeaveRoom();
     };
+    session->chatAvailable = [] { return ChatController::SharedController().IsChatAvailable(); };
   }
   net::RoomClient& client = OnlineService::Client();
   net::RoomCallbacks cb;
@@ -162,16 +165,22 @@ void OnlineMatchMaker::Popup(const char* status, bool closeButton) {
 
 void OnlineMatchMaker::ConnectToServer() {
   net::RoomClient& client = OnlineService::Client();
-  if (client.IsConnectedAndReady() || client.IsConnecting()) return;
-  lastError.clear();
-  if (!OnlineService::Connect(lastError)) {
-    engine::Log::Warning(kLog, lastError);
-    shouldJoinLobby = false;
+  if (!client.IsConnectedAndReady() && !client.IsConnecting()) {
+    lastError.clear();
+    if (!OnlineService::Connect(lastError)) {
+      engine::Log::Warning(kLog, lastError);
+      shouldJoinLobby = false;
+    }
   }
+  ChatController::SharedController().Init(OnlineService::Settings().gameVersion,
+                                          Controller::GetUserName());
 }
 
 void OnlineMatchMaker::JoinLobby() {
   net::RoomClient& client = OnlineService::Client();
+  // The chat stops when the game goes to the background; joining again brings it back.
+  ChatController::SharedController().Init(OnlineService::Settings().gameVersion,
+                                          Controller::GetUserName());
   if (client.IsConnectedAndReady()) {
     if (client.InsideLobby()) {
       Popup("Finding Games...", true);
@@ -220,13 +229,26 @@ void OnlineMatchMaker::OnJoinRandomFailed() {
   popup->Show("Creating new Room...");
 }
 
-void OnlineMatchMaker::OnJoinedRoom() { CheckForGameStart(); }
+void OnlineMatchMaker::OnJoinedRoom() {
+  if (const net::RoomInfo* room = OnlineService::Client().CurrentRoom()) {
+    ChatController::SharedController().JoinChatRoom(room->name);
+  }
+  CheckForGameStart();
+}
 
 void OnlineMatchMaker::OnPlayerEntered() {
   if (!isGameInProgress) CheckForGameStart();
 }
 
-void OnlineMatchMaker::OnLeftRoom() { isGameInProgress = false; }
+void OnlineMatchMaker::OnLeftRoom() {
+  isGameInProgress = false;
+  LeaveChat();
+}
+
+void OnlineMatchMaker::LeaveChat() {
+  if (ChatUIPanel* panel = ChatUIPanel::InScene()) panel->UnRegisterForMessages();
+  if (ChatController* chat = ChatController::SharedIfAny()) chat->LeaveChatRoom();
+}
 
 void OnlineMatchMaker::OnDisconnected(net::DisconnectCause cause) {
   const bool wasPlaying = isGameInProgress;
@@ -304,6 +326,7 @@ bool OnlineMatchMaker::LeaveRoom() {
     client.LeaveRoom();  // also withdraws a join under way
     if (inRoom) {
       left = true;
+      LeaveChat();
       onGameEnd.Invoke();
     }
   }
@@ -370,6 +393,7 @@ void OnlineMatchMaker::StartGame() {
     session->StartOnlineGame();
     session->InitializeItems(*mine->player.Get());
   }
+  if (ChatUIPanel* panel = ChatUIPanel::InScene()) panel->RegisterForMessages();
   isGameInProgress = true;
 }
 

@@ -109,6 +109,8 @@ class OnlineMatchMaker : public engine::Behaviour {
   /// Takes the single-player world's creatures away: the room has no shared ones.
   void ClearCreatures();
   void Popup(const char* status, bool closeButton);
+  /// The room's chat channel and the window's listener go with the room.
+  void LeaveChat();
 
   int callbacksId_ = 0;
   std::unordered_map<uint32_t, engine::Ref<NetworkView>> views_;  // by view index

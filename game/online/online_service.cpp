@@ -9,6 +9,7 @@ namespace {
 struct State {
   OnlineSettings settings;
   std::unique_ptr<net::RoomClient> client;
+  std::unique_ptr<net::ChatClient> chat;  // rides on `client`, so it goes first
 };
 
 State& Shared() {
@@ -25,6 +26,7 @@ const bool resetRegistered = [] {
 
 void OnlineService::Configure(OnlineSettings settings) {
   (void)resetRegistered;
+  Shared().chat.reset();
   Shared().client.reset();
   Shared().settings = std::move(settings);
 }
@@ -60,8 +62,19 @@ void OnlineService::Service() {
 }
 
 void OnlineService::Reset() {
+  Shared().chat.reset();
   Shared().client.reset();
   Shared().settings = OnlineSettings{};
 }
+
+net::ChatClient& OnlineService::StartChat() {
+  State& s = Shared();
+  if (!s.chat) s.chat = std::make_unique<net::ChatClient>(Client());
+  return *s.chat;
+}
+
+net::ChatClient* OnlineService::Chat() { return Shared().chat.get(); }
+
+void OnlineService::StopChat() { Shared().chat.reset(); }
 
 }  // namespace game

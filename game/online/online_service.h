@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "net/chat_client.h"
 #include "net/room_client.h"
 
 namespace game {
@@ -41,6 +42,12 @@ class OnlineService {
   static void Service();
   /// Drops the client and its connection (tests, and the program's end).
   static void Reset();
+
+  /// The room chat on the client's connection: made by StartChat, gone after StopChat and
+  /// whenever the client goes (it never outlives the connection it rides on).
+  static net::ChatClient& StartChat();
+  static net::ChatClient* Chat();
+  static void StopChat();
 };
 
 }  // namespace game

@@ -44,6 +44,7 @@
 #include "game/services/share_controller.h"
 #include "world/audio/sound_bank.h"
 #include "world/scenes/boss_places.h"
+#include "world/scenes/chat_and_scores.h"
 #include "world/scenes/family_world.h"
 #include "world/scenes/game_world.h"
 #include "world/scenes/hud_controls.h"
@@ -427,6 +428,8 @@ void BuildGamePlayScene(engine::Scene& scene, std::shared_ptr<const GameWorld> w
   AddHudControls(*hud.gameUI, session);
   ArrangeHud(*hud.defaultUI);  // places the HUD by the screen's shape
   BuildMenuLayer(*hud.menuUI, *hud.ui, session);
+  BuildScorePanel(hud.menuUI->transform(), session);
+  if (engine::GameObject* chat = hud.ui->chatPanel.Get()) BuildChatWindow(*chat, *hud.ui);
   if (engine::Button* quitButton = hud.ui->gameQuitButton.Get()) {
     BuildQuitConfirmation(*hud.menuUI->transform().parent(), *quitButton);
   }

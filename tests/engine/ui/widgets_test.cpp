@@ -336,6 +336,15 @@ TEST_F(WidgetVisibilityTest, RichTextTagsAreStrippedOnlyWhenOn) {
   EXPECT_EQ(t.PlainText(), "Big cat\nx <q>");
 }
 
+TEST_F(WidgetVisibilityTest, EscapedTextShowsExactlyAsGivenInARichLabel) {
+  auto& t = engine::CreateUiObject("T", root()).AddComponent<engine::Text>();
+  t.richText = true;
+  for (const char* given : {"<b>bold</b>", "<color=#ff0000>red</color>", "<lt>", "a < b <", ""}) {
+    t.text = "<b>" + engine::EscapeRichText(given) + "</b>";
+    EXPECT_EQ(t.PlainText(), given);
+  }
+}
+
 TEST_F(WidgetVisibilityTest, FillAmountIsClamped) {
   auto& image = *Box("Bar", {960, 540}, {100, 10}).GetComponent<engine::Image>();
   image.type = engine::Image::Type::kFilled;

@@ -57,6 +57,10 @@ const std::map<std::string, std::string> kExempt = {
     {"craftIceBallButton", "greyed until its items are collected"},
     {"craftLighteningButton", "greyed until its items are collected"},
     {"craftInvincibilityButton", "greyed until its items are collected"},
+    // The chat's send button waits for a line; the chat tests send one.
+    {"chatSendButton", "greyed until a line is typed"},
+    // There is no online leaderboard yet: the button says so and takes no press.
+    {"rankingButton", "greyed: coming soon"},
 };
 
 class EveryButtonTest : public SessionTest {

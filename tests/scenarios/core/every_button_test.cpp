@@ -232,7 +232,11 @@ std::vector<Found> Buttons(testing_support::Harness& harness, bool home) {
   return found;
 }
 
-TEST_F(EveryButtonTest, EachButtonActsOrSaysWhyItCannot) {
+// Each press loads its own scene, so the buttons split into shards that run side by side.
+constexpr size_t kShards = 4;
+class EveryButtonShard : public EveryButtonTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(EveryButtonShard, EachButtonActsOrSaysWhyItCannot) {
   std::vector<Found> buttons = Buttons(harness, false);
   ASSERT_TRUE(harness.LoadScene(game::scenes::kMenuScene));
   harness.Step();
@@ -246,8 +250,8 @@ TEST_F(EveryButtonTest, EachButtonActsOrSaysWhyItCannot) {
     EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
   }
 
-  std::map<std::string, std::string> controls;  // control fingerprints by screen
-  for (const Found& b : buttons) {
+  for (size_t i = GetParam(); i < buttons.size(); i += kShards) {
+    const Found& b = buttons[i];
     SCOPED_TRACE(b.name);
     engine::test::LogCapture log;
     const bool hidden = b.name == kHiddenByDesign;
@@ -283,6 +287,8 @@ TEST_F(EveryButtonTest, EachButtonActsOrSaysWhyItCannot) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, EveryButtonShard, ::testing::Range(size_t{0}, kShards));
 
 }  // namespace
 }  // namespace game_test

@@ -223,7 +223,7 @@ std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
   for (const auto& go : objects_) {
     if (!go->IsAlive() || go->IsDestroying()) continue;
     if (!includeInactive && !go->activeInHierarchy()) continue;
-    for (T* t : go->GetComponents<T>()) out.push_back(t);
+    go->AppendComponents(out);
   }
   return out;
 }

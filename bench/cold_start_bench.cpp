@@ -34,8 +34,10 @@ void BM_ColdStart(benchmark::State& state) {
   for (auto _ : state) {
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
+    // The splash and the story's first card take a few frames of run time before the game
+    // scene plays; a shorter run ends before it and fails.
     std::vector<std::string> args = {program, "--headless", "--seconds",
-                                     "0.02",  "--data-dir", data.string()};
+                                     "0.1",   "--data-dir", data.string()};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

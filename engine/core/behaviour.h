@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -43,9 +44,11 @@ class Behaviour : public Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The base versions of the three frame hooks take the behaviour off that hook's list: the
+  // scene visits a behaviour only for the hooks it overrides.
+  virtual void FixedUpdate() { frameHooks_ &= ~kFixedUpdateHook; }
+  virtual void Update() { frameHooks_ &= ~kUpdateHook; }
+  virtual void LateUpdate() { frameHooks_ &= ~kLateUpdateHook; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider&) {}
@@ -62,6 +65,12 @@ class Behaviour : public Component {
 
  private:
   friend class Scene;
+  static constexpr uint8_t kFixedUpdateHook = 1;
+  static constexpr uint8_t kUpdateHook = 2;
+  static constexpr uint8_t kLateUpdateHook = 4;
+  uint64_t attachIndex_ = 0;  // order of attachment in its scene: the order hooks run in
+  uint8_t frameHooks_ = kFixedUpdateHook | kUpdateHook | kLateUpdateHook;  // still thought used
+  uint8_t listedIn_ = 0;  // the scene's hook lists that hold it
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -1,5 +1,6 @@
 #include "engine/core/component.h"
 
+#include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 
@@ -11,7 +12,13 @@ bool Component::CompareTag(std::string_view tag) const { return gameObject_->Com
 
 namespace {
 
-Component* FindOn(const GameObject& object, bool (*match)(const Component&)) {
+Component* FindOn(const GameObject& object, bool (*match)(const Component&), bool behaviours) {
+  if (behaviours) {
+    for (Behaviour* b : object.behaviours()) {
+      if (match(*b)) return b;
+    }
+    return nullptr;
+  }
   for (const auto& c : object.components()) {
     if (match(*c)) return c.get();
   }
@@ -19,26 +26,30 @@ Component* FindOn(const GameObject& object, bool (*match)(const Component&)) {
 }
 
 Component* FindBelow(const GameObject& object, bool (*match)(const Component&),
-                     bool includeInactive) {
+                     bool includeInactive, bool behaviours) {
   if (!includeInactive && !object.activeInHierarchy()) return nullptr;
-  if (Component* found = FindOn(object, match)) return found;
+  if (Component* found = FindOn(object, match, behaviours)) return found;
   for (Transform* child : object.transform().children()) {
-    if (Component* found = FindBelow(child->gameObject(), match, includeInactive)) return found;
+    if (Component* found = FindBelow(child->gameObject(), match, includeInactive, behaviours)) {
+      return found;
+    }
   }
   return nullptr;
 }
 
 }  // namespace
 
-Component* Component::FindOnObject(Match match) const { return FindOn(*gameObject_, match); }
-
-Component* Component::FindInChildren(Match match, bool includeInactive) const {
-  return FindBelow(*gameObject_, match, includeInactive);
+Component* Component::FindOnObject(Match match, bool behaviours) const {
+  return FindOn(*gameObject_, match, behaviours);
 }
 
-Component* Component::FindInParent(Match match) const {
+Component* Component::FindInChildren(Match match, bool includeInactive, bool behaviours) const {
+  return FindBelow(*gameObject_, match, includeInactive, behaviours);
+}
+
+Component* Component::FindInParent(Match match, bool behaviours) const {
   for (Transform* t = &gameObject_->transform(); t; t = t->parent()) {
-    if (Component* found = FindOn(t->gameObject(), match)) return found;
+    if (Component* found = FindOn(t->gameObject(), match, behaviours)) return found;
   }
   return nullptr;
 }

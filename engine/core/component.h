@@ -1,11 +1,13 @@
 #pragma once
 
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/object.h"
 
 namespace engine {
 
+class Behaviour;
 class GameObject;
 class Transform;
 
@@ -21,15 +23,15 @@ class Component : public Object {
   // instantiate them with only this header.
   template <class T>
   T* GetComponent() const {
-    return dynamic_cast<T*>(FindOnObject(&IsA<T>));
+    return dynamic_cast<T*>(FindOnObject(&IsA<T>, kBehaviourType<T>));
   }
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
-    return dynamic_cast<T*>(FindInChildren(&IsA<T>, includeInactive));
+    return dynamic_cast<T*>(FindInChildren(&IsA<T>, includeInactive, kBehaviourType<T>));
   }
   template <class T>
   T* GetComponentInParent() const {
-    return dynamic_cast<T*>(FindInParent(&IsA<T>));
+    return dynamic_cast<T*>(FindInParent(&IsA<T>, kBehaviourType<T>));
   }
   bool CompareTag(std::string_view tag) const;
 
@@ -46,9 +48,13 @@ class Component : public Object {
   static bool IsA(const Component& c) {
     return dynamic_cast<const T*>(&c) != nullptr;
   }
-  Component* FindOnObject(Match match) const;
-  Component* FindInChildren(Match match, bool includeInactive) const;
-  Component* FindInParent(Match match) const;
+  // A behaviour type is looked for among an object's behaviours only, a shorter list than its
+  // components and in the same order.
+  template <class T>
+  static constexpr bool kBehaviourType = std::is_base_of_v<Behaviour, T>;
+  Component* FindOnObject(Match match, bool behaviours) const;
+  Component* FindInChildren(Match match, bool includeInactive, bool behaviours) const;
+  Component* FindInParent(Match match, bool behaviours) const;
 
   friend class GameObject;
   friend class Scene;

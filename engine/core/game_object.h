@@ -72,6 +72,9 @@ class GameObject final : public Object {
   T* GetComponent() const;
   template <class T>
   std::vector<T*> GetComponents() const;
+  /// GetComponents, appended to `out` (no list of its own).
+  template <class T>
+  void AppendComponents(std::vector<T*>& out) const;
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const;
   template <class T>
@@ -112,20 +115,39 @@ T& GameObject::AddComponent(Args&&... args) {
   return ref;
 }
 
+// A behaviour type is looked for among behaviours_ only: a shorter list than components_, in
+// the same order.
 template <class T>
 T* GameObject::GetComponent() const {
-  for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  if constexpr (std::is_base_of_v<Behaviour, T>) {
+    for (Behaviour* b : behaviours_) {
+      if (auto* t = dynamic_cast<T*>(b)) return t;
+    }
+  } else {
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
   }
   return nullptr;
 }
 
 template <class T>
+void GameObject::AppendComponents(std::vector<T*>& out) const {
+  if constexpr (std::is_base_of_v<Behaviour, T>) {
+    for (Behaviour* b : behaviours_) {
+      if (auto* t = dynamic_cast<T*>(b)) out.push_back(t);
+    }
+  } else {
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+  }
+}
+
+template <class T>
 std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
-  for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-  }
+  AppendComponents(out);
   return out;
 }
 
@@ -143,7 +165,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
   std::vector<T*> out;
   if (!includeInactive && !activeInHierarchy_) return out;
-  for (T* t : GetComponents<T>()) out.push_back(t);
+  AppendComponents(out);
   for (Transform* child : transform_->children()) {
     for (T* t : child->gameObject().GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
   }

@@ -87,7 +87,10 @@ void Scene::EndBatch(size_t mark) {
 }
 
 void Scene::OnComponentAttached(Component& component) {
-  if (auto* b = dynamic_cast<Behaviour*>(&component)) behaviours_.push_back(b);
+  if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    b->attachIndex_ = nextAttachIndex_++;
+    behaviours_.push_back(b);
+  }
   if (batchDepth_ > 0) {
     batchPending_.push_back(&component);
     return;
@@ -115,7 +118,11 @@ void Scene::ActivateComponent(Component& component) {
   if (b->enabled_ && !b->onEnableCalled_) {
     b->onEnableCalled_ = true;
     b->OnEnable();
-    if (!b->started_) pendingStart_.emplace_back(b);
+    if (!b->started_) {
+      pendingStart_.emplace_back(b);
+    } else {
+      ListForHooks(*b);
+    }
   }
 }
 
@@ -131,6 +138,7 @@ void Scene::DeactivateComponent(Component& component, bool stopRoutines) {
   if (stopRoutines) runtime_.routines().StopAll(b);
   if (b->onEnableCalled_) {
     b->onEnableCalled_ = false;
+    hookListsDirty_ = true;
     b->OnDisable();
   }
 }
@@ -244,6 +252,7 @@ void Scene::RunPendingStarts() {
     Behaviour* b = ref.Get();
     if (!b || b->started_ || !b->onEnableCalled_) continue;  // re-queued when next enabled
     b->started_ = true;
+    ListForHooks(*b);
     b->Start();
   }
 }
@@ -257,14 +266,61 @@ void Scene::ForEachUpdatable(Fn&& fn) {
   }
 }
 
+bool Scene::RunsHook(const Behaviour& b, uint8_t hook) {
+  return b.IsAlive() && b.started_ && b.onEnableCalled_ && (b.frameHooks_ & hook) != 0;
+}
+
+void Scene::ListForHooks(Behaviour& b) {
+  for (HookList* list : {&fixedUpdates_, &updates_, &lateUpdates_}) {
+    if ((b.frameHooks_ & list->hook) == 0 || (b.listedIn_ & list->hook) != 0) continue;
+    b.listedIn_ |= list->hook;
+    std::vector<Behaviour*>& items = list->items;
+    const auto at = std::upper_bound(
+        items.begin(), items.end(), b.attachIndex_,
+        [](uint64_t index, const Behaviour* other) { return index < other->attachIndex_; });
+    const size_t position = static_cast<size_t>(at - items.begin());
+    items.insert(at, &b);
+    // Turned on by the one being visited or an earlier one: it runs in this pass only if it
+    // comes after the one being visited, as in attach order.
+    if (list->cursor != kNotRunning && position <= list->cursor) ++list->cursor;
+  }
+}
+
+void Scene::CompactHookLists() {
+  for (HookList* list : {&fixedUpdates_, &updates_, &lateUpdates_}) {
+    if (list->cursor != kNotRunning) return;  // entries are dropped only between passes
+  }
+  hookListsDirty_ = false;
+  for (HookList* list : {&fixedUpdates_, &updates_, &lateUpdates_}) {
+    std::erase_if(list->items, [hook = list->hook](Behaviour* b) {
+      if (RunsHook(*b, hook)) return false;
+      b->listedIn_ &= static_cast<uint8_t>(~hook);
+      return true;
+    });
+  }
+}
+
+template <class Fn>
+void Scene::RunHook(HookList& list, Fn&& fn) {
+  const uint64_t limit = nextAttachIndex_;  // added during the pass wait for the next frame
+  for (list.cursor = 0; list.cursor < list.items.size(); ++list.cursor) {
+    Behaviour* b = list.items[list.cursor];
+    if (b->attachIndex_ >= limit || !RunsHook(*b, list.hook)) continue;
+    fn(*b);
+    if ((b->frameHooks_ & list.hook) == 0) hookListsDirty_ = true;  // it kept the base hook
+  }
+  list.cursor = kNotRunning;
+  if (hookListsDirty_) CompactHookLists();
+}
+
 void Scene::FixedUpdate() {
-  ForEachUpdatable([](Behaviour& b) { b.FixedUpdate(); });
+  RunHook(fixedUpdates_, [](Behaviour& b) { b.FixedUpdate(); });
 }
 void Scene::Update() {
-  ForEachUpdatable([](Behaviour& b) { b.Update(); });
+  RunHook(updates_, [](Behaviour& b) { b.Update(); });
 }
 void Scene::LateUpdate() {
-  ForEachUpdatable([](Behaviour& b) { b.LateUpdate(); });
+  RunHook(lateUpdates_, [](Behaviour& b) { b.LateUpdate(); });
 }
 
 void Scene::BroadcastApplicationPause(bool paused) {
@@ -378,6 +434,7 @@ void Scene::DestroyNow(GameObject& go) {
   }
   go.transform_->DetachFromParent();
   std::erase(roots_, &go);
+  hookListsDirty_ = true;
   for (GameObject* g : subtree) {
     for (auto& c : g->components_) c->token_->alive = false;
     g->token_->alive = false;
@@ -396,6 +453,7 @@ void Scene::DestroyComponentNow(Component& c) {
                          [&](const auto& p) { return p.get() == &c; });
   if (it == go.components_.end()) return;
   c.token_->alive = false;
+  hookListsDirty_ = true;
   graveyard_.push_back(std::move(*it));  // freed at the end of the frame
   if (auto* b = dynamic_cast<Behaviour*>(&c)) std::erase(go.behaviours_, b);
   go.components_.erase(it);
@@ -435,6 +493,8 @@ void Scene::ProcessDestroyQueue(double gameNow) {
 void Scene::CompactIfNeeded() {
   if (!needsCompaction_) return;
   needsCompaction_ = false;
+  // Hook lists drop the dead before their memory goes.
+  if (hookListsDirty_) CompactHookLists();
   std::erase_if(behaviours_, [](Behaviour* b) { return !b->IsAlive(); });
   std::erase_if(batchPending_, [](Component* c) { return !c->IsAlive(); });
   // Destroyed objects are freed here, after their tokens were cleared.

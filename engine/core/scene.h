@@ -42,6 +42,9 @@ class Scene {
   const std::vector<GameObject*>& rootObjects() const { return roots_; }
   size_t objectCount() const { return objects_.size(); }
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  /// Behaviours the next Update pass looks at: those that qualified since the lists were last
+  /// compacted (for tests and diagnostics; a frame's work follows this, not objectCount()).
+  size_t updateListSize() const { return updates_.items.size(); }
 
   /// The components that watch their transform on `channel` (Transform::Watch) and whose
   /// world pose changed since the last call, each once, in the order of the first change;
@@ -114,6 +117,29 @@ class Scene {
 
   template <class Fn>
   void ForEachUpdatable(Fn&& fn);
+
+  // One list per frame hook (FixedUpdate, Update, LateUpdate) of the behaviours that have run
+  // Start, are enabled on an active object and override that hook, in attach order. An entry
+  // that stops qualifying stays until the lists are next compacted (after a pass, or when
+  // objects are freed); whether it runs is checked as the pass reaches it, so a behaviour
+  // turned off by an earlier one in the same pass is skipped, and one turned on runs if it
+  // comes later.
+  struct HookList {
+    uint8_t hook;
+    std::vector<Behaviour*> items;
+    size_t cursor;  // the entry being visited, or kNotRunning
+  };
+  static constexpr size_t kNotRunning = static_cast<size_t>(-1);
+  static bool RunsHook(const Behaviour& behaviour, uint8_t hook);
+  void ListForHooks(Behaviour& behaviour);
+  void CompactHookLists();
+  template <class Fn>
+  void RunHook(HookList& list, Fn&& fn);
+  HookList fixedUpdates_{Behaviour::kFixedUpdateHook, {}, kNotRunning};
+  HookList updates_{Behaviour::kUpdateHook, {}, kNotRunning};
+  HookList lateUpdates_{Behaviour::kLateUpdateHook, {}, kNotRunning};
+  bool hookListsDirty_ = false;
+  uint64_t nextAttachIndex_ = 0;
 
   // One list per listed type, kept in object creation order; a type's slot is its list id.
   static size_t NextListId();
@@ -197,7 +223,7 @@ std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
   for (const auto& go : objects_) {
     if (!go->IsAlive() || go->IsDestroying()) continue;
     if (!includeInactive && !go->activeInHierarchy()) continue;
-    for (T* t : go->GetComponents<T>()) out.push_back(t);
+    go->AppendComponents(out);
   }
   return out;
 }

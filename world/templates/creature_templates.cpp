@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
@@ -375,7 +376,12 @@ engine::Vector3 BodySize(const Kind& kind) {
   if (!(kind.size == kFromModel)) return kind.size;
   const PosedModel* model = PosedModels::Find(kind.name);
   if (!model) return {0.8f, 0.8f, 1.2f};
-  const engine::Vector3 extent = model->Merged().bounds().size();
+  // A model's size at rest is content: measured once per model, not by merging its mesh for
+  // every creature placed.
+  static std::unordered_map<const PosedModel*, engine::Vector3> measured;
+  auto [at, isNew] = measured.try_emplace(model);
+  if (isNew) at->second = model->Merged().bounds().size();
+  const engine::Vector3 extent = at->second;
   engine::Vector3 size{std::max(0.3f, extent.x), std::max(0.3f, extent.y),
                        std::max(0.3f, extent.z)};
   if (kind.flight.canFly || size.x > size.z) size.x = std::min(size.x, size.z * 0.7f);

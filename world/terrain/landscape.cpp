@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <thread>
+#include <vector>
 
 #include "world/scenes/game_play_scene.h"
 #include "world/terrain/value_noise.h"
@@ -40,6 +42,23 @@ float RawLand(const ValueNoise& noise, float featureSize, float x, float z) {
   const float ridges = noise.Ridged(u * 1.3f + 5.3f, v * 1.3f + 9.1f, 4);
   const float detail = noise.Fbm(u * 7.f - 3.3f, v * 7.f + 8.8f, 3);
   return 0.5f * hills + 0.45f * mountains * ridges + 0.05f * detail;
+}
+
+/// Runs body(first, end) over bands of rows on a few threads and waits for all of them. Each
+/// sample depends only on its own position, so the heights are the same however the rows are
+/// split; `body` writes only the samples of its rows.
+template <class Body>
+void ForRowBands(int rows, const Body& body) {
+  constexpr int kMaxBands = 8;
+  const int bands = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1,
+                               std::min(kMaxBands, std::max(rows, 1)));
+  std::vector<std::thread> threads;
+  for (int b = 1; b < bands; ++b) {
+    threads.emplace_back(
+        [&body, rows, bands, b] { body(rows * b / bands, rows * (b + 1) / bands); });
+  }
+  body(0, rows / bands);
+  for (std::thread& t : threads) t.join();
 }
 
 struct Pad {
@@ -84,18 +103,19 @@ Landscape Landscape::Generate(const WorldLayout& layout) {
   const ValueNoise noise(settings.seed);
   const size_t count = static_cast<size_t>(land.samples_) * static_cast<size_t>(land.samples_);
   std::vector<float> raw(count);
-  float rawLow = std::numeric_limits<float>::max();
-  float rawHigh = std::numeric_limits<float>::lowest();
-  for (int row = 0; row < land.samples_; ++row) {
-    for (int column = 0; column < land.samples_; ++column) {
-      const float x = static_cast<float>(column) * land.spacing_ - land.half_;
-      const float z = static_cast<float>(row) * land.spacing_ - land.half_;
-      const float r = RawLand(noise, settings.featureSize, x, z);
-      raw[static_cast<size_t>(row * land.samples_ + column)] = r;
-      rawLow = std::min(rawLow, r);
-      rawHigh = std::max(rawHigh, r);
+  ForRowBands(land.samples_, [&](int first, int end) {
+    for (int row = first; row < end; ++row) {
+      for (int column = 0; column < land.samples_; ++column) {
+        const float x = static_cast<float>(column) * land.spacing_ - land.half_;
+        const float z = static_cast<float>(row) * land.spacing_ - land.half_;
+        raw[static_cast<size_t>(row * land.samples_ + column)] =
+            RawLand(noise, settings.featureSize, x, z);
+      }
     }
-  }
+  });
+  const auto [lowest, highest] = std::minmax_element(raw.begin(), raw.end());
+  const float rawLow = *lowest;
+  const float rawHigh = *highest;
   // Stretched so the lowest open land is the plain and the highest the peak: the renderer
   // colours by height within the terrain's range, and a fixed range keeps the sand by the water.
   const float scale =
@@ -110,24 +130,27 @@ Landscape Landscape::Generate(const WorldLayout& layout) {
   }
 
   land.heights_.resize(count);
-  for (int row = 0; row < land.samples_; ++row) {
-    for (int column = 0; column < land.samples_; ++column) {
-      const size_t index = static_cast<size_t>(row * land.samples_ + column);
-      const Vector2 p{static_cast<float>(column) * land.spacing_ - land.half_,
-                      static_cast<float>(row) * land.spacing_ - land.half_};
-      float h = open(raw[index]);
-      for (size_t i = 0; i < pads.size(); ++i) {
-        const float distance = (p - pads[i].centre).magnitude();
-        h += (padHeights[i] - h) * (1.f - Smooth(pads[i].radius * 0.5f, pads[i].radius, distance));
+  ForRowBands(land.samples_, [&](int first, int end) {
+    for (int row = first; row < end; ++row) {
+      for (int column = 0; column < land.samples_; ++column) {
+        const size_t index = static_cast<size_t>(row * land.samples_ + column);
+        const Vector2 p{static_cast<float>(column) * land.spacing_ - land.half_,
+                        static_cast<float>(row) * land.spacing_ - land.half_};
+        float h = open(raw[index]);
+        for (size_t i = 0; i < pads.size(); ++i) {
+          const float distance = (p - pads[i].centre).magnitude();
+          h +=
+              (padHeights[i] - h) * (1.f - Smooth(pads[i].radius * 0.5f, pads[i].radius, distance));
+        }
+        // Down to the water: a gentle beach above the waterline, a steeper bank below it.
+        const float d = land.WaterDistance(p.x, p.y);
+        const float shore =
+            d >= 0.f ? kWaterLevel + settings.beachSlope * d
+                     : std::max(kWaterLevel + settings.bankSlope * d, settings.bedHeight);
+        land.heights_[index] = std::min(h, shore);
       }
-      // Down to the water: a gentle beach above the waterline, a steeper bank below it.
-      const float d = land.WaterDistance(p.x, p.y);
-      const float shore = d >= 0.f
-                              ? kWaterLevel + settings.beachSlope * d
-                              : std::max(kWaterLevel + settings.bankSlope * d, settings.bedHeight);
-      land.heights_[index] = std::min(h, shore);
     }
-  }
+  });
   // The highest raw point may have been cut by the water or levelled by a pad: stretch the
   // land above the plains again so the hills still reach the peak.
   const float top = *std::max_element(land.heights_.begin(), land.heights_.end());

@@ -160,6 +160,19 @@ bool ReadQuestLayout(const pugi::xml_node& root, float half, QuestLayout& out, s
   Each(quests, "propStack", [&](pugi::xml_node node, const std::string& where) {
     out.propStacks.push_back(r.Position(node, where, half));
   });
+  std::set<int> caged;
+  Each(quests, "rescue", [&](pugi::xml_node node, const std::string& where) {
+    QuestLayout::Rescue rescue;
+    rescue.familyNumber = r.Int(node, where, "familyNumber", 1, 4);
+    if (!r.failed() && !caged.insert(rescue.familyNumber).second) {
+      r.Fail(where, "\"familyNumber\" " + std::to_string(rescue.familyNumber) + " is caged twice");
+    }
+    ReadGuards(r, node, where, half, rescue.guards);
+    out.rescues.push_back(std::move(rescue));
+  });
+  Each(quests, "breakable", [&](pugi::xml_node node, const std::string& where) {
+    out.breakables.push_back(r.Position(node, where, half));
+  });
   error = r.error;
   return !r.failed();
 }

@@ -399,6 +399,16 @@ std::optional<WorldLayout> WorldLayout::Parse(std::string_view text, std::string
     std::string questError;
     if (!ReadQuestLayout(root, half, layout.quests, questError)) r.Fail("", questError);
   }
+  // A cage stands round a member the family places: it needs that member.
+  for (const QuestLayout::Rescue& rescue : layout.quests.rescues) {
+    if (r.failed()) break;
+    const auto& members = layout.familyMembers;
+    if (std::none_of(members.begin(), members.end(),
+                     [&](const auto& m) { return m.number == rescue.familyNumber; })) {
+      r.Fail("quests: rescue", "\"familyNumber\" " + std::to_string(rescue.familyNumber) +
+                                   " names no member of <family>");
+    }
+  }
   if (r.failed()) {
     error = r.error();
     return std::nullopt;

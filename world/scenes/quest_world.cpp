@@ -1,5 +1,6 @@
 #include "world/scenes/quest_world.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -19,11 +20,14 @@
 #include "game/core/game_controller.h"
 #include "game/core/scene_contract.h"
 #include "game/creatures/enemy.h"
+#include "game/family/family_controller.h"
+#include "game/family/family_member.h"
 #include "game/quests/book.h"
 #include "game/quests/chest.h"
 #include "game/quests/nymph.h"
 #include "game/quests/physical_props.h"
 #include "game/quests/quest_characters.h"
+#include "game/quests/rescue_area.h"
 #include "game/quests/surprise_object.h"
 #include "game/quests/task.h"
 #include "world/audio/sound_bank.h"
@@ -42,6 +46,7 @@ using engine::Vector3;
 namespace ids = quest_mesh_ids;
 
 constexpr int kIgnoreRaycast = engine::Physics::kIgnoreRaycastLayer;
+constexpr float kCageRadius = 4.f;  // world units round a caged family member
 
 // The four variants of each kind, by type value.
 constexpr Color kBookColours[] = {
@@ -383,6 +388,50 @@ struct Builder {
     }
   }
 
+  void Rescues(engine::Transform& root) {
+    for (const QuestLayout::Rescue& rescue : world.layout.quests.rescues) {
+      game::FamilyMember* member = nullptr;
+      for (game::FamilyMember* m : scene.FindObjectsOfType<game::FamilyMember>(true)) {
+        if (m->familyNumber == rescue.familyNumber) member = m;
+      }
+      if (!member) continue;  // the layout's check keeps this from happening
+      const std::string n = std::to_string(rescue.familyNumber);
+      const Vector3 at = member->transform().position();
+      engine::GameObject& o = scene.CreateObject("RescueArea_" + n, &root);
+      o.layer = kIgnoreRaycast;
+      o.transform().SetPosition(at);
+      // Wider than the shield, so the cat standing at the shield when it falls is already in.
+      auto& cage = o.AddComponent<engine::SphereCollider>();
+      cage.SetRadius(kCageRadius + 1.5f);
+      cage.SetIsTrigger(true);
+      engine::GameObject& shield = scene.CreateObject("Shield", &o.transform());
+      shield.layer = game::layers::kProps;
+      shield.AddComponent<engine::SphereCollider>().SetRadius(kCageRadius);
+      engine::GameObject& dome = scene.CreateObject("Dome", &shield.transform());
+      dome.transform().SetLocalScale(Vector3{1.f, 1.f, 1.f} * (2.f * kCageRadius));
+      Model(dome, mesh_ids::kSphere, {0.45f, 0.75f, 1.f, 0.3f});
+      constexpr int kBars = 10;
+      for (int i = 0; i < kBars; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / kBars;
+        engine::GameObject& bar = scene.CreateObject("Bar", &shield.transform());
+        bar.transform().SetLocalPosition(
+            {(kCageRadius - 0.6f) * std::cos(a), 1.2f, (kCageRadius - 0.6f) * std::sin(a)});
+        bar.transform().SetLocalScale({0.12f, 1.2f, 0.12f});
+        Model(bar, mesh_ids::kCylinder, {0.35f, 0.33f, 0.3f});
+      }
+      Marker(o, "MapIcon_Rescue");
+      auto& area = o.AddComponent<game::RescueArea>();
+      area.shield = &shield;
+      area.memberToRescue = member;
+      area.enemies = Guards(rescue.guards, root);
+      area.onRescue = [](game::FamilyMember& freed) {
+        if (game::FamilyController* family = game::FamilyController::Shared()) {
+          family->UnlockFamilyMember(freed.familyNumber);
+        }
+      };
+    }
+  }
+
   void CutSceneCamera() {
     if (session.cutSceneCamera.Get()) return;
     engine::GameObject& o = scene.CreateObject("CutSceneCamera");
@@ -456,6 +505,7 @@ void BuildQuestWorld(engine::Scene& scene, const GameWorld& world, game::GameCon
   b.CaveFog();
   b.Surprises();
   b.PropStacks(root.transform());
+  b.Rescues(root.transform());
 }
 
 }  // namespace world

@@ -10,6 +10,8 @@
 #include "game/core/controller.h"
 #include "game/core/sound_manager.h"
 #include "game/core/vel_prefs.h"
+#include "game/family/family_interaction.h"
+#include "game/family/family_member.h"
 #include "game/quests/nymph.h"
 #include "game/quests/quest_characters.h"
 #include "game/quests/rescue_area.h"
@@ -257,6 +259,45 @@ TEST_F(QuestPlacesTest, ARescueAreaLowersItsShieldOnlyWhenEveryGuardHasFallen) {
   EXPECT_TRUE(skipped.shield->activeSelf());
   EXPECT_EQ(skipped.area->killedEnemies(), 1);
   EXPECT_TRUE(unguarded.shield->activeSelf());
+}
+
+TEST_F(QuestPlacesTest, TheWorldsCagedMemberIsFreedByTheCatOnceItsGuardsHaveFallen) {
+  engine::GameObject* object = harness.scene().Find("RescueArea_3");
+  ASSERT_NE(object, nullptr) << "the layout cages family member 3";
+  auto* area = object->GetComponent<RescueArea>();
+  ASSERT_NE(area, nullptr);
+  FamilyMember* member = area->memberToRescue.Get();
+  ASSERT_NE(member, nullptr);
+  ASSERT_EQ(member->familyNumber, 3);
+  ASSERT_GE(area->enemies.size(), 2u);
+  engine::GameObject* shield = area->shield.Get();
+  ASSERT_NE(shield, nullptr);
+  EXPECT_FALSE(member->enabled()) << "caged: it waits without moving";
+  EXPECT_FALSE(member->GetComponent<FamilyInteraction>()->enabled());
+  const engine::Vector3 cage = object->transform().position();
+  const engine::Vector3 away = player->transform().position();
+
+  // Behind the shield the cat frees nobody.
+  WalkTo(cage);
+  EXPECT_FALSE(area->freed());
+  EXPECT_FALSE(Controller::IsFamilyFriend(3));
+  WalkTo(away);
+
+  for (size_t i = 0; i + 1 < area->enemies.size(); ++i) area->enemies[i]->Die(true);
+  harness.Advance(1.0);
+  EXPECT_TRUE(shield->activeSelf()) << "one guard still stands";
+  area->enemies.back()->Die(true);
+  harness.Advance(1.0);
+  EXPECT_FALSE(shield->activeSelf());
+  EXPECT_TRUE(member->GetComponent<FamilyInteraction>()->enabled()) << "it can be met now";
+  EXPECT_FALSE(Controller::IsFamilyFriend(3)) << "the shield falls; the cat still has to come";
+
+  WalkTo(cage);
+  EXPECT_TRUE(area->freed());
+  EXPECT_TRUE(Controller::IsFamilyFriend(3));
+  EXPECT_TRUE(Controller::IsFamilyMemberUnlocked(3));
+  EXPECT_TRUE(member->canHelp);
+  EXPECT_EQ(member->GetComponent<FamilyInteraction>(), nullptr) << "freed, not met";
 }
 
 }  // namespace

@@ -123,6 +123,10 @@ bool ReadQuestLayout(const pugi::xml_node& root, float half, QuestLayout& out, s
       task.miniTasks.push_back(r.Position(mini, where + ": " + label, half));
     });
     if (task.miniTasks.size() > 9) r.Fail(where, "at most 9 <mini> tasks");
+    task.boss = node.attribute("boss").value();
+    if (!task.boss.empty() && !task.miniTasks.empty()) {
+      r.Fail(where, "a boss guards a whole task, not one with <mini> tasks");
+    }
     out.tasks.push_back(std::move(task));
   });
   Each(quests, "nymph", [&](pugi::xml_node node, const std::string& where) {

@@ -30,6 +30,9 @@ struct QuestLayout {
     std::string text;
     engine::Vector2 position;                ///< a whole task, when it has no mini tasks
     std::vector<engine::Vector2> miniTasks;  ///< numbered from 1
+    /// The kind ("kBossSpider") of the normal boss that guards a whole task: hidden until that
+    /// boss dies. Empty: in plain sight.
+    std::string boss;
   };
   enum class Gift { kPotion, kKey, kPoints };
   struct Nymph {

@@ -1,5 +1,6 @@
 #include "world/scenes/quest_world.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "game/core/game_controller.h"
 #include "game/core/scene_contract.h"
 #include "game/creatures/enemy.h"
+#include "game/creatures/enemy_boss.h"
 #include "game/family/family_controller.h"
 #include "game/family/family_member.h"
 #include "game/quests/book.h"
@@ -198,6 +200,7 @@ struct Builder {
         task.taskNumber = t.number;
         task.taskText = t.text;
         task.taskClip = SoundBankClip("Task");
+        if (!t.boss.empty()) task.gameObject().SetActive(false);  // its boss reveals it
         continue;
       }
       int m = 0;
@@ -457,6 +460,53 @@ engine::GameObject& BuildSurpriseSpot(engine::Scene& scene, engine::Transform* p
   return spot;
 }
 
+engine::GameObject& BuildBreakable(engine::Scene& scene, engine::Transform* parent,
+                                   engine::Vector3 at) {
+  engine::GameObject& pot = scene.CreateObject("Breakable", parent);
+  pot.layer = game::layers::kProps;
+  pot.transform().SetPosition(at);
+  auto& box = pot.AddComponent<engine::BoxCollider>();
+  box.SetCenter({0.f, 0.5f, 0.f});
+  box.SetSize({0.9f, 1.f, 0.9f});
+  auto& body = pot.AddComponent<engine::Rigidbody>();
+  body.SetMass(3.f);
+  body.SetIsKinematic(true);  // it stands until it breaks
+  constexpr Color kClay{0.72f, 0.38f, 0.22f};
+  engine::GameObject& whole = scene.CreateObject("Whole", &pot.transform());
+  engine::GameObject& belly = scene.CreateObject("Belly", &whole.transform());
+  belly.transform().SetLocalPosition({0.f, 0.45f, 0.f});
+  belly.transform().SetLocalScale({0.85f, 0.9f, 0.85f});
+  Model(belly, mesh_ids::kSphere, kClay);
+  engine::GameObject& neck = scene.CreateObject("Neck", &whole.transform());
+  neck.transform().SetLocalPosition({0.f, 0.92f, 0.f});
+  neck.transform().SetLocalScale({0.4f, 0.1f, 0.4f});
+  Model(neck, mesh_ids::kCylinder, {0.62f, 0.32f, 0.19f});
+  auto& breakable = pot.AddComponent<game::Breakable>();
+  breakable.whole = &whole;
+  // Shards round the belly, at two heights; they lie hidden until the pot breaks.
+  constexpr int kShards = 8;
+  for (int i = 0; i < kShards; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / kShards;
+    engine::GameObject& shard = scene.CreateObject("Shard", &pot.transform());
+    shard.layer = game::layers::kProps;
+    shard.transform().SetLocalPosition(
+        {0.3f * std::cos(a), (i % 2) ? 0.7f : 0.25f, 0.3f * std::sin(a)});
+    shard.transform().SetLocalRotation(engine::Quaternion::Euler(30.f * i, 45.f * i, 0.f));
+    shard.transform().SetLocalScale({0.32f, 0.08f, 0.26f});
+    shard.AddComponent<engine::BoxCollider>();
+    shard.AddComponent<engine::Rigidbody>().SetMass(0.2f);
+    Model(shard, mesh_ids::kBox, kClay);
+    shard.AddComponent<game::BreakableFragment>();
+    shard.SetActive(false);
+    breakable.fragments.emplace_back(&shard);
+  }
+  auto& crack = pot.AddComponent<engine::AudioSource>();
+  crack.clip = SoundBankClip("Log_Touch");
+  crack.spatialBlend = 1.f;
+  crack.maxDistance = 40.f;
+  return pot;
+}
+
 engine::GameObject& BuildNymph(engine::Scene& scene, engine::Transform* parent) {
   engine::GameObject& o = scene.CreateObject("Nymph", parent);
   o.tag = std::string(game::tags::kNymph);
@@ -506,6 +556,27 @@ void BuildQuestWorld(engine::Scene& scene, const GameWorld& world, game::GameCon
   b.Surprises();
   b.PropStacks(root.transform());
   b.Rescues(root.transform());
+  int n = 0;
+  for (Vector2 at : world.layout.quests.breakables) {
+    BuildBreakable(scene, &root.transform(), b.Ground(at)).name =
+        "Breakable_" + std::to_string(++n);
+  }
+}
+
+void LinkBossTasks(engine::Scene& scene, const GameWorld& world) {
+  const std::vector<game::Task*> tasks = scene.FindObjectsOfType<game::Task>(true);
+  for (const QuestLayout::Task& t : world.layout.quests.tasks) {
+    if (t.boss.empty()) continue;
+    const auto task = std::find_if(tasks.begin(), tasks.end(), [&](const game::Task* k) {
+      return k->taskNumber == t.number && k->miniTaskNumber == game::Task::kWholeTask;
+    });
+    engine::GameObject* group = scene.Find("BossGroup_" + t.boss);
+    auto* boss = group ? group->GetComponentInChildren<game::EnemyBoss>(true) : nullptr;
+    if (task == tasks.end() || !boss) continue;
+    boss->task = *task;
+    // Beaten in an earlier session, its group is gone for good: what it guarded lies open.
+    if (boss->IsRecordedDefeated()) (*task)->Activate();
+  }
 }
 
 }  // namespace world

@@ -10,6 +10,7 @@
 #include "game/core/controller.h"
 #include "game/core/sound_manager.h"
 #include "game/core/vel_prefs.h"
+#include "game/creatures/enemy_boss.h"
 #include "game/family/family_interaction.h"
 #include "game/family/family_member.h"
 #include "game/quests/nymph.h"
@@ -80,6 +81,28 @@ TEST_F(QuestPlacesTest, AWholeTaskPaysOnceAndSaysItsText) {
   EXPECT_EQ(Controller::GetCurrency(), before + 750);
   task.Touch();
   EXPECT_EQ(Controller::GetCurrency(), before + 750);
+}
+
+TEST_F(QuestPlacesTest, TheSpiderBossGuardsItsTaskUntilItFalls) {
+  Task* task = nullptr;
+  for (Task* t : harness.scene().FindObjectsOfType<Task>(true)) {
+    if (t->taskNumber == 3) task = t;
+  }
+  ASSERT_NE(task, nullptr);
+  engine::GameObject* group = harness.scene().Find("BossGroup_kBossSpider");
+  ASSERT_NE(group, nullptr);
+  auto* boss = group->GetComponentInChildren<EnemyBoss>(true);
+  ASSERT_NE(boss, nullptr);
+  EXPECT_EQ(boss->task.Get(), task);
+  EXPECT_FALSE(task->gameObject().activeSelf()) << "hidden while the boss lives";
+
+  boss->GetComponent<Enemy>()->Die(true);
+  harness.Advance(1.0);
+  ASSERT_TRUE(task->gameObject().activeSelf());
+  const int before = Controller::GetCurrency();
+  WalkTo(task->transform().position());
+  EXPECT_TRUE(Controller::IsTaskCompleted(3));
+  EXPECT_EQ(Controller::GetCurrency(), before + task->rewardValue);
 }
 
 // [SECTION] Nymphs

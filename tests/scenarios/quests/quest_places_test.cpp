@@ -8,6 +8,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "game/core/controller.h"
+#include "game/core/game_controller.h"
 #include "game/core/sound_manager.h"
 #include "game/core/vel_prefs.h"
 #include "game/creatures/enemy_boss.h"
@@ -321,6 +322,26 @@ TEST_F(QuestPlacesTest, TheWorldsCagedMemberIsFreedByTheCatOnceItsGuardsHaveFall
   EXPECT_TRUE(Controller::IsFamilyMemberUnlocked(3));
   EXPECT_TRUE(member->canHelp);
   EXPECT_EQ(member->GetComponent<FamilyInteraction>(), nullptr) << "freed, not met";
+}
+
+TEST_F(QuestPlacesTest, AMemberFreedInAnEarlierSessionLeavesItsCageOpenAndFollows) {
+  Controller::MakeFamilyFriend(3);
+  ASSERT_TRUE(harness.LoadScene(scenes::kGamePlayScene));
+  harness.Step();
+  session = GameController::SharedController();
+  ASSERT_NE(session, nullptr);
+  StartSinglePlayer();
+  harness.Advance(6.0);
+  engine::GameObject* object = harness.scene().Find("RescueArea_3");
+  ASSERT_NE(object, nullptr);
+  auto* area = object->GetComponent<RescueArea>();
+  EXPECT_TRUE(area->freed());
+  EXPECT_FALSE(area->shield->activeSelf()) << "nobody left to keep in";
+  FamilyMember* member = area->memberToRescue.Get();
+  ASSERT_NE(member, nullptr);
+  EXPECT_TRUE(member->enabled());
+  EXPECT_TRUE(member->canHelp);
+  EXPECT_EQ(member->state, Constants::kFamilyMemberFollow) << "it walks with the cat";
 }
 
 }  // namespace

@@ -399,8 +399,8 @@ int main(int argc, char** argv) {
   cli.add_option("--debug-quest", desktop.debugQuest,
                  "Debug: for a screenshot, stage a quest before the camera: the cat takes a "
                  "book and its collection shot runs (shot), a nymph close up (nymph), or a "
-                 "prop stack knocked over (stack)")
-      ->check(CLI::IsMember({"shot", "nymph", "stack"}));
+                 "prop stack knocked over (stack), or a rescue area's cage (cage)")
+      ->check(CLI::IsMember({"shot", "nymph", "stack", "cage"}));
   cli.add_option("--debug-quest-at", desktop.debugQuestAt,
                  "Debug: seconds into the session for --debug-quest (default 7)");
   CLI11_PARSE(cli, argc, argv);

@@ -77,6 +77,12 @@ bool QuestStage::AfterFrame(double realtime) {
     Frame(*camera, *cat, nymph->transform().position(), 4.5f, 1.2f);
     return true;
   }
+  if (what_ == "cage") {
+    engine::GameObject* cage = Nearest(scene, "RescueArea_", catAt);
+    if (!cage) return false;
+    Frame(*camera, *cat, cage->transform().position(), 12.f, 3.f);
+    return true;
+  }
   if (what_ == "stack") {
     engine::GameObject* stack = Nearest(scene, "PropStack_", catAt);
     if (!stack) return false;

@@ -410,18 +410,23 @@ struct Builder {
       engine::GameObject& shield = scene.CreateObject("Shield", &o.transform());
       shield.layer = game::layers::kProps;
       shield.AddComponent<engine::SphereCollider>().SetRadius(kCageRadius);
-      engine::GameObject& dome = scene.CreateObject("Dome", &shield.transform());
-      dome.transform().SetLocalScale(Vector3{1.f, 1.f, 1.f} * (2.f * kCageRadius));
-      Model(dome, mesh_ids::kSphere, {0.45f, 0.75f, 1.f, 0.3f});
-      constexpr int kBars = 10;
+      // Bars of light-blue steel under a flat lid; the member shows between them. The sphere
+      // above keeps everyone out until the shield goes.
+      constexpr Color kSteel{0.55f, 0.75f, 0.95f};
+      constexpr int kBars = 16;
+      constexpr float kBarRadius = kCageRadius - 0.6f;
       for (int i = 0; i < kBars; ++i) {
         const float a = 6.2831853f * static_cast<float>(i) / kBars;
         engine::GameObject& bar = scene.CreateObject("Bar", &shield.transform());
         bar.transform().SetLocalPosition(
-            {(kCageRadius - 0.6f) * std::cos(a), 1.2f, (kCageRadius - 0.6f) * std::sin(a)});
-        bar.transform().SetLocalScale({0.12f, 1.2f, 0.12f});
-        Model(bar, mesh_ids::kCylinder, {0.35f, 0.33f, 0.3f});
+            {kBarRadius * std::cos(a), 1.3f, kBarRadius * std::sin(a)});
+        bar.transform().SetLocalScale({0.16f, 1.3f, 0.16f});
+        Model(bar, mesh_ids::kCylinder, kSteel);
       }
+      engine::GameObject& lid = scene.CreateObject("Lid", &shield.transform());
+      lid.transform().SetLocalPosition({0.f, 2.6f, 0.f});
+      lid.transform().SetLocalScale({2.f * kBarRadius + 0.3f, 0.08f, 2.f * kBarRadius + 0.3f});
+      Model(lid, mesh_ids::kCylinder, kSteel);
       Marker(o, "MapIcon_Rescue");
       auto& area = o.AddComponent<game::RescueArea>();
       area.shield = &shield;

@@ -108,7 +108,7 @@ struct Builder {
     });
     ui.meResetBossesButton = &reset.gameObject();
     // Treasure tattoos for the character editor, crafted from a key and a chest.
-    BuildTattooCraftRows(page, -300.f, {-330.f, 430.f});
+    BuildTattooCraftRows(page, kTattooRowY, kTattooColumnX);
   }
 
   void UpgradeRow(engine::Transform& page, const std::string& stat, float y,

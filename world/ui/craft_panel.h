@@ -24,6 +24,11 @@ struct TattooRecipe {
   int chest;         ///< the chest type it takes
 };
 inline constexpr TattooRecipe kTattooRecipes[] = {{1, "Stripes", 0, 0}, {2, "Flame", 1, 1}};
+/// Where the cat's menu page puts the rows: their columns and their middle line.
+inline constexpr float kTattooColumnX[2] = {-330.f, 430.f};
+inline constexpr float kTattooRowY = -300.f;
+/// A row spans from 310 left of its column to 105 right of it.
+inline constexpr float kTattooRowMiddle = -102.f;
 
 /// A row per treasure tattoo, centred on `y` at `columnX`: the key and chest indicators, the
 /// crafted tattoo's indicator and the craft button below them.

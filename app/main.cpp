@@ -396,6 +396,13 @@ int main(int argc, char** argv) {
           CLI::IsMember({"cat-side", "cat-behind", "bite", "jump", "boss", "family", "bosses"}));
   cli.add_option("--debug-stage-at", desktop.debugStageAt,
                  "Debug: seconds into the session for --debug-stage (default 3)");
+  cli.add_option("--debug-quest", desktop.debugQuest,
+                 "Debug: for a screenshot, stage a quest before the camera: the cat takes a "
+                 "book and its collection shot runs (shot), a nymph close up (nymph), or a "
+                 "prop stack knocked over (stack), or a rescue area's cage (cage)")
+      ->check(CLI::IsMember({"shot", "nymph", "stack", "cage"}));
+  cli.add_option("--debug-quest-at", desktop.debugQuestAt,
+                 "Debug: seconds into the session for --debug-quest (default 7)");
   CLI11_PARSE(cli, argc, argv);
   if (std::string error = CheckNumbers(texts, options, desktop); !error.empty()) {
     fmt::print(stderr, "stripeveld: {}\n", error);

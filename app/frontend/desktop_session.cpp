@@ -16,6 +16,7 @@
 #include "app/frontend/debug_stage.h"
 #include "app/frontend/person_input_tap.h"
 #include "app/frontend/progress_store.h"
+#include "app/frontend/quest_stage.h"
 #include "app/input/input_map.h"
 #include "app/input/sdl_keys.h"
 #include "app/platform/png_file.h"
@@ -227,6 +228,7 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
   autopilot::DebugChat debugChat(options.debugChat, options.debugScores);
   CreatureLineup lineup(options.debugLineupAt);
   DebugStage stage(options.debugStage, options.debugStageAt);
+  QuestStage questStage(options.debugQuest, options.debugQuestAt);
 
   if (screenshot) {
     // With a source (the bot) it plays through a runner at the fixed rate and presses Play
@@ -259,6 +261,7 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
       debugChat.AfterFrame();
       lineup.AfterFrame(runtime.clock().realtime);
       stage.AfterFrame(runtime.clock().realtime);
+      questStage.AfterFrame(runtime.clock().realtime);
     }
     Render(*painters, width, height, runtime.clock().realtime);
     glFinish();

@@ -43,6 +43,8 @@ struct DesktopOptions {
   /// Debug: a staged view or moment (DebugStage's names) from this many real seconds in.
   std::string debugStage;
   double debugStageAt = 3.0;
+  std::string debugQuest;     // "shot", "nymph", "stack" or empty
+  double debugQuestAt = 7.0;  // real seconds into the session
   /// When set, what the person does is recorded here as an input script. The game then steps
   /// 1 / screenshotFps a frame, so a headless replay sees the same frames.
   std::string recordPath;

@@ -9,7 +9,9 @@
 #include "engine/core/templates.h"
 #include "engine/core/transform.h"
 #include "engine/math/vector3.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "game/core/controller.h"
 #include "game/core/game_controller.h"
 #include "game/core/scene_contract.h"
@@ -85,6 +87,9 @@ bool FamilyController::UnlockFamilyMember(int32_t number) {
     engine::Destroy(*meeting);
     member->gameObject().layer = layers::kFamily;
   }
+  // Freed from a cage it may stand still and boxless; befriended, it walks with the player.
+  if (auto* box = member->GetComponent<engine::BoxCollider>()) box->SetEnabled(true);
+  if (auto* body = member->GetComponent<engine::Rigidbody>()) body->SetIsKinematic(false);
   member->SetEnabled(true);
   member->Unlock();
   return member->canHelp;

@@ -31,6 +31,7 @@
 #include "game/online/online_service.h"
 #include "game/player/player_actions.h"
 #include "game/player/vel_player.h"
+#include "game/quests/surprise_object.h"
 #include "net/room_server_config.h"
 
 namespace game {
@@ -392,6 +393,10 @@ void OnlineMatchMaker::StartGame() {
   if (session) {
     session->StartOnlineGame();
     session->InitializeItems(*mine->player.Get());
+    // Two free magic surprises to either side of the cat, to start the match with.
+    if (auto* surprises = session->surpriseObjectController.Get()) {
+      surprises->SetupStartingMagicItem(*mine->player.Get());
+    }
   }
   if (ChatUIPanel* panel = ChatUIPanel::InScene()) panel->RegisterForMessages();
   isGameInProgress = true;

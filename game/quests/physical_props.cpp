@@ -3,6 +3,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/templates.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
@@ -103,6 +104,39 @@ void WakeOnTouch::DoResetPlacement() {
 // [SECTION] Fragments and bumps
 
 void BreakableFragment::OnBecameInvisible() { engine::Destroy(gameObject()); }
+
+void Breakable::OnCollisionEnter(const engine::Collision& collision) {
+  if (broken_) return;
+  if (!IsPlayer(collision) && collision.relativeVelocity.magnitude() < minForce) return;
+  const engine::GameObject* other = collision.gameObject;
+  Break(other ? other->transform().position() : transform().position());
+}
+
+void Breakable::Break(engine::Vector3 from) {
+  if (broken_) return;
+  broken_ = true;
+  if (auto* w = whole.Get()) w->SetActive(false);
+  for (auto* collider : gameObject().GetComponents<engine::Collider>()) collider->SetEnabled(false);
+  const engine::Vector3 centre = transform().position();
+  engine::Vector3 away = centre - from;
+  away.y = 0.f;
+  away = away.sqrMagnitude() > 0.f ? away.normalized() : engine::Vector3::zero;
+  for (const auto& ref : fragments) {
+    engine::GameObject* piece = ref.Get();
+    if (!piece) continue;
+    // Loose in the world: the pot's object may go while its pieces still lie about.
+    piece->transform().SetParent(nullptr, true);
+    piece->SetActive(true);
+    if (auto* body = piece->GetComponent<engine::Rigidbody>()) {
+      engine::Vector3 out = piece->transform().position() - centre;
+      out.y = 0.f;
+      out = out.sqrMagnitude() > 0.f ? out.normalized() : engine::Vector3::zero;
+      Loosen(*body);
+      body->SetVelocity((out + away + engine::Vector3::up).normalized() * burstSpeed);
+    }
+  }
+  if (auto* source = GetComponent<engine::AudioSource>()) source->Play();
+}
 
 void PlaySoundOnHit::OnCollisionEnter(const engine::Collision& collision) {
   if (!IsPlayer(collision)) return;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/behaviour.h"
+#include "engine/core/ref.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
 #include "engine/time/routine.h"
@@ -44,6 +47,26 @@ class WakeOnTouch : public engine::Behaviour {
 class BreakableFragment : public engine::Behaviour {
  public:
   void OnBecameInvisible() override;
+};
+
+/// A pot that shatters when the cat knocks into it or something hits it at `minForce` or faster:
+/// its whole model and its collider go, and its fragments (inactive children, each a body with a
+/// BreakableFragment) fly apart from the blow and lie until no camera sees them. Once.
+class Breakable : public engine::Behaviour {
+ public:
+  float minForce = 5.f;    // contact speed, units per second, that breaks it without the cat
+  float burstSpeed = 3.f;  // units per second given to each fragment, outward and up
+  engine::Ref<engine::GameObject> whole;
+  std::vector<engine::Ref<engine::GameObject>> fragments;
+
+  bool broken() const { return broken_; }
+  /// Shatters it, the blow coming from `from`.
+  void Break(engine::Vector3 from);
+
+  void OnCollisionEnter(const engine::Collision& collision) override;
+
+ private:
+  bool broken_ = false;
 };
 
 /// Plays the sound source on its object when the cat bumps into it.

@@ -7,6 +7,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
+#include "game/creatures/boss_reveal_target.h"
 
 namespace engine {
 class GameObject;
@@ -15,8 +16,9 @@ class GameObject;
 namespace game {
 
 /// A numbered quest task the cat completes by touching it, or one of its mini tasks: the task
-/// completes, once, on the touch that completes its last missing mini task, in any order.
-class Task : public engine::Behaviour {
+/// completes, once, on the touch that completes its last missing mini task, in any order. A task
+/// a boss guards stays hidden until the boss dies.
+class Task : public engine::Behaviour, public BossRevealTarget {
  public:
   using Clip = std::shared_ptr<const engine::AudioClip>;
   static constexpr int32_t kWholeTask = -1;
@@ -38,6 +40,9 @@ class Task : public engine::Behaviour {
   void CompleteTask();
   /// Shows the task's object unless the task is done (bosses call it).
   void Activate();
+
+  int32_t RevealTaskNumber() const override { return taskNumber; }
+  void RevealTask() override { Activate(); }
 
   void Start() override;
   void OnTriggerEnter(engine::Collider& other) override;

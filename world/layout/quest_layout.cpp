@@ -123,6 +123,10 @@ bool ReadQuestLayout(const pugi::xml_node& root, float half, QuestLayout& out, s
       task.miniTasks.push_back(r.Position(mini, where + ": " + label, half));
     });
     if (task.miniTasks.size() > 9) r.Fail(where, "at most 9 <mini> tasks");
+    task.boss = node.attribute("boss").value();
+    if (!task.boss.empty() && !task.miniTasks.empty()) {
+      r.Fail(where, "a boss guards a whole task, not one with <mini> tasks");
+    }
     out.tasks.push_back(std::move(task));
   });
   Each(quests, "nymph", [&](pugi::xml_node node, const std::string& where) {
@@ -159,6 +163,19 @@ bool ReadQuestLayout(const pugi::xml_node& root, float half, QuestLayout& out, s
   });
   Each(quests, "propStack", [&](pugi::xml_node node, const std::string& where) {
     out.propStacks.push_back(r.Position(node, where, half));
+  });
+  std::set<int> caged;
+  Each(quests, "rescue", [&](pugi::xml_node node, const std::string& where) {
+    QuestLayout::Rescue rescue;
+    rescue.familyNumber = r.Int(node, where, "familyNumber", 1, 4);
+    if (!r.failed() && !caged.insert(rescue.familyNumber).second) {
+      r.Fail(where, "\"familyNumber\" " + std::to_string(rescue.familyNumber) + " is caged twice");
+    }
+    ReadGuards(r, node, where, half, rescue.guards);
+    out.rescues.push_back(std::move(rescue));
+  });
+  Each(quests, "breakable", [&](pugi::xml_node node, const std::string& where) {
+    out.breakables.push_back(r.Position(node, where, half));
   });
   error = r.error;
   return !r.failed();

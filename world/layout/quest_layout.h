@@ -30,6 +30,9 @@ struct QuestLayout {
     std::string text;
     engine::Vector2 position;                ///< a whole task, when it has no mini tasks
     std::vector<engine::Vector2> miniTasks;  ///< numbered from 1
+    /// The kind ("kBossSpider") of the normal boss that guards a whole task: hidden until that
+    /// boss dies. Empty: in plain sight.
+    std::string boss;
   };
   enum class Gift { kPotion, kKey, kPoints };
   struct Nymph {
@@ -50,6 +53,16 @@ struct QuestLayout {
   std::vector<Wise> wiseCreatures;
   std::vector<engine::Vector2> surpriseSpots;
   std::vector<engine::Vector2> propStacks;
+
+  /// A cage round the family member `familyNumber` (where the family places it), shut by a
+  /// shield until its guards have fallen.
+  struct Rescue {
+    int familyNumber = 0;
+    std::vector<Guard> guards;
+  };
+  std::vector<Rescue> rescues;
+  /// Pots and jars that shatter when the cat knocks into them.
+  std::vector<engine::Vector2> breakables;
 };
 
 /// Reads the optional <quests> section of a layout's root. Positions must lie within +-`half`.

@@ -399,6 +399,27 @@ std::optional<WorldLayout> WorldLayout::Parse(std::string_view text, std::string
     std::string questError;
     if (!ReadQuestLayout(root, half, layout.quests, questError)) r.Fail("", questError);
   }
+  // A task a boss guards needs that boss, a normal one, placed.
+  for (const QuestLayout::Task& task : layout.quests.tasks) {
+    if (r.failed() || task.boss.empty()) continue;
+    if (std::none_of(layout.bosses.begin(), layout.bosses.end(), [&](const auto& b) {
+          return b.category == game::Constants::kBossNormal &&
+                 game::Constants::BossTypeName(b.type) == task.boss;
+        })) {
+      r.Fail("quests: task " + std::to_string(task.number),
+             "\"boss\" \"" + task.boss + "\" is no normal boss of <bosses>");
+    }
+  }
+  // A cage stands round a member the family places: it needs that member.
+  for (const QuestLayout::Rescue& rescue : layout.quests.rescues) {
+    if (r.failed()) break;
+    const auto& members = layout.familyMembers;
+    if (std::none_of(members.begin(), members.end(),
+                     [&](const auto& m) { return m.number == rescue.familyNumber; })) {
+      r.Fail("quests: rescue", "\"familyNumber\" " + std::to_string(rescue.familyNumber) +
+                                   " names no member of <family>");
+    }
+  }
   if (r.failed()) {
     error = r.error();
     return std::nullopt;

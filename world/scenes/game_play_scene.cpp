@@ -445,6 +445,7 @@ void BuildGamePlayScene(engine::Scene& scene, std::shared_ptr<const GameWorld> w
   BuildFamily(scene, *world, session, *hud.gameUI);
   BuildQuestWorld(scene, *world, session);
   BuildBossPlaces(scene, *world);
+  LinkBossTasks(scene, *world);
   BuildAmbushes(scene, session);
 }
 

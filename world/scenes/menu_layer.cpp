@@ -107,6 +107,8 @@ struct Builder {
       if (auto* object = resetObject.Get()) h.ResetBosses(*object);
     });
     ui.meResetBossesButton = &reset.gameObject();
+    // Treasure tattoos for the character editor, crafted from a key and a chest.
+    BuildTattooCraftRows(page, kTattooRowY, kTattooColumnX);
   }
 
   void UpgradeRow(engine::Transform& page, const std::string& stat, float y,

@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/aspect_layout.h"
 #include "engine/ui/rect_transform.h"
+#include "world/ui/craft_panel.h"
 
 namespace world {
 namespace {
@@ -105,11 +107,21 @@ void AddPortraitLayout(const MenuCard& card) {
   });
   if (card.pages.size() < 5) return;
 
-  // The cat's page: the name's field a little narrower, inside the card.
+  // The cat's page: the name's field a little narrower, inside the card; the treasure tattoo
+  // rows one under the other, each centred.
   f.Children(card.pages[0], [](const std::string& name, Placement p) {
     if (name == "nameField") {
       p.size.x = 420.f;
       p.position.x = 225.f;
+    }
+    for (size_t i = 0; i < std::size(kTattooRecipes); ++i) {
+      std::string lower = kTattooRecipes[i].name;
+      lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
+      const std::string craft = std::string("craft") + kTattooRecipes[i].name;
+      if (name.rfind(lower, 0) == 0 || name.rfind(craft, 0) == 0) {
+        p.position.x -= kTattooColumnX[i] + kTattooRowMiddle;
+        p.position.y -= 250.f * static_cast<float>(i);
+      }
     }
     return p;
   });

@@ -1,5 +1,7 @@
 #include "world/scenes/quest_world.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -19,11 +21,15 @@
 #include "game/core/game_controller.h"
 #include "game/core/scene_contract.h"
 #include "game/creatures/enemy.h"
+#include "game/creatures/enemy_boss.h"
+#include "game/family/family_controller.h"
+#include "game/family/family_member.h"
 #include "game/quests/book.h"
 #include "game/quests/chest.h"
 #include "game/quests/nymph.h"
 #include "game/quests/physical_props.h"
 #include "game/quests/quest_characters.h"
+#include "game/quests/rescue_area.h"
 #include "game/quests/surprise_object.h"
 #include "game/quests/task.h"
 #include "world/audio/sound_bank.h"
@@ -42,6 +48,7 @@ using engine::Vector3;
 namespace ids = quest_mesh_ids;
 
 constexpr int kIgnoreRaycast = engine::Physics::kIgnoreRaycastLayer;
+constexpr float kCageRadius = 4.f;  // world units round a caged family member
 
 // The four variants of each kind, by type value.
 constexpr Color kBookColours[] = {
@@ -193,6 +200,7 @@ struct Builder {
         task.taskNumber = t.number;
         task.taskText = t.text;
         task.taskClip = SoundBankClip("Task");
+        if (!t.boss.empty()) task.gameObject().SetActive(false);  // its boss reveals it
         continue;
       }
       int m = 0;
@@ -383,6 +391,55 @@ struct Builder {
     }
   }
 
+  void Rescues(engine::Transform& root) {
+    for (const QuestLayout::Rescue& rescue : world.layout.quests.rescues) {
+      game::FamilyMember* member = nullptr;
+      for (game::FamilyMember* m : scene.FindObjectsOfType<game::FamilyMember>(true)) {
+        if (m->familyNumber == rescue.familyNumber) member = m;
+      }
+      if (!member) continue;  // the layout's check keeps this from happening
+      const std::string n = std::to_string(rescue.familyNumber);
+      const Vector3 at = member->transform().position();
+      engine::GameObject& o = scene.CreateObject("RescueArea_" + n, &root);
+      o.layer = kIgnoreRaycast;
+      o.transform().SetPosition(at);
+      // Wider than the shield, so the cat standing at the shield when it falls is already in.
+      auto& cage = o.AddComponent<engine::SphereCollider>();
+      cage.SetRadius(kCageRadius + 1.5f);
+      cage.SetIsTrigger(true);
+      engine::GameObject& shield = scene.CreateObject("Shield", &o.transform());
+      shield.layer = game::layers::kProps;
+      shield.AddComponent<engine::SphereCollider>().SetRadius(kCageRadius);
+      // Bars of light-blue steel under a flat lid; the member shows between them. The sphere
+      // above keeps everyone out until the shield goes.
+      constexpr Color kSteel{0.55f, 0.75f, 0.95f};
+      constexpr int kBars = 16;
+      constexpr float kBarRadius = kCageRadius - 0.6f;
+      for (int i = 0; i < kBars; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / kBars;
+        engine::GameObject& bar = scene.CreateObject("Bar", &shield.transform());
+        bar.transform().SetLocalPosition(
+            {kBarRadius * std::cos(a), 1.3f, kBarRadius * std::sin(a)});
+        bar.transform().SetLocalScale({0.16f, 1.3f, 0.16f});
+        Model(bar, mesh_ids::kCylinder, kSteel);
+      }
+      engine::GameObject& lid = scene.CreateObject("Lid", &shield.transform());
+      lid.transform().SetLocalPosition({0.f, 2.6f, 0.f});
+      lid.transform().SetLocalScale({2.f * kBarRadius + 0.3f, 0.08f, 2.f * kBarRadius + 0.3f});
+      Model(lid, mesh_ids::kCylinder, kSteel);
+      Marker(o, "MapIcon_Rescue");
+      auto& area = o.AddComponent<game::RescueArea>();
+      area.shield = &shield;
+      area.memberToRescue = member;
+      area.enemies = Guards(rescue.guards, root);
+      area.onRescue = [](game::FamilyMember& freed) {
+        if (game::FamilyController* family = game::FamilyController::Shared()) {
+          family->UnlockFamilyMember(freed.familyNumber);
+        }
+      };
+    }
+  }
+
   void CutSceneCamera() {
     if (session.cutSceneCamera.Get()) return;
     engine::GameObject& o = scene.CreateObject("CutSceneCamera");
@@ -406,6 +463,53 @@ engine::GameObject& BuildSurpriseSpot(engine::Scene& scene, engine::Transform* p
   Marker(spot, "MapIcon_Surprise");
   spot.AddComponent<game::SurpriseObject>();
   return spot;
+}
+
+engine::GameObject& BuildBreakable(engine::Scene& scene, engine::Transform* parent,
+                                   engine::Vector3 at) {
+  engine::GameObject& pot = scene.CreateObject("Breakable", parent);
+  pot.layer = game::layers::kProps;
+  pot.transform().SetPosition(at);
+  auto& box = pot.AddComponent<engine::BoxCollider>();
+  box.SetCenter({0.f, 0.5f, 0.f});
+  box.SetSize({0.9f, 1.f, 0.9f});
+  auto& body = pot.AddComponent<engine::Rigidbody>();
+  body.SetMass(3.f);
+  body.SetIsKinematic(true);  // it stands until it breaks
+  constexpr Color kClay{0.72f, 0.38f, 0.22f};
+  engine::GameObject& whole = scene.CreateObject("Whole", &pot.transform());
+  engine::GameObject& belly = scene.CreateObject("Belly", &whole.transform());
+  belly.transform().SetLocalPosition({0.f, 0.45f, 0.f});
+  belly.transform().SetLocalScale({0.85f, 0.9f, 0.85f});
+  Model(belly, mesh_ids::kSphere, kClay);
+  engine::GameObject& neck = scene.CreateObject("Neck", &whole.transform());
+  neck.transform().SetLocalPosition({0.f, 0.92f, 0.f});
+  neck.transform().SetLocalScale({0.4f, 0.1f, 0.4f});
+  Model(neck, mesh_ids::kCylinder, {0.62f, 0.32f, 0.19f});
+  auto& breakable = pot.AddComponent<game::Breakable>();
+  breakable.whole = &whole;
+  // Shards round the belly, at two heights; they lie hidden until the pot breaks.
+  constexpr int kShards = 8;
+  for (int i = 0; i < kShards; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / kShards;
+    engine::GameObject& shard = scene.CreateObject("Shard", &pot.transform());
+    shard.layer = game::layers::kProps;
+    shard.transform().SetLocalPosition(
+        {0.3f * std::cos(a), (i % 2) ? 0.7f : 0.25f, 0.3f * std::sin(a)});
+    shard.transform().SetLocalRotation(engine::Quaternion::Euler(30.f * i, 45.f * i, 0.f));
+    shard.transform().SetLocalScale({0.32f, 0.08f, 0.26f});
+    shard.AddComponent<engine::BoxCollider>();
+    shard.AddComponent<engine::Rigidbody>().SetMass(0.2f);
+    Model(shard, mesh_ids::kBox, kClay);
+    shard.AddComponent<game::BreakableFragment>();
+    shard.SetActive(false);
+    breakable.fragments.emplace_back(&shard);
+  }
+  auto& crack = pot.AddComponent<engine::AudioSource>();
+  crack.clip = SoundBankClip("Log_Touch");
+  crack.spatialBlend = 1.f;
+  crack.maxDistance = 40.f;
+  return pot;
 }
 
 engine::GameObject& BuildNymph(engine::Scene& scene, engine::Transform* parent) {
@@ -456,6 +560,28 @@ void BuildQuestWorld(engine::Scene& scene, const GameWorld& world, game::GameCon
   b.CaveFog();
   b.Surprises();
   b.PropStacks(root.transform());
+  b.Rescues(root.transform());
+  int n = 0;
+  for (Vector2 at : world.layout.quests.breakables) {
+    BuildBreakable(scene, &root.transform(), b.Ground(at)).name =
+        "Breakable_" + std::to_string(++n);
+  }
+}
+
+void LinkBossTasks(engine::Scene& scene, const GameWorld& world) {
+  const std::vector<game::Task*> tasks = scene.FindObjectsOfType<game::Task>(true);
+  for (const QuestLayout::Task& t : world.layout.quests.tasks) {
+    if (t.boss.empty()) continue;
+    const auto task = std::find_if(tasks.begin(), tasks.end(), [&](const game::Task* k) {
+      return k->taskNumber == t.number && k->miniTaskNumber == game::Task::kWholeTask;
+    });
+    engine::GameObject* group = scene.Find("BossGroup_" + t.boss);
+    auto* boss = group ? group->GetComponentInChildren<game::EnemyBoss>(true) : nullptr;
+    if (task == tasks.end() || !boss) continue;
+    boss->task = *task;
+    // Beaten in an earlier session, its group is gone for good: what it guarded lies open.
+    if (boss->IsRecordedDefeated()) (*task)->Activate();
+  }
 }
 
 }  // namespace world

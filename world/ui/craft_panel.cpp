@@ -1,5 +1,6 @@
 #include "world/ui/craft_panel.h"
 
+#include <iterator>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -32,14 +33,19 @@ std::string Lower(const char* kind) {
   return s;
 }
 
-template <typename Indicator, typename Kind>
-Indicator& MakeIndicator(const std::string& name, engine::Transform& page, float x, Kind type,
-                         const char* caption) {
-  engine::Toggle& toggle = MakeToggle(name, page, {x, kIndicatorY}, kIndicator);
+engine::GameObject& IndicatorToggle(const std::string& name, engine::Transform& page, Vector2 at,
+                                    const char* caption) {
+  engine::Toggle& toggle = MakeToggle(name, page, at, kIndicator);
   Sprite(toggle.gameObject(), "craftItemIndicator");
   toggle.interactable = false;  // it shows a record; it changes none
   Label(name + "Caption", toggle.transform(), {0.f, -42.f}, {90.f, 24.f}, 18, caption);
-  auto& indicator = toggle.gameObject().AddComponent<Indicator>();
+  return toggle.gameObject();
+}
+
+template <typename Indicator, typename Kind>
+Indicator& MakeIndicator(const std::string& name, engine::Transform& page, float x, Kind type,
+                         const char* caption, float y = kIndicatorY) {
+  auto& indicator = IndicatorToggle(name, page, {x, y}, caption).AddComponent<Indicator>();
   indicator.type = type;
   return indicator;
 }
@@ -78,6 +84,35 @@ void BuildCraftRows(engine::Transform& page, const float (&columnX)[4]) {
     craft.potionItem = &potion;
     craft.otherMagicItem = &other;
     craft.magicItem = &crafted;
+  }
+}
+
+void BuildTattooCraftRows(engine::Transform& page, float y, const float (&columnX)[2]) {
+  const float indicatorY = y + 50.f;
+  const float buttonY = y - 50.f;
+  for (size_t i = 0; i < std::size(kTattooRecipes); ++i) {
+    const TattooRecipe& recipe = kTattooRecipes[i];
+    const std::string kind = Lower(recipe.name);
+    const float x = columnX[i];
+    Label(kind + "TattooTitle", page, {x - 230.f, indicatorY}, {160.f, 60.f}, 28, recipe.name);
+    auto& key =
+        MakeIndicator<game::KeyItemUI>(kind + "KeyItem", page, x - 105.f,
+                                       static_cast<game::KeyType>(recipe.key), "Key", indicatorY);
+    auto& chest = MakeIndicator<game::ChestItemUI>(kind + "ChestItem", page, x - 35.f,
+                                                   static_cast<game::ChestType>(recipe.chest),
+                                                   "Chest", indicatorY);
+    auto& tattoo = IndicatorToggle(kind + "TattooItem", page, {x + 35.f, indicatorY}, "Tattoo")
+                       .AddComponent<game::TatooItemUI>();
+    tattoo.tatooNum = recipe.tattoo;
+    engine::Button& button = MakeButton(std::string("craft") + recipe.name + "TattooButton", page,
+                                        {x - 35.f, buttonY}, kCraftButton);
+    Sprite(button.gameObject(), "craftButton");
+    Look(button.gameObject(), "active", "craftButtonActive", engine::Color::white, "Craft");
+    Look(button.gameObject(), "deactive", "craftButtonDeactive", engine::Color::white, "Craft");
+    auto& craft = button.gameObject().AddComponent<game::TatooCraftButton>();
+    craft.keyItem = &key;
+    craft.chestItem = &chest;
+    craft.tatooItem = &tattoo;
   }
 }
 

@@ -16,4 +16,22 @@ inline constexpr const char* kCraftKinds[] = {"Fireball", "Lightening", "IceBall
 /// button. Recipe n takes book n, potion n and other magic item n.
 void BuildCraftRows(engine::Transform& page, const float (&columnX)[4]);
 
+/// The treasure tattoos the menu crafts, by tattoo number (the character editor's order).
+struct TattooRecipe {
+  int tattoo;
+  const char* name;  ///< "Stripes": "craftStripesTattooButton", "stripesKeyItem", ...
+  int key;           ///< the key type it takes
+  int chest;         ///< the chest type it takes
+};
+inline constexpr TattooRecipe kTattooRecipes[] = {{1, "Stripes", 0, 0}, {2, "Flame", 1, 1}};
+/// Where the cat's menu page puts the rows: their columns and their middle line.
+inline constexpr float kTattooColumnX[2] = {-330.f, 430.f};
+inline constexpr float kTattooRowY = -300.f;
+/// A row spans from 310 left of its column to 105 right of it.
+inline constexpr float kTattooRowMiddle = -102.f;
+
+/// A row per treasure tattoo, centred on `y` at `columnX`: the key and chest indicators, the
+/// crafted tattoo's indicator and the craft button below them.
+void BuildTattooCraftRows(engine::Transform& page, float y, const float (&columnX)[2]);
+
 }  // namespace world

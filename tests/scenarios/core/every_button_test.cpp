@@ -61,6 +61,9 @@ const std::map<std::string, std::string> kExempt = {
     {"chatSendButton", "greyed until a line is typed"},
     // There is no online leaderboard yet: the button says so and takes no press.
     {"rankingButton", "greyed: coming soon"},
+    // Tattoo craft buttons wait for their key and chest (the crafting tests craft).
+    {"craftStripesTattooButton", "greyed until its key and chest are collected"},
+    {"craftFlameTattooButton", "greyed until its key and chest are collected"},
 };
 
 class EveryButtonTest : public SessionTest {

@@ -75,6 +75,32 @@ TEST_F(CraftingTest, OnlyTheWholeRecipeCraftsAndItCraftsOnce) {
   EXPECT_FALSE(ui->menuIceBallButton->button->interactable);
 }
 
+TEST_F(CraftingTest, AKeyAndAChestCraftTheirTreasureTattooOnceOnTheCatsPage) {
+  // Stripes: the gold key and the red chest. Flame wants the silver key and the blue chest.
+  Controller::UnlockKey(KeyType::kGold);
+  Controller::UnlockChest(ChestType::kRed);
+  Controller::UnlockKey(KeyType::kBlue);
+  ASSERT_TRUE(harness.PressWidget("menuButton"));
+  harness.Step(3);
+  ASSERT_TRUE(harness.PressWidget("playerToggle"));
+  harness.Step(3);
+  EXPECT_TRUE(harness.FindWidgetObject("stripesKeyItem")->GetComponent<KeyItemUI>()->IsSet());
+  EXPECT_FALSE(harness.FindWidgetObject("flameKeyItem")->GetComponent<KeyItemUI>()->IsSet());
+  EXPECT_TRUE(CraftButtonUsable("craftStripesTattooButton"));
+  EXPECT_TRUE(Shows("craftStripesTattooButton", "active"));
+  EXPECT_FALSE(CraftButtonUsable("craftFlameTattooButton"));
+  EXPECT_TRUE(Shows("craftFlameTattooButton", "deactive"));
+
+  ASSERT_TRUE(harness.PressWidget("craftStripesTattooButton"));
+  harness.Step(3);
+  EXPECT_TRUE(Controller::IsTatooCrafted(1));
+  EXPECT_FALSE(Controller::IsTatooCrafted(2));
+  EXPECT_TRUE(harness.FindWidgetObject("stripesTattooItem")->GetComponent<TatooItemUI>()->IsSet());
+  EXPECT_FALSE(CraftButtonUsable("craftStripesTattooButton")) << "crafted: nothing more to make";
+  EXPECT_TRUE(Shows("craftStripesTattooButton", "deactive"));
+  EXPECT_TRUE(Controller::IsKeyUnlocked(KeyType::kGold)) << "the treasure stays the cat's";
+}
+
 TEST_F(CraftingTest, TheCatTakesAGuardedGemCraftsAFireballAndCastsIt) {
   // What earlier sessions left: the fireball's recipe and the points for a charge.
   Controller::UnlockBook(BookType::kOrange);

@@ -8,8 +8,12 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "game/core/controller.h"
+#include "game/core/game_controller.h"
 #include "game/core/sound_manager.h"
 #include "game/core/vel_prefs.h"
+#include "game/creatures/enemy_boss.h"
+#include "game/family/family_interaction.h"
+#include "game/family/family_member.h"
 #include "game/quests/nymph.h"
 #include "game/quests/quest_characters.h"
 #include "game/quests/rescue_area.h"
@@ -78,6 +82,28 @@ TEST_F(QuestPlacesTest, AWholeTaskPaysOnceAndSaysItsText) {
   EXPECT_EQ(Controller::GetCurrency(), before + 750);
   task.Touch();
   EXPECT_EQ(Controller::GetCurrency(), before + 750);
+}
+
+TEST_F(QuestPlacesTest, TheSpiderBossGuardsItsTaskUntilItFalls) {
+  Task* task = nullptr;
+  for (Task* t : harness.scene().FindObjectsOfType<Task>(true)) {
+    if (t->taskNumber == 3) task = t;
+  }
+  ASSERT_NE(task, nullptr);
+  engine::GameObject* group = harness.scene().Find("BossGroup_kBossSpider");
+  ASSERT_NE(group, nullptr);
+  auto* boss = group->GetComponentInChildren<EnemyBoss>(true);
+  ASSERT_NE(boss, nullptr);
+  EXPECT_EQ(boss->task.Get(), task);
+  EXPECT_FALSE(task->gameObject().activeSelf()) << "hidden while the boss lives";
+
+  boss->GetComponent<Enemy>()->Die(true);
+  harness.Advance(1.0);
+  ASSERT_TRUE(task->gameObject().activeSelf());
+  const int before = Controller::GetCurrency();
+  WalkTo(task->transform().position());
+  EXPECT_TRUE(Controller::IsTaskCompleted(3));
+  EXPECT_EQ(Controller::GetCurrency(), before + task->rewardValue);
 }
 
 // [SECTION] Nymphs
@@ -257,6 +283,65 @@ TEST_F(QuestPlacesTest, ARescueAreaLowersItsShieldOnlyWhenEveryGuardHasFallen) {
   EXPECT_TRUE(skipped.shield->activeSelf());
   EXPECT_EQ(skipped.area->killedEnemies(), 1);
   EXPECT_TRUE(unguarded.shield->activeSelf());
+}
+
+TEST_F(QuestPlacesTest, TheWorldsCagedMemberIsFreedByTheCatOnceItsGuardsHaveFallen) {
+  engine::GameObject* object = harness.scene().Find("RescueArea_3");
+  ASSERT_NE(object, nullptr) << "the layout cages family member 3";
+  auto* area = object->GetComponent<RescueArea>();
+  ASSERT_NE(area, nullptr);
+  FamilyMember* member = area->memberToRescue.Get();
+  ASSERT_NE(member, nullptr);
+  ASSERT_EQ(member->familyNumber, 3);
+  ASSERT_GE(area->enemies.size(), 2u);
+  engine::GameObject* shield = area->shield.Get();
+  ASSERT_NE(shield, nullptr);
+  EXPECT_FALSE(member->enabled()) << "caged: it waits without moving";
+  EXPECT_FALSE(member->GetComponent<FamilyInteraction>()->enabled());
+  const engine::Vector3 cage = object->transform().position();
+  const engine::Vector3 away = player->transform().position();
+
+  // Behind the shield the cat frees nobody.
+  WalkTo(cage);
+  EXPECT_FALSE(area->freed());
+  EXPECT_FALSE(Controller::IsFamilyFriend(3));
+  WalkTo(away);
+
+  for (size_t i = 0; i + 1 < area->enemies.size(); ++i) area->enemies[i]->Die(true);
+  harness.Advance(1.0);
+  EXPECT_TRUE(shield->activeSelf()) << "one guard still stands";
+  area->enemies.back()->Die(true);
+  harness.Advance(1.0);
+  EXPECT_FALSE(shield->activeSelf());
+  EXPECT_TRUE(member->GetComponent<FamilyInteraction>()->enabled()) << "it can be met now";
+  EXPECT_FALSE(Controller::IsFamilyFriend(3)) << "the shield falls; the cat still has to come";
+
+  WalkTo(cage);
+  EXPECT_TRUE(area->freed());
+  EXPECT_TRUE(Controller::IsFamilyFriend(3));
+  EXPECT_TRUE(Controller::IsFamilyMemberUnlocked(3));
+  EXPECT_TRUE(member->canHelp);
+  EXPECT_EQ(member->GetComponent<FamilyInteraction>(), nullptr) << "freed, not met";
+}
+
+TEST_F(QuestPlacesTest, AMemberFreedInAnEarlierSessionLeavesItsCageOpenAndFollows) {
+  Controller::MakeFamilyFriend(3);
+  ASSERT_TRUE(harness.LoadScene(scenes::kGamePlayScene));
+  harness.Step();
+  session = GameController::SharedController();
+  ASSERT_NE(session, nullptr);
+  StartSinglePlayer();
+  harness.Advance(6.0);
+  engine::GameObject* object = harness.scene().Find("RescueArea_3");
+  ASSERT_NE(object, nullptr);
+  auto* area = object->GetComponent<RescueArea>();
+  EXPECT_TRUE(area->freed());
+  EXPECT_FALSE(area->shield->activeSelf()) << "nobody left to keep in";
+  FamilyMember* member = area->memberToRescue.Get();
+  ASSERT_NE(member, nullptr);
+  EXPECT_TRUE(member->enabled());
+  EXPECT_TRUE(member->canHelp);
+  EXPECT_EQ(member->state, Constants::kFamilyMemberFollow) << "it walks with the cat";
 }
 
 }  // namespace

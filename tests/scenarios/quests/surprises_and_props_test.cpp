@@ -17,6 +17,7 @@
 #include "game/quests/physical_props.h"
 #include "game/quests/surprise_object.h"
 #include "tests/scenarios/quests/quest_fixture.h"
+#include "world/scenes/quest_world.h"
 
 namespace game {
 namespace {
@@ -237,6 +238,51 @@ TEST_F(PropTest, TheFirstResetCheckWaits15Seconds) {
   EXPECT_TRUE(crate.activated());
   harness.Advance(2.0);
   EXPECT_FALSE(crate.activated());
+}
+
+TEST_F(PropTest, APotBreaksOnceUnderTheCatOrAHardBumpAndItsShardsFlyApart) {
+  engine::GameObject& rock = harness.scene().CreateObject("Rock");
+  const struct {
+    const char* blow;
+    float speed;  // of a bump by the rock; < 0: the cat walks into the pot
+    bool breaks;
+  } cases[] = {{"a soft bump", 4.9f, false}, {"a hard bump", 5.f, true}, {"the cat", -1.f, true}};
+  for (const auto& c : cases) {
+    engine::GameObject& pot = world::BuildBreakable(harness.scene(), nullptr, Ahead(4.f));
+    auto* breakable = pot.GetComponent<Breakable>();
+    ASSERT_FALSE(breakable->fragments.empty());
+    harness.Step();
+    const engine::Vector3 centre = pot.transform().position();
+    if (c.speed < 0.f) {
+      WalkTo(centre - player->transform().forward() * 1.2f);
+    } else {
+      breakable->OnCollisionEnter(Bump(rock, c.speed));
+      harness.Step(10);
+    }
+    EXPECT_EQ(breakable->broken(), c.breaks) << c.blow;
+    EXPECT_EQ(breakable->whole->activeSelf(), !c.breaks) << c.blow;
+    float spread = 0.f;  // mean distance of the shards from the pot's axis
+    for (const auto& ref : breakable->fragments) {
+      engine::GameObject* shard = ref.Get();
+      ASSERT_NE(shard, nullptr) << c.blow << ": in view, every shard stays";
+      EXPECT_EQ(shard->activeSelf(), c.breaks) << c.blow;
+      if (!c.breaks) continue;
+      EXPECT_EQ(shard->transform().parent(), nullptr) << "loose in the world";
+      const engine::Vector3 out = shard->transform().position() - centre;
+      spread += std::sqrt(out.x * out.x + out.z * out.z) /
+                static_cast<float>(breakable->fragments.size());
+    }
+    // They start 0.3 from the axis, inside the pot.
+    if (c.breaks) {
+      EXPECT_GT(spread, 0.6f) << c.blow << ": flew apart";
+    }
+    if (c.breaks) {
+      WalkTo(Ahead(60.f));  // on past it: the pieces drop out of view behind the camera
+      for (const auto& ref : breakable->fragments) EXPECT_FALSE(ref.Get()) << c.blow;
+    }
+    engine::Destroy(pot);
+    harness.Step();
+  }
 }
 
 TEST_F(PropTest, AFragmentGoesOnceNoCameraSeesIt) {

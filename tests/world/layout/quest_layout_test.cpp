@@ -33,6 +33,9 @@ TEST(QuestLayoutTest, TheGamesQuestsAreAllThere) {
   EXPECT_FALSE(layout->quests.nymphs.empty());
   EXPECT_FALSE(layout->quests.wiseCreatures.empty());
   for (const QuestLayout::Task& task : layout->quests.tasks) EXPECT_FALSE(task.text.empty());
+  ASSERT_FALSE(layout->quests.rescues.empty());
+  EXPECT_FALSE(layout->quests.rescues.front().guards.empty()) << "a cage without guards stays shut";
+  EXPECT_FALSE(layout->quests.breakables.empty());
 }
 
 TEST(QuestLayoutTest, EachMistakeNamesTheQuestAndTheField) {
@@ -50,6 +53,16 @@ TEST(QuestLayoutTest, EachMistakeNamesTheQuestAndTheField) {
       {R"(<task number="1" text="a" x="0" z="0"/><task number="1" text="b" x="5" z="0"/>)",
        "task 2: \"number\" 1 is used twice"},
       {R"(<wizard x="9000" z="0"/>)", "wizard 1: \"x\""},
+      {R"(<rescue familyNumber="5"/>)", "rescue 1: \"familyNumber\" is \"5\""},
+      {R"(<rescue familyNumber="2"/><rescue familyNumber="2"/>)",
+       "rescue 2: \"familyNumber\" 2 is caged twice"},
+      {R"(<rescue familyNumber="2"><guard template="Wolf" x="1" z="1"/></rescue>)",
+       "rescue 1: guard 1: unknown \"template\""},
+      {R"(<task number="4" text="a" boss="kBossDragon" x="0" z="0"/>)",
+       "task 4: \"boss\" \"kBossDragon\" is no normal boss"},
+      {R"(<task number="4" text="a" boss="kBossSpider" x="0" z="0"><mini x="1" z="1"/></task>)",
+       "task 1: a boss guards a whole task"},
+      {R"(<breakable x="0" z="-9000"/>)", "breakable 1: \"z\""},
   };
   for (const auto& c : cases) {
     std::string error;

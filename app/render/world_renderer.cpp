@@ -6,12 +6,15 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/render/frame_plan.h"
 #include "app/render/gl.h"
+#include "app/render/mesh_lod.h"
 #include "app/render/mesh_vertex.h"
 #include "app/render/shader_program.h"
+#include "app/render/terrain_chunks.h"
 #include "app/render/terrain_mesh.h"
 #include "app/render/world_shaders.h"
 #include "engine/core/log.h"
@@ -164,7 +167,8 @@ struct WorldRenderer::Impl {
   ShaderProgram billboard;
   GLuint emptyVao = 0;
 
-  std::map<std::pair<std::string, int>, std::unique_ptr<GpuMesh>> meshes;  // by id and part
+  // By id, part and level of detail.
+  std::map<std::tuple<std::string, int, int>, std::unique_ptr<GpuMesh>> meshes;
   std::map<std::string, GLuint, std::less<>> coats;  // by name; 0 for a name with no image
   GLuint white = 0;                                  // the coat of what wears none
   GLuint clear = 0;                                  // the overlay of what wears none
@@ -174,7 +178,10 @@ struct WorldRenderer::Impl {
   static constexpr GLint kDetailUnit = 2;
   static constexpr GLint kOverlayUnit = 3;
 
-  std::unique_ptr<GpuMesh> terrain;
+  std::unique_ptr<GpuMesh> terrain;  // every chunk's vertices; indices chosen per pass
+  TerrainChunks terrainChunks;
+  GLuint shadowTerrainIndices = 0;  // the shadow pass's chunks, apart from the view's
+  std::vector<uint32_t> terrainSelection;
   const engine::TerrainCollider* terrainSource = nullptr;  // identity of the uploaded heights
   const float* terrainHeights = nullptr;
   size_t terrainSampleCount = 0;
@@ -195,12 +202,14 @@ struct WorldRenderer::Impl {
   bool shadowReady = false;  // the map holds this frame's depths
 
   int drawCalls = 0;
+  int shadowDrawCalls = 0;
+  long long triangles = 0;
 
   ~Impl() {
     GLuint vaos[] = {emptyVao, waterVao, billboardVao};
     glDeleteVertexArrays(3, vaos);
-    GLuint buffers[] = {waterBuffer, waterIndexBuffer, billboardBuffer};
-    glDeleteBuffers(3, buffers);
+    GLuint buffers[] = {waterBuffer, waterIndexBuffer, billboardBuffer, shadowTerrainIndices};
+    glDeleteBuffers(4, buffers);
     if (shadowFramebuffer != 0) glDeleteFramebuffers(1, &shadowFramebuffer);
     if (shadowTexture != 0) glDeleteTextures(1, &shadowTexture);
     for (const auto& [name, texture] : coats) {
@@ -292,7 +301,11 @@ struct WorldRenderer::Impl {
     glPolygonOffset(2.f, 4.f);
     glUseProgram(shadow.id());
     SetMatrix(shadow, "uLightViewProjection", plan.shadow.lightViewProjection);
-    DrawGeometry(plan, false);
+    // The chunks in the map's box, each at the level the camera's view draws it at, so the
+    // ground does not shadow itself where the two would differ.
+    TerrainChunks::View view = TerrainView(plan);
+    view.worldToClip = plan.shadow.lightViewProjection;
+    DrawGeometry(plan, view, false);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     shadowReady = true;
@@ -300,7 +313,7 @@ struct WorldRenderer::Impl {
 
   /// The terrain and the mesh batches with whichever lit-layout program is bound; `textured`
   /// when it is the lit program, which reads the coats and the ground's detail.
-  void DrawGeometry(const FramePlan& plan, bool textured) {
+  void DrawGeometry(const FramePlan& plan, const TerrainChunks::View& view, bool textured) {
     const GLint ground = textured ? lit.Uniform("uGround") : -1;
     if (textured) {
       glUniform1i(lit.Uniform("uCoat"), kCoatUnit);
@@ -318,8 +331,16 @@ struct WorldRenderer::Impl {
       glUniform1i(ground, 1);
     }
     if (plan.terrain) {
-      if (const GpuMesh* terrainMesh = Terrain(*plan.terrain, ShoreHeight(plan))) {
+      const GpuMesh* terrainMesh = Terrain(*plan.terrain, ShoreHeight(plan));
+      if (terrainMesh) terrainChunks.Select(view, terrainSelection);
+      if (terrainMesh && !terrainSelection.empty()) {
         glBindVertexArray(terrainMesh->vao);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER,
+                     textured ? terrainMesh->indexBuffer : shadowTerrainIndices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(terrainSelection.size() * sizeof(uint32_t)),
+                     terrainSelection.data(), GL_STREAM_DRAW);
+        const auto count = static_cast<GLsizei>(terrainSelection.size());
         // No per-instance arrays: the model and tint read as these constants.
         for (GLuint column = 0; column < 4; ++column) {
           float c[4] = {0.f, 0.f, 0.f, 0.f};
@@ -327,15 +348,16 @@ struct WorldRenderer::Impl {
           glVertexAttrib4fv(3 + column, c);
         }
         glVertexAttrib4f(7, 1.f, 1.f, 1.f, 1.f);
-        glDrawElements(GL_TRIANGLES, terrainMesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
         ++drawCalls;
+        triangles += count / 3;
       }
     }
     if (textured) glUniform1i(ground, 0);
     GLuint bound = white;
     GLuint boundOverlay = clear;
-    for (const FramePlan::Batch& batch : plan.batches) {
-      const GpuMesh* mesh = Mesh(batch.meshId, batch.part);
+    for (const FramePlan::Batch& batch : textured ? plan.batches : plan.shadowBatches) {
+      const GpuMesh* mesh = Mesh(batch.meshId, batch.part, batch.lod);
       if (!mesh || batch.instances.empty()) continue;
       if (textured) BindSurface(batch, bound, boundOverlay);
       glBindVertexArray(mesh->vao);
@@ -346,6 +368,8 @@ struct WorldRenderer::Impl {
       glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                               static_cast<GLsizei>(batch.instances.size()));
       ++drawCalls;
+      triangles += static_cast<long long>(mesh->indexCount / 3) *
+                   static_cast<long long>(batch.instances.size());
     }
   }
 
@@ -436,8 +460,8 @@ struct WorldRenderer::Impl {
     glBindVertexArray(0);
   }
 
-  const GpuMesh* Mesh(const std::string& id, int part) {
-    auto key = std::pair{id, part};
+  const GpuMesh* Mesh(const std::string& id, int part, int lod) {
+    auto key = std::tuple{id, part, lod};
     auto it = meshes.find(key);
     if (it != meshes.end()) return it->second.get();
     const world::MeshData* data = nullptr;
@@ -449,7 +473,12 @@ struct WorldRenderer::Impl {
     }
     if (!data) return nullptr;
     auto gpu = std::make_unique<GpuMesh>();
-    UploadLit(*gpu, ToGeometry(*data), true);
+    MeshGeometry geometry = ToGeometry(*data);
+    if (lod > 0 && lod < FramePlanner::kLodLevels) {
+      geometry =
+          MeshLod::Simplify(geometry, FramePlanner::kLodCells[lod] * MeshLod::Radius(geometry));
+    }
+    UploadLit(*gpu, geometry, true);
     return meshes.emplace(std::move(key), std::move(gpu)).first->second.get();
   }
 
@@ -470,14 +499,28 @@ struct WorldRenderer::Impl {
       return terrain.get();
     }
     MeshGeometry geometry = TerrainMesh::Build(source, {}, shore);
-    if (geometry.indices.empty()) return nullptr;
+    terrainChunks = TerrainChunks::Build(geometry, source.columns(), source.rows());
+    if (terrainChunks.empty()) return nullptr;
+    geometry.vertices = terrainChunks.vertices();
+    geometry.indices.clear();  // each pass uploads the chunks it draws
     terrain = std::make_unique<GpuMesh>();
     UploadLit(*terrain, geometry, false);
+    if (shadowTerrainIndices == 0) glGenBuffers(1, &shadowTerrainIndices);
     terrainSource = &source;
     terrainHeights = heights.data();
     terrainSampleCount = heights.size();
     terrainShore = shore;
     return terrain.get();
+  }
+
+  /// The main camera's view of the terrain chunks.
+  static TerrainChunks::View TerrainView(const FramePlan& plan) {
+    TerrainChunks::View view;
+    view.worldToClip = plan.projection * plan.view;
+    view.eye = plan.cameraPosition;
+    view.pixelsPerUnit = std::abs(plan.projection.m[5]) * plan.viewport.height * 0.5f;
+    view.tolerancePixels = plan.terrainTolerance;
+    return view;
   }
 
   void SetLighting(const FramePlan& plan) {
@@ -506,6 +549,7 @@ struct WorldRenderer::Impl {
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls;
+    ++triangles;
   }
 
   void DrawOpaque(const FramePlan& plan, const engine::Matrix4x4& viewProjection) {
@@ -515,7 +559,7 @@ struct WorldRenderer::Impl {
     SetFog(lit, plan);
     SetLighting(plan);
     SetShadowing(plan);
-    DrawGeometry(plan, true);
+    DrawGeometry(plan, TerrainView(plan), true);
     for (GLint unit : {kOverlayUnit, kDetailUnit, kCoatUnit, 0}) {
       glActiveTexture(GL_TEXTURE0 + unit);
       glBindTexture(GL_TEXTURE_2D, 0);
@@ -564,6 +608,7 @@ struct WorldRenderer::Impl {
       glUniform4f(water.Uniform("uSoftEdges"), soft(0), soft(1), soft(2), soft(3));
       glDrawElements(GL_TRIANGLES, waterIndexCount, GL_UNSIGNED_INT, nullptr);
       ++drawCalls;
+      triangles += waterIndexCount / 3;
     }
   }
 
@@ -590,6 +635,7 @@ struct WorldRenderer::Impl {
                  billboardVertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(billboardVertices.size()));
     ++drawCalls;
+    triangles += static_cast<long long>(billboardVertices.size() / 3);
   }
 };
 
@@ -616,12 +662,16 @@ bool WorldRenderer::Init() {
 }
 
 int WorldRenderer::drawCalls() const { return impl_ ? impl_->drawCalls : 0; }
+long long WorldRenderer::triangles() const { return impl_ ? impl_->triangles : 0; }
+int WorldRenderer::shadowDrawCalls() const { return impl_ ? impl_->shadowDrawCalls : 0; }
 
 void WorldRenderer::Draw(const FramePlan& plan, int drawableWidth, int drawableHeight,
                          float timeSeconds) {
   if (!impl_) return;
   impl_->drawCalls = 0;
+  impl_->triangles = 0;
   impl_->DrawShadowMap(plan);
+  impl_->shadowDrawCalls = impl_->drawCalls;
   glViewport(0, 0, drawableWidth, drawableHeight);
   glDisable(GL_SCISSOR_TEST);
   glClearColor(plan.sky.horizon.r, plan.sky.horizon.g, plan.sky.horizon.b, 1.f);
@@ -637,14 +687,16 @@ void WorldRenderer::Draw(const FramePlan& plan, int drawableWidth, int drawableH
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
 
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
-  impl_->DrawSky(plan, viewProjection);
-
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
   impl_->DrawOpaque(plan, viewProjection);
+
+  // The sky where the depth is still the clear's, behind everything.
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  impl_->DrawSky(plan, viewProjection);
+  glDepthFunc(GL_LESS);
 
   // Transparent last, reading depth but not writing it.
   glEnable(GL_BLEND);

@@ -34,7 +34,11 @@ void main() {
   vUv = aUv;
   vec4 world = aModel * vec4(aPosition, 1.0);
   vWorldPos = world.xyz;
-  vNormal = normalize(transpose(inverse(mat3(aModel))) * aNormal);
+  // The inverse transpose of a rotation and a scale is the matrix with each column divided
+  // by its squared length: no matrix inverse per vertex.
+  mat3 m = mat3(aModel);
+  vec3 squares = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+  vNormal = normalize(m * (aNormal / max(squares, vec3(1e-12))));
   vColor = aColor;
   vTint = aTint;
   gl_Position = uViewProjection * world;
@@ -67,6 +71,9 @@ uniform float uShadowDistance;
 out vec4 fragColor;
 float Sunlit(float facing) {
   if (uShadowMode == 0) return 1.0;
+  // Past the shadow distance the shadows have faded out.
+  float far = length(vWorldPos - uCameraPos) / uShadowDistance;
+  if (far >= 1.0) return 1.0;
   vec4 p = uShadowMatrix * vec4(vWorldPos, 1.0);
   vec3 m = p.xyz / p.w * 0.5 + 0.5;
   if (any(lessThan(m, vec3(0.0))) || any(greaterThan(m, vec3(1.0)))) return 1.0;
@@ -76,18 +83,19 @@ float Sunlit(float facing) {
   if (uShadowMode == 1) {
     lit = texture(uShadowMap, vec3(m.xy, m.z - bias));
   } else {
-    // Percentage-closer filtering over a 4x4 block of texels, each tap itself bilinear.
+    // Percentage-closer filtering over a 4x4 block of texels: four bilinear taps a texel
+    // off the centre each way, each itself weighing 2x2 texels.
     lit = 0.0;
-    for (int y = 0; y < 4; ++y) {
-      for (int x = 0; x < 4; ++x) {
-        vec2 offset = (vec2(x, y) - 1.5) * uShadowTexel;
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 2; ++x) {
+        vec2 offset = (vec2(x, y) * 2.0 - 1.0) * uShadowTexel;
         lit += texture(uShadowMap, vec3(m.xy + offset, m.z - bias));
       }
     }
-    lit /= 16.0;
+    lit *= 0.25;
   }
   // Fades out towards the shadow distance rather than ending in a line.
-  float fade = smoothstep(0.8, 1.0, length(vWorldPos - uCameraPos) / uShadowDistance);
+  float fade = smoothstep(0.8, 1.0, far);
   return mix(lit, 1.0, fade);
 }
 void main() {
@@ -138,7 +146,8 @@ void main() {
   // One triangle over the whole viewport.
   vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
   vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  // At the far plane: drawn after the opaque world, it shades only the pixels nothing covers.
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 

@@ -381,8 +381,9 @@ bool SameSurface(const FramePlan::Batch& a, const FramePlan::Batch& b) {
 int FramePlanner::LodFor(float radius, float distance, float pixelsPerUnit, float lodBias) {
   // Half a pixel across at full quality: smaller shows nothing a frame would miss.
   constexpr float kSmallestPixels = 0.5f;
-  // The error a level may show, in pixels: its clusters' size on screen.
-  constexpr float kTolerancePixels = 1.f;
+  // The size a level's clusters may have on screen, in pixels: each cluster's vertex sits
+  // within it, most a good deal nearer than a whole cluster to where the mesh's were.
+  constexpr float kTolerancePixels = 2.f;
   const float pixels = radius * pixelsPerUnit / std::max(distance, 1e-3f);
   if (pixels < kSmallestPixels * lodBias) return -1;
   for (int level = kLodLevels - 1; level > 0; --level) {

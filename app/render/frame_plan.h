@@ -125,8 +125,8 @@ bool SameSurface(const FramePlan::Batch& a, const FramePlan::Batch& b);
 class FramePlanner {
  public:
   /// Each coarser level's cluster size, as a share of the mesh's radius (MeshLod::Simplify).
-  static constexpr float kLodCells[] = {0.f, 1.f / 10.f, 1.f / 4.f};
-  static constexpr int kLodLevels = 3;
+  static constexpr float kLodCells[] = {0.f, 1.f / 12.f, 1.f / 5.f, 1.f / 2.5f};
+  static constexpr int kLodLevels = 4;
   /// How a mesh of `radius` (world units) at `distance` is drawn with the quality's `lodBias`:
   /// -1 not at all (smaller than a pixel), else its level of detail. `pixelsPerUnit` is what a
   /// world unit one unit before the eye covers on screen.

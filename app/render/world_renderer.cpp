@@ -160,7 +160,11 @@ struct BillboardVertex {
 // [SECTION] Renderer
 
 struct WorldRenderer::Impl {
-  ShaderProgram lit;
+  // The lit program by surface and shadow mode, each compiled on first use.
+  enum Surface { kCoated = 0, kGround = 1, kPlain = 2 };
+  ShaderProgram litVariants[3][3];
+  ShaderProgram* lit = &litVariants[0][0];  // the one bound
+  engine::Matrix4x4 litViewProjection;
   ShaderProgram shadow;
   ShaderProgram sky;
   ShaderProgram water;
@@ -314,52 +318,64 @@ struct WorldRenderer::Impl {
   /// The terrain and the mesh batches with whichever lit-layout program is bound; `textured`
   /// when it is the lit program, which reads the coats and the ground's detail.
   void DrawGeometry(const FramePlan& plan, const TerrainChunks::View& view, bool textured) {
-    const GLint ground = textured ? lit.Uniform("uGround") : -1;
-    if (textured) {
-      glUniform1i(lit.Uniform("uCoat"), kCoatUnit);
-      glUniform1i(lit.Uniform("uDetail"), kDetailUnit);
-      glActiveTexture(GL_TEXTURE0 + kDetailUnit);
-      glBindTexture(GL_TEXTURE_2D, detail);
-      glUniform1i(lit.Uniform("uOverlay"), kOverlayUnit);
-      glActiveTexture(GL_TEXTURE0 + kOverlayUnit);
-      glBindTexture(GL_TEXTURE_2D, clear);
-      glActiveTexture(GL_TEXTURE0 + kCoatUnit);
-      glBindTexture(GL_TEXTURE_2D, white);
-      glUniform4f(lit.Uniform("uCoatUv"), 1.f, 1.f, 0.f, 0.f);
-      glUniform4f(lit.Uniform("uOverlayUv"), 1.f, 1.f, 0.f, 0.f);
-      glUniform4f(lit.Uniform("uOverlayTint"), 1.f, 1.f, 1.f, 1.f);
-      glUniform1i(ground, 1);
+    if (!textured) {
+      DrawBatches(plan.shadowBatches, false, false);
+      DrawTerrain(plan, view, false);
+      return;
     }
-    if (plan.terrain) {
-      const GpuMesh* terrainMesh = Terrain(*plan.terrain, ShoreHeight(plan));
-      if (terrainMesh) terrainChunks.Select(view, terrainSelection);
-      if (terrainMesh && !terrainSelection.empty()) {
-        glBindVertexArray(terrainMesh->vao);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER,
-                     textured ? terrainMesh->indexBuffer : shadowTerrainIndices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(terrainSelection.size() * sizeof(uint32_t)),
-                     terrainSelection.data(), GL_STREAM_DRAW);
-        const auto count = static_cast<GLsizei>(terrainSelection.size());
-        // No per-instance arrays: the model and tint read as these constants.
-        for (GLuint column = 0; column < 4; ++column) {
-          float c[4] = {0.f, 0.f, 0.f, 0.f};
-          c[column] = 1.f;
-          glVertexAttrib4fv(3 + column, c);
-        }
-        glVertexAttrib4f(7, 1.f, 1.f, 1.f, 1.f);
-        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
-        ++drawCalls;
-        triangles += count / 3;
-      }
+    glActiveTexture(GL_TEXTURE0 + kDetailUnit);
+    glBindTexture(GL_TEXTURE_2D, detail);
+    glActiveTexture(GL_TEXTURE0 + kOverlayUnit);
+    glBindTexture(GL_TEXTURE_2D, clear);
+    glActiveTexture(GL_TEXTURE0 + kCoatUnit);
+    glBindTexture(GL_TEXTURE_2D, white);
+    // The meshes before the ground, so the depth test spares the ground's pixels they cover;
+    // those that wear no texture with the program that reads none.
+    if (UseLit(plan, kPlain)) DrawBatches(plan.batches, true, false);
+    if (UseLit(plan, kCoated)) DrawBatches(plan.batches, true, true);
+    if (UseLit(plan, kGround)) DrawTerrain(plan, view, true);
+  }
+
+  static bool Coated(const FramePlan::Batch& batch) {
+    return !batch.coat.empty() || !batch.overlay.empty();
+  }
+
+  /// The terrain chunks `view` sees, with whichever lit-layout program is bound.
+  void DrawTerrain(const FramePlan& plan, const TerrainChunks::View& view, bool textured) {
+    if (!plan.terrain) return;
+    const GpuMesh* terrainMesh = Terrain(*plan.terrain, ShoreHeight(plan));
+    if (!terrainMesh) return;
+    terrainChunks.Select(view, terrainSelection);
+    if (terrainSelection.empty()) return;
+    glBindVertexArray(terrainMesh->vao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER,
+                 textured ? terrainMesh->indexBuffer : shadowTerrainIndices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(terrainSelection.size() * sizeof(uint32_t)),
+                 terrainSelection.data(), GL_STREAM_DRAW);
+    const auto count = static_cast<GLsizei>(terrainSelection.size());
+    // No per-instance arrays: the model and tint read as these constants.
+    for (GLuint column = 0; column < 4; ++column) {
+      float c[4] = {0.f, 0.f, 0.f, 0.f};
+      c[column] = 1.f;
+      glVertexAttrib4fv(3 + column, c);
     }
-    if (textured) glUniform1i(ground, 0);
+    glVertexAttrib4f(7, 1.f, 1.f, 1.f, 1.f);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+    ++drawCalls;
+    triangles += count / 3;
+  }
+
+  /// The batches that are `coated` (all of them for the shadow pass, `textured` false) with
+  /// whichever lit-layout program is bound.
+  void DrawBatches(const std::vector<FramePlan::Batch>& batches, bool textured, bool coated) {
     GLuint bound = white;
     GLuint boundOverlay = clear;
-    for (const FramePlan::Batch& batch : textured ? plan.batches : plan.shadowBatches) {
+    for (const FramePlan::Batch& batch : batches) {
+      if (textured && Coated(batch) != coated) continue;
       const GpuMesh* mesh = Mesh(batch.meshId, batch.part, batch.lod);
       if (!mesh || batch.instances.empty()) continue;
-      if (textured) BindSurface(batch, bound, boundOverlay);
+      if (textured && coated) BindSurface(batch, bound, boundOverlay);
       glBindVertexArray(mesh->vao);
       glBindBuffer(GL_ARRAY_BUFFER, mesh->instanceBuffer);
       glBufferData(GL_ARRAY_BUFFER,
@@ -370,6 +386,13 @@ struct WorldRenderer::Impl {
       ++drawCalls;
       triangles += static_cast<long long>(mesh->indexCount / 3) *
                    static_cast<long long>(batch.instances.size());
+    }
+    if (textured && coated) {
+      // Back to the plain textures for whatever is drawn next.
+      glActiveTexture(GL_TEXTURE0 + kOverlayUnit);
+      glBindTexture(GL_TEXTURE_2D, clear);
+      glActiveTexture(GL_TEXTURE0 + kCoatUnit);
+      glBindTexture(GL_TEXTURE_2D, white);
     }
   }
 
@@ -387,24 +410,55 @@ struct WorldRenderer::Impl {
       glBindTexture(GL_TEXTURE_2D, coat);
       bound = coat;
     }
-    glUniform4f(lit.Uniform("uCoatUv"), batch.coatScale.x, batch.coatScale.y, batch.coatOffset.x,
+    glUniform4f(lit->Uniform("uCoatUv"), batch.coatScale.x, batch.coatScale.y, batch.coatOffset.x,
                 batch.coatOffset.y);
-    glUniform4f(lit.Uniform("uOverlayUv"), batch.overlayScale.x, batch.overlayScale.y,
+    glUniform4f(lit->Uniform("uOverlayUv"), batch.overlayScale.x, batch.overlayScale.y,
                 batch.overlayOffset.x, batch.overlayOffset.y);
-    glUniform4f(lit.Uniform("uOverlayTint"), batch.overlayTint.r, batch.overlayTint.g,
+    glUniform4f(lit->Uniform("uOverlayTint"), batch.overlayTint.r, batch.overlayTint.g,
                 batch.overlayTint.b, batch.overlayTint.a);
   }
 
-  void SetShadowing(const FramePlan& plan) {
-    const int mode = !shadowReady ? 0 : (plan.shadow.soft ? 2 : 1);
-    glUniform1i(lit.Uniform("uShadowMode"), mode);
-    glUniform1i(lit.Uniform("uShadowMap"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, mode != 0 ? shadowTexture : 0);
-    if (mode == 0) return;
-    SetMatrix(lit, "uShadowMatrix", plan.shadow.lightViewProjection);
-    glUniform1f(lit.Uniform("uShadowTexel"), 1.f / static_cast<float>(shadowSize));
-    glUniform1f(lit.Uniform("uShadowDistance"), std::max(plan.shadow.distance, 1.f));
+  int ShadowMode(const FramePlan& plan) const {
+    return !shadowReady ? 0 : (plan.shadow.soft ? 2 : 1);
+  }
+
+  /// The lit program for `surface` in shadow `mode`, compiled when first asked for.
+  ShaderProgram& LitFor(Surface surface, int mode) {
+    ShaderProgram& program = litVariants[surface][std::clamp(mode, 0, 2)];
+    if (!program.valid()) {
+      const std::string fragment =
+          std::string("#version 330 core\n#define GROUND ") + (surface == kGround ? "1" : "0") +
+          "\n#define COATED " + (surface == kCoated ? "1" : "0") + "\n#define SHADOW_MODE " +
+          std::to_string(std::clamp(mode, 0, 2)) + "\n" + shaders::kLitFragmentBody;
+      program =
+          ShaderProgram(surface == kGround ? "lit ground" : "lit", shaders::kLitVertex, fragment);
+    }
+    return program;
+  }
+
+  /// Binds the lit program for `surface` with this frame's view, fog, light and shadows, and
+  /// plain coats; false when it does not compile.
+  bool UseLit(const FramePlan& plan, Surface surface) {
+    const int mode = ShadowMode(plan);
+    lit = &LitFor(surface, mode);
+    if (!lit->valid()) return false;
+    glUseProgram(lit->id());
+    SetMatrix(*lit, "uViewProjection", litViewProjection);
+    SetFog(*lit, plan);
+    SetLighting(plan);
+    glUniform1i(lit->Uniform("uCoat"), kCoatUnit);
+    glUniform1i(lit->Uniform("uDetail"), kDetailUnit);
+    glUniform1i(lit->Uniform("uOverlay"), kOverlayUnit);
+    glUniform4f(lit->Uniform("uCoatUv"), 1.f, 1.f, 0.f, 0.f);
+    glUniform4f(lit->Uniform("uOverlayUv"), 1.f, 1.f, 0.f, 0.f);
+    glUniform4f(lit->Uniform("uOverlayTint"), 1.f, 1.f, 1.f, 1.f);
+    glUniform1i(lit->Uniform("uShadowMap"), 0);
+    if (mode != 0) {
+      SetMatrix(*lit, "uShadowMatrix", plan.shadow.lightViewProjection);
+      glUniform1f(lit->Uniform("uShadowTexel"), 1.f / static_cast<float>(shadowSize));
+      glUniform1f(lit->Uniform("uShadowDistance"), std::max(plan.shadow.distance, 1.f));
+    }
+    return true;
   }
 
   void MakeWaterGrid() {
@@ -525,13 +579,13 @@ struct WorldRenderer::Impl {
 
   void SetLighting(const FramePlan& plan) {
     const engine::Color light = plan.lightColor * plan.lightIntensity;
-    SetVector(lit, "uLightDir", plan.lightDirection.normalized());
-    SetColor(lit, "uLightColor", light);
-    glUniform3f(lit.Uniform("uSkyAmbient"),
+    SetVector(*lit, "uLightDir", plan.lightDirection.normalized());
+    SetColor(*lit, "uLightColor", light);
+    glUniform3f(lit->Uniform("uSkyAmbient"),
                 plan.sky.ambientSky * (0.3f * plan.sky.zenith.r + 0.7f * plan.sky.horizon.r),
                 plan.sky.ambientSky * (0.3f * plan.sky.zenith.g + 0.7f * plan.sky.horizon.g),
                 plan.sky.ambientSky * (0.3f * plan.sky.zenith.b + 0.7f * plan.sky.horizon.b));
-    glUniform3f(lit.Uniform("uGroundAmbient"), plan.sky.ambientGround * plan.sky.ground.r,
+    glUniform3f(lit->Uniform("uGroundAmbient"), plan.sky.ambientGround * plan.sky.ground.r,
                 plan.sky.ambientGround * plan.sky.ground.g,
                 plan.sky.ambientGround * plan.sky.ground.b);
   }
@@ -553,12 +607,9 @@ struct WorldRenderer::Impl {
   }
 
   void DrawOpaque(const FramePlan& plan, const engine::Matrix4x4& viewProjection) {
-    if (!lit.valid()) return;
-    glUseProgram(lit.id());
-    SetMatrix(lit, "uViewProjection", viewProjection);
-    SetFog(lit, plan);
-    SetLighting(plan);
-    SetShadowing(plan);
+    litViewProjection = viewProjection;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, ShadowMode(plan) != 0 ? shadowTexture : 0);
     DrawGeometry(plan, TerrainView(plan), true);
     for (GLint unit : {kOverlayUnit, kDetailUnit, kCoatUnit, 0}) {
       glActiveTexture(GL_TEXTURE0 + unit);
@@ -644,7 +695,10 @@ WorldRenderer::~WorldRenderer() = default;
 
 bool WorldRenderer::Init() {
   impl_ = std::make_unique<Impl>();
-  impl_->lit = ShaderProgram("lit", shaders::kLitVertex, shaders::kLitFragment);
+  // The shadowless variants now, so a driver that cannot run them says so at once.
+  const bool litOk = impl_->LitFor(Impl::kCoated, 0).valid() &&
+                     impl_->LitFor(Impl::kGround, 0).valid() &&
+                     impl_->LitFor(Impl::kPlain, 0).valid();
   // Without it the world is drawn unshadowed, so it does not fail Init.
   impl_->shadow = ShaderProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
   impl_->sky = ShaderProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment);
@@ -655,8 +709,7 @@ bool WorldRenderer::Init() {
   impl_->MakeTextures();
   impl_->MakeWaterGrid();
   impl_->MakeBillboardBuffer();
-  const bool ok =
-      impl_->lit.valid() && impl_->sky.valid() && impl_->water.valid() && impl_->billboard.valid();
+  const bool ok = litOk && impl_->sky.valid() && impl_->water.valid() && impl_->billboard.valid();
   if (!ok) engine::Log::Error("WorldRenderer", "a world shader failed; the 3D view is incomplete");
   return ok;
 }

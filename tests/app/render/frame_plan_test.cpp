@@ -523,12 +523,13 @@ TEST_F(FramePlanTest, FarMeshesAreCoarserAndWhatCannotShowIsLeftOut) {
     int lod;  // -1: left out
   };
   const Case cases[] = {
-      {at(30.f), 1.f, 1000.f, 0.f, 0}, {at(7.f), 1.f, 1000.f, 0.f, 1},  // a few pixels across
-      {at(2.f), 1.f, 1000.f, 0.f, 2},                                   // about a pixel
-      {20.f, 0.001f, 1000.f, 0.f, -1},                                  // far smaller than a pixel
-      {60.f, 1.f, 50.f, 0.f, -1},      // beyond the quality's draw distance
-      {60.f, 1.f, 1000.f, 0.05f, -1},  // the fog hides it entirely
-      {20.f, 1.f, 1000.f, 0.05f, 0},   // the fog only veils it
+      {at(30.f), 1.f, 1000.f, 0.f, 0}, {at(15.f), 1.f, 1000.f, 0.f, 1},
+      {at(7.f), 1.f, 1000.f, 0.f, 2},   // a few pixels across
+      {at(2.f), 1.f, 1000.f, 0.f, 3},   // about a pixel
+      {20.f, 0.001f, 1000.f, 0.f, -1},  // far smaller than a pixel
+      {60.f, 1.f, 50.f, 0.f, -1},       // beyond the quality's draw distance
+      {60.f, 1.f, 1000.f, 0.05f, -1},   // the fog hides it entirely
+      {20.f, 1.f, 1000.f, 0.05f, 0},    // the fog only veils it
   };
   ASSERT_LT(at(2.f), 900.f);  // in front of the far plane
   for (const Case& c : cases) {

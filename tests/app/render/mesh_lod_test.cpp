@@ -96,14 +96,16 @@ TEST(LodForTest, SmallerOnScreenMeansCoarserAndBelowHalfAPixelNothing) {
   };
   const Case cases[] = {
       {10.f, 1.f, 0},     // 60 px
-      {59.f, 1.f, 0},     // just over 10 px: the first coarser level would show
-      {61.f, 1.f, 1},     // just under 10 px
-      {151.f, 1.f, 2},    // under 4 px
-      {1199.f, 1.f, 2},   // just over half a pixel
+      {24.f, 1.f, 0},     // 25 px: the first coarser level's clusters would be over 2 px
+      {26.f, 1.f, 1},     // 23 px
+      {61.f, 1.f, 2},     // under 10 px
+      {121.f, 1.f, 3},    // under 5 px
+      {1199.f, 1.f, 3},   // just over half a pixel
       {1201.f, 1.f, -1},  // under it
-      {31.f, 2.f, 1},     // a higher bias goes coarser sooner
+      {13.f, 2.f, 1},     // a higher bias goes coarser sooner
       {601.f, 2.f, -1},
   };
+
   for (const Case& c : cases) {
     EXPECT_EQ(app::FramePlanner::LodFor(1.f, c.distance, 600.f, c.bias), c.level)
         << c.distance << " at bias " << c.bias;

@@ -23,7 +23,9 @@ layout(location = 7) in vec4 aTint;    // per instance: the material colour
 layout(location = 8) in float aGlow;
 layout(location = 9) in vec2 aUv;     // the coat texture's; negative for none
 uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;  // world to the shadow map's clip space (orthographic)
 out vec3 vWorldPos;
+out vec3 vShadowPos;  // where the shadow map holds this point: 0..1 inside it
 out vec3 vNormal;
 out vec4 vColor;
 out vec4 vTint;
@@ -34,6 +36,8 @@ void main() {
   vUv = aUv;
   vec4 world = aModel * vec4(aPosition, 1.0);
   vWorldPos = world.xyz;
+  // Orthographic, so it interpolates across a triangle exactly.
+  vShadowPos = (uShadowMatrix * world).xyz * 0.5 + 0.5;
   // The inverse transpose of a rotation and a scale is the matrix with each column divided
   // by its squared length: no matrix inverse per vertex.
   mat3 m = mat3(aModel);
@@ -53,6 +57,7 @@ void main() {
 //   SHADOW_MODE  0 none, 1 one tap, 2 filtered
 inline constexpr const char* kLitFragmentBody = STRIPEVELD_FOG_GLSL R"(
 in vec3 vWorldPos;
+in vec3 vShadowPos;
 in vec3 vNormal;
 in vec4 vColor;
 in vec4 vTint;
@@ -68,7 +73,6 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-uniform mat4 uShadowMatrix;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform float uShadowDistance;
@@ -77,8 +81,7 @@ float Sunlit(float facing) {
 #if SHADOW_MODE == 0
   return 1.0;
 #else
-  vec4 p = uShadowMatrix * vec4(vWorldPos, 1.0);
-  vec3 m = p.xyz / p.w * 0.5 + 0.5;
+  vec3 m = vShadowPos;
   if (any(lessThan(m, vec3(0.0))) || any(greaterThan(m, vec3(1.0)))) return 1.0;
   // Grazing light needs more bias before a surface stops shadowing itself.
   float bias = uShadowTexel * (1.0 + 2.5 * sqrt(1.0 - facing * facing) / max(facing, 0.2));

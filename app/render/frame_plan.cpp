@@ -125,8 +125,11 @@ float MeshRadius(const std::string& id, const world::MeshData& mesh) {
 
 /// A fixed share in 0..1 for an object standing at `p`, so thinning keeps the same tufts.
 float Share(Vector3 p) {
-  uint32_t h = static_cast<uint32_t>(static_cast<int32_t>(std::floor(p.x * 8.f))) * 73856093u ^
-               static_cast<uint32_t>(static_cast<int32_t>(std::floor(p.z * 8.f))) * 19349663u;
+  auto cell = [](float v) {  // an eighth of a unit, held to what an int takes
+    const float c = std::clamp(std::floor(v * 8.f), -1e9f, 1e9f);
+    return static_cast<uint32_t>(static_cast<int32_t>(std::isfinite(c) ? c : 0.f));
+  };
+  uint32_t h = cell(p.x) * 73856093u ^ cell(p.z) * 19349663u;
   h ^= h >> 13;
   h *= 0x5bd1e995u;
   h ^= h >> 15;

@@ -36,8 +36,10 @@ MeshGeometry MeshLod::Simplify(const MeshGeometry& mesh, float cellSize) {
   };
   auto cellOf = [cellSize](const MeshVertex& v) {
     auto q = [cellSize](float x) {
-      return static_cast<uint64_t>(static_cast<int64_t>(std::floor(x / cellSize))) &
-             0x1fffffu;  // 21 bits an axis
+      // Held to a range a 64-bit integer takes, whatever the cell's size; 21 bits an axis.
+      const double cell = std::clamp(std::floor(static_cast<double>(x) / cellSize), -1e15, 1e15);
+      return static_cast<uint64_t>(static_cast<int64_t>(std::isfinite(cell) ? cell : 0.0)) &
+             0x1fffffu;
     };
     return (q(v.position[0]) << 42) | (q(v.position[1]) << 21) | q(v.position[2]);
   };

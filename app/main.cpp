@@ -138,15 +138,23 @@ std::string CheckNumbers(const OptionTexts& texts, Options& options, app::Deskto
 std::string CheckCombinations(const CLI::App& cli, const Options& options,
                               const app::DesktopOptions& desktop, bool headless) {
   auto given = [&cli](const char* name) { return cli.count(name) > 0; };
-  const bool script = given("--script");
   const bool replay = given("--replay");
   const bool screenshot = !desktop.screenshotPath.empty();
+  // A script with a screenshot pictures its run in a window of its own.
+  const bool script = given("--script") && !screenshot;
+  const bool pictureScript = given("--script") && screenshot;
   const char* headlessBecause = given("--headless")     ? "--headless"
                                 : script                ? "--script"
                                 : replay                ? "--replay"
                                 : given("--dump-state") ? "--dump-state"
                                                         : nullptr;
   const char* player = script ? "--script" : replay ? "--replay" : nullptr;
+  if (pictureScript && (options.autopilot || options.noAutopilot || given("--stay-in-menu"))) {
+    return fmt::format("{} cannot be combined with --script: the script plays the session",
+                       options.autopilot     ? "--autopilot"
+                       : options.noAutopilot ? "--no-autopilot"
+                                             : "--stay-in-menu");
+  }
   if (options.autopilot && options.noAutopilot) {
     return "--autopilot and --no-autopilot contradict each other";
   }
@@ -340,8 +348,11 @@ int main(int argc, char** argv) {
                "Headless: nobody plays; Play is pressed and the cat stands");
   cli.add_option("--autopilot-seed", texts.autopilotSeed,
                  "Seed of the bot's choices (default: --seed)");
-  CLI::Option* script = cli.add_option("--script", options.files.script,
-                                       "Play this input script headless (one step a line)");
+  CLI::Option* script =
+      cli.add_option("--script", options.files.script,
+                     "Play this input script headless (one step a line); with --screenshot, "
+                     "render offscreen and also write the frames its lines "
+                     "`T screenshot PNG` ask for");
   cli.add_option("--replay", options.files.replay,
                  "Play back a recording headless, with its seed, fps and length")
       ->excludes(script);
@@ -413,8 +424,12 @@ int main(int argc, char** argv) {
   options.fpsGiven = !texts.fps.empty();
   options.secondsGiven = !texts.seconds.empty();
   // Scripts, replays and dumps are for runs without a window.
-  headless = headless || !options.files.script.empty() || !options.files.replay.empty() ||
-             !options.files.dumpState.empty();
+  // A script with --screenshot renders offscreen instead.
+  if (!options.files.script.empty() && !desktop.screenshotPath.empty()) {
+    desktop.scriptPath = options.files.script;
+  }
+  headless = headless || (!options.files.script.empty() && desktop.scriptPath.empty()) ||
+             !options.files.replay.empty() || !options.files.dumpState.empty();
   if (std::string error = CheckCombinations(cli, options, desktop, headless); !error.empty()) {
     fmt::print(stderr, "stripeveld: {}\n", error);
     return 2;

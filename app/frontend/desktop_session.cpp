@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "app/frontend/creature_lineup.h"
 #include "app/frontend/debug_stage.h"
 #include "app/frontend/person_input_tap.h"
+#include "app/frontend/picture_script.h"
 #include "app/frontend/progress_store.h"
 #include "app/frontend/quest_stage.h"
 #include "app/input/input_map.h"
@@ -29,6 +31,7 @@
 #include "autopilot/debug_game_over.h"
 #include "autopilot/debug_menu_page.h"
 #include "autopilot/debug_sky.h"
+#include "autopilot/script_source.h"
 #include "autopilot/session_recorder.h"
 #include "autopilot/session_runner.h"
 #include "autopilot/start_menu_press.h"
@@ -235,8 +238,26 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
     // itself; otherwise Play is pressed here unless the menu is to stay.
     autopilot::SessionRunner shotRunner(runtime, {std::max(options.screenshotFps, 1)});
     int64_t actions = 0;
-    if (options.makeInputSource) {
+    std::optional<PicturePlayer> pictures;
+    if (!options.scriptPath.empty()) {
+      std::string error;
+      std::optional<PictureScript> script = PictureScript::Load(options.scriptPath, error);
+      if (!script) {
+        fmt::print(stderr, "stripeveld: {}\n", error);
+        return 2;
+      }
+      for (const PictureScript::Step& step : script->steps()) {
+        if (step.time <= options.screenshotAt + 1e-9) continue;
+        fmt::print(stderr, "stripeveld: {}:{}: at {} s this comes after the run ends (--at {})\n",
+                   options.scriptPath, step.line, step.time, options.screenshotAt);
+        return 2;
+      }
+      pictures.emplace(script->steps());
+      shotRunner.SetInputSource(std::make_unique<autopilot::ScriptSource>(script->input()));
+    } else if (options.makeInputSource) {
       shotRunner.SetInputSource(options.makeInputSource());
+    }
+    if (shotRunner.inputSource()) {
       shotRunner.driver().keySink = [&inputMap](engine::KeyCode key, bool down) {
         inputMap.OnKey(key, down);
       };
@@ -262,6 +283,16 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
       lineup.AfterFrame(runtime.clock().realtime);
       stage.AfterFrame(runtime.clock().realtime);
       questStage.AfterFrame(runtime.clock().realtime);
+      if (!pictures) continue;
+      for (const std::string& path : pictures->AfterFrame(shotRunner.frames(), shotRunner.fps())) {
+        Render(*painters, width, height, runtime.clock().realtime);
+        glFinish();
+        if (!WriteScreenshot(path, width, height)) {
+          fmt::print(stderr, "stripeveld: {} cannot be written\n", path);
+          return 1;
+        }
+        fmt::print("screenshot {} at {:.2f} s\n", path, runtime.clock().realtime);
+      }
     }
     Render(*painters, width, height, runtime.clock().realtime);
     glFinish();

@@ -28,6 +28,9 @@ struct DesktopOptions {
   bool screenshotRealTime = false;
   /// A screenshot run presses Play on the start menu unless this is set.
   bool stayInMenu = false;
+  /// With a screenshot: a picture script (PictureScript) plays the run instead, writing the
+  /// frames its lines ask for on the way; Play is then the script's to press.
+  std::string scriptPath;
   /// Debug: empty the cat's health this many real seconds into the session (negative: never).
   double debugGameOverAt = -1.0;
   /// Debug: the sky's hour (0..24) and a weather ("rain", "snow") once the game's clock runs.

@@ -83,26 +83,65 @@ auto SurfaceKey(const FramePlan::Batch& b) {
                   b.overlayTint.r, b.overlayTint.g, b.overlayTint.b, b.overlayTint.a);
 }
 
-/// The batch of `id`'s `part` textured as `surface`, made in sorted place when new.
-FramePlan::Batch& BatchFor(FramePlan& plan, const std::string& id, int part,
-                           const FramePlan::Batch& surface) {
+/// The batch of `id`'s `part` at level `lod` textured as `surface` in `batches`, made in
+/// sorted place when new.
+FramePlan::Batch& BatchFor(std::vector<FramePlan::Batch>& batches, const std::string& id, int part,
+                           int lod, const FramePlan::Batch& surface) {
   auto before = [&](const FramePlan::Batch& b) {
     const int order = b.meshId.compare(id);
     if (order != 0) return order < 0;
     if (b.part != part) return b.part < part;
+    if (b.lod != lod) return b.lod < lod;
     return SurfaceLess(b, surface);
   };
-  auto batch = std::partition_point(plan.batches.begin(), plan.batches.end(), before);
-  if (batch == plan.batches.end() || batch->meshId != id || batch->part != part ||
+  auto batch = std::partition_point(batches.begin(), batches.end(), before);
+  if (batch == batches.end() || batch->meshId != id || batch->part != part || batch->lod != lod ||
       !SameSurface(*batch, surface)) {
     FramePlan::Batch made = surface;
     made.meshId = id;
     made.part = part;
+    made.lod = lod;
     made.instances.clear();
-    batch = plan.batches.insert(batch, std::move(made));
+    batch = batches.insert(batch, std::move(made));
   }
   return *batch;
 }
+
+/// Half the diagonal of the box of the mesh `id` (whole, at rest), in its own units; cached.
+float MeshRadius(const std::string& id, const world::MeshData& mesh) {
+  static std::unordered_map<std::string, float> radii;
+  auto it = radii.find(id);
+  if (it != radii.end()) return it->second;
+  engine::Bounds box;
+  for (size_t i = 0; i < mesh.positions.size(); ++i) {
+    if (i == 0) {
+      box = engine::Bounds(mesh.positions[0], Vector3::zero);
+    } else {
+      box.Encapsulate(mesh.positions[i]);
+    }
+  }
+  return radii.emplace(id, box.extents.magnitude()).first->second;
+}
+
+/// A fixed share in 0..1 for an object standing at `p`, so thinning keeps the same tufts.
+float Share(Vector3 p) {
+  auto cell = [](float v) {  // an eighth of a unit, held to what an int takes
+    const float c = std::clamp(std::floor(v * 8.f), -1e9f, 1e9f);
+    return static_cast<uint32_t>(static_cast<int32_t>(std::isfinite(c) ? c : 0.f));
+  };
+  uint32_t h = cell(p.x) * 73856093u ^ cell(p.z) * 19349663u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return static_cast<float>(h & 0xffffu) / 65536.f;
+}
+
+// Beyond this many fog depths (distance times density) the fog hides all but 1.5 % of a
+// mesh's colour (the shaders fog by 1 - exp(-(d * density)^2)).
+constexpr float kFogHides = 2.05f;
+// A posed model smaller on screen than this (its radius in pixels, times the quality's bias)
+// is drawn whole at rest: its limbs' swing would move only a pixel or two.
+constexpr float kPosedPixels = 14.f;
 
 // How a renderer is textured: the coat its first material names when the world has that coat,
 // else a posed model's own; over it the first further material that names a tattoo. Each
@@ -228,6 +267,13 @@ void AddBars(engine::Scene& scene, const engine::Camera& camera, FramePlan& plan
 /// cleared) and pose blends.
 void GatherMeshes(const engine::Camera& camera, FramePlan& plan) {
   std::unordered_set<const engine::GameObject*> drawnPosed;
+  const Vector3 eye = camera.transform().position();
+  const float pixelsPerUnit =
+      std::abs(camera.projectionMatrix().m[5]) * std::max(camera.pixelRect().height, 1.f) * 0.5f;
+  const float lodBias = std::max(engine::QualitySettings::lodBias, 0.01f);
+  const float drawDistance = engine::QualitySettings::drawDistance;
+  const float grassDensity = engine::QualitySettings::grassDensity;
+  const float fogDensity = std::max(plan.sky.fogDensity, 0.f);
   auto* visibility = engine::Runtime::Get().GetSystem<engine::VisibilitySystem>();
   if (visibility) {
     for (const engine::Renderer* renderer : visibility->renderers()) {
@@ -240,33 +286,55 @@ void GatherMeshes(const engine::Camera& camera, FramePlan& plan) {
       const std::string& id = mesh->meshId();
       // Terrain and water are drawn from their colliders, found by tag below.
       if (id == world::mesh_ids::kTerrain || id == world::mesh_ids::kWater) continue;
-      if (!world::ProceduralMeshes::Find(id)) {
+      const world::MeshData* whole = world::ProceduralMeshes::Find(id);
+      if (!whole) {
         ++plan.unknownMeshes;
         continue;
       }
       const engine::Transform& t = object.transform();
+      const Vector3 position = t.position();
+      const Vector3 scale = t.lossyScale();
+      const float radius = MeshRadius(id, *whole) * std::max({std::abs(scale.x), std::abs(scale.y),
+                                                              std::abs(scale.z), 1e-6f});
+      const float distance = (position - eye).magnitude();
+      const float nearest = std::max(distance - radius, 0.f);
+      const int lod = FramePlanner::LodFor(radius, distance, pixelsPerUnit, lodBias);
+      const bool thinned = id == world::mesh_ids::kGrassTuft && Share(position) >= grassDensity;
+      if (lod < 0 || nearest > drawDistance || nearest * fogDensity > kFogHides || thinned) {
+        ++plan.culledRenderers;
+        continue;
+      }
+      const bool casts = plan.shadow.enabled &&
+                         (position - plan.shadow.centre).magnitude() <= plan.shadow.radius + radius;
       const std::shared_ptr<engine::Material> material = mesh->sharedMaterial();
       const engine::Color tint = material ? material->color : engine::Color::white;
-      const engine::Matrix4x4 model =
-          engine::Matrix4x4::TRS(t.position(), t.rotation(), t.lossyScale());
+      const engine::Matrix4x4 model = engine::Matrix4x4::TRS(position, t.rotation(), scale);
       const world::PosedModel* posed = world::PosedModels::Find(id);
       const FramePlan::Batch surface = SurfaceOf(*mesh, posed);
       const engine::Animator* animator = posed ? AnimatorOf(object) : nullptr;
-      if (posed && animator) {
+      const bool posedNear =
+          posed && animator && radius * pixelsPerUnit > kPosedPixels * lodBias * distance;
+      if (posedNear) {
         const engine::AnimatorStateInfo state = animator->GetCurrentStateInfo();
         drawnPosed.insert(&object);
         const std::vector<world::PartPose>& poses = plan.blends[&object].Update(
             *posed, state.name, state.normalizedTime, state.length, state.speed);
         for (size_t i = 0; i < poses.size(); ++i) {
-          BatchFor(plan, id, static_cast<int>(i), surface)
-              .instances.push_back({model * poses[i].Matrix(posed->parts[i].pivot), tint});
+          const FramePlan::Instance instance{model * poses[i].Matrix(posed->parts[i].pivot), tint};
+          BatchFor(plan.batches, id, static_cast<int>(i), 0, surface).instances.push_back(instance);
+          if (casts) {
+            BatchFor(plan.shadowBatches, id, static_cast<int>(i), 0, {})
+                .instances.push_back(instance);
+          }
         }
       } else {
-        BatchFor(plan, id, -1, surface).instances.push_back({model, tint});
+        BatchFor(plan.batches, id, -1, lod, surface).instances.push_back({model, tint});
+        if (casts) BatchFor(plan.shadowBatches, id, -1, lod, {}).instances.push_back({model, tint});
       }
     }
   }
   std::erase_if(plan.batches, [](const FramePlan::Batch& b) { return b.instances.empty(); });
+  std::erase_if(plan.shadowBatches, [](const FramePlan::Batch& b) { return b.instances.empty(); });
   std::erase_if(plan.blends, [&](const auto& entry) { return !drawnPosed.contains(entry.first); });
 }
 
@@ -279,6 +347,8 @@ void BuildInsets(const engine::Camera& main, FramePlan& plan) {
     if (plan.insets.size() <= used) plan.insets.emplace_back();
     FramePlan& inset = plan.insets[used++];
     for (FramePlan::Batch& batch : inset.batches) batch.instances.clear();
+    inset.shadowBatches.clear();
+    inset.culledRenderers = 0;
     inset.hasCamera = true;
     // Lit as a studio is, whatever the hour outside: from over the camera's shoulder, with a
     // clear afternoon's ambient and no fog.
@@ -309,6 +379,20 @@ bool SurfaceLess(const FramePlan::Batch& a, const FramePlan::Batch& b) {
 
 bool SameSurface(const FramePlan::Batch& a, const FramePlan::Batch& b) {
   return SurfaceKey(a) == SurfaceKey(b);
+}
+
+int FramePlanner::LodFor(float radius, float distance, float pixelsPerUnit, float lodBias) {
+  // Half a pixel across at full quality: smaller shows nothing a frame would miss.
+  constexpr float kSmallestPixels = 0.5f;
+  // The size a level's clusters may have on screen, in pixels: each cluster's vertex sits
+  // within it, most a good deal nearer than a whole cluster to where the mesh's were.
+  constexpr float kTolerancePixels = 2.f;
+  const float pixels = radius * pixelsPerUnit / std::max(distance, 1e-3f);
+  if (pixels < kSmallestPixels * lodBias) return -1;
+  for (int level = kLodLevels - 1; level > 0; --level) {
+    if (kLodCells[level] * pixels <= kTolerancePixels * lodBias) return level;
+  }
+  return 0;
 }
 
 int FramePlanner::ShadowMapSize(int masterTextureLimit) {
@@ -368,8 +452,10 @@ void FramePlanner::Build(const DaySky& sky, FramePlan& plan) {
   plan.terrain = nullptr;
   plan.water.clear();
   for (FramePlan::Batch& batch : plan.batches) batch.instances.clear();
+  for (FramePlan::Batch& batch : plan.shadowBatches) batch.instances.clear();
   plan.billboards.clear();
   plan.visibleRenderers = 0;
+  plan.culledRenderers = 0;
   plan.unknownMeshes = 0;
 
   engine::Scene& scene = engine::Runtime::Get().scene();
@@ -377,6 +463,7 @@ void FramePlanner::Build(const DaySky& sky, FramePlan& plan) {
   const engine::Camera* camera = ViewCamera();
   if (!camera) {
     plan.batches.clear();
+    plan.shadowBatches.clear();
     plan.blends.clear();
     plan.insets.clear();
     return;
@@ -394,7 +481,11 @@ void FramePlanner::Build(const DaySky& sky, FramePlan& plan) {
     plan.shadow.lightViewProjection = ShadowViewProjection(
         plan.lightDirection, plan.cameraPosition, camera->transform().forward(),
         plan.shadow.distance, plan.shadow.mapSize);
+    plan.shadow.centre = plan.cameraPosition +
+                         camera->transform().forward().normalized() * (plan.shadow.distance * 0.4f);
+    plan.shadow.radius = std::max(plan.shadow.distance, 1.f) * 0.75f;
   }
+  plan.terrainTolerance = std::max(engine::QualitySettings::lodBias, 0.01f);
 
   GatherMeshes(*camera, plan);
 

@@ -32,6 +32,8 @@ struct FramePlan {
   struct Batch {
     std::string meshId;
     int part = -1;
+    /// Level of detail: 0 the mesh itself, each further level coarser (FramePlanner::kLodCells).
+    int lod = 0;
     std::vector<Instance> instances;
     /// The coat texture's name; empty for a mesh that wears none.
     std::string coat;
@@ -70,6 +72,9 @@ struct FramePlan {
     int mapSize = 0;       ///< texels per side
     float distance = 0.f;  ///< world units from the camera; shadows fade out before it
     engine::Matrix4x4 lightViewProjection;  ///< world to the map's clip space
+    /// The sphere the map covers (ShadowViewProjection's): only what is in it casts.
+    engine::Vector3 centre;
+    float radius = 0.f;
   };
 
   bool hasCamera = false;
@@ -87,8 +92,13 @@ struct FramePlan {
   Shadow shadow;
 
   const engine::TerrainCollider* terrain = nullptr;
+  /// Pixels of height the terrain's coarser levels of detail may stray from its full grid.
+  float terrainTolerance = 1.f;
   std::vector<WaterSurface> water;
-  std::vector<Batch> batches;  ///< sorted by mesh id, then part, then surface (SurfaceLess)
+  std::vector<Batch> batches;  ///< sorted by mesh id, part, level, then surface (SurfaceLess)
+  /// What casts into the shadow map: the drawn meshes near enough to the camera to cast a
+  /// shadow that shows, by mesh, part and level only (depth needs no coats).
+  std::vector<Batch> shadowBatches;
   std::vector<Billboard> billboards;
 
   /// Each drawn posed model's easing between animator states, kept from frame to frame; a
@@ -100,6 +110,9 @@ struct FramePlan {
   std::vector<FramePlan> insets;
 
   int visibleRenderers = 0;
+  /// Visible renderers left out: too small on screen to show, hidden by the fog, beyond the
+  /// quality's draw distance or of the grass it thins.
+  int culledRenderers = 0;
   /// Renderers whose mesh id has no procedural mesh (skipped, counted so a missing mesh shows).
   int unknownMeshes = 0;
 };
@@ -111,6 +124,13 @@ bool SameSurface(const FramePlan::Batch& a, const FramePlan::Batch& b);
 /// Builds the plan from the running runtime's scene for a drawable of the Screen's size.
 class FramePlanner {
  public:
+  /// Each coarser level's cluster size, as a share of the mesh's radius (MeshLod::Simplify).
+  static constexpr float kLodCells[] = {0.f, 1.f / 12.f, 1.f / 5.f, 1.f / 2.5f};
+  static constexpr int kLodLevels = 4;
+  /// How a mesh of `radius` (world units) at `distance` is drawn with the quality's `lodBias`:
+  /// -1 not at all (smaller than a pixel), else its level of detail. `pixelsPerUnit` is what a
+  /// world unit one unit before the eye covers on screen.
+  static int LodFor(float radius, float distance, float pixelsPerUnit, float lodBias);
   /// Shadow map texels per side for the quality's texture limit (each step halves it).
   static int ShadowMapSize(int masterTextureLimit);
   /// The map's view for a light shining back along `towardLight`, around the part of the view

@@ -6,12 +6,15 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/render/frame_plan.h"
 #include "app/render/gl.h"
+#include "app/render/mesh_lod.h"
 #include "app/render/mesh_vertex.h"
 #include "app/render/shader_program.h"
+#include "app/render/terrain_chunks.h"
 #include "app/render/terrain_mesh.h"
 #include "app/render/world_shaders.h"
 #include "engine/core/log.h"
@@ -157,14 +160,19 @@ struct BillboardVertex {
 // [SECTION] Renderer
 
 struct WorldRenderer::Impl {
-  ShaderProgram lit;
+  // The lit program by surface and shadow mode, each compiled on first use.
+  enum Surface { kCoated = 0, kGround = 1, kPlain = 2 };
+  ShaderProgram litVariants[3][3];
+  ShaderProgram* lit = &litVariants[0][0];  // the one bound
+  engine::Matrix4x4 litViewProjection;
   ShaderProgram shadow;
   ShaderProgram sky;
   ShaderProgram water;
   ShaderProgram billboard;
   GLuint emptyVao = 0;
 
-  std::map<std::pair<std::string, int>, std::unique_ptr<GpuMesh>> meshes;  // by id and part
+  // By id, part and level of detail.
+  std::map<std::tuple<std::string, int, int>, std::unique_ptr<GpuMesh>> meshes;
   std::map<std::string, GLuint, std::less<>> coats;  // by name; 0 for a name with no image
   GLuint white = 0;                                  // the coat of what wears none
   GLuint clear = 0;                                  // the overlay of what wears none
@@ -174,7 +182,10 @@ struct WorldRenderer::Impl {
   static constexpr GLint kDetailUnit = 2;
   static constexpr GLint kOverlayUnit = 3;
 
-  std::unique_ptr<GpuMesh> terrain;
+  std::unique_ptr<GpuMesh> terrain;  // every chunk's vertices; indices chosen per pass
+  TerrainChunks terrainChunks;
+  GLuint shadowTerrainIndices = 0;  // the shadow pass's chunks, apart from the view's
+  std::vector<uint32_t> terrainSelection;
   const engine::TerrainCollider* terrainSource = nullptr;  // identity of the uploaded heights
   const float* terrainHeights = nullptr;
   size_t terrainSampleCount = 0;
@@ -195,12 +206,14 @@ struct WorldRenderer::Impl {
   bool shadowReady = false;  // the map holds this frame's depths
 
   int drawCalls = 0;
+  int shadowDrawCalls = 0;
+  long long triangles = 0;
 
   ~Impl() {
     GLuint vaos[] = {emptyVao, waterVao, billboardVao};
     glDeleteVertexArrays(3, vaos);
-    GLuint buffers[] = {waterBuffer, waterIndexBuffer, billboardBuffer};
-    glDeleteBuffers(3, buffers);
+    GLuint buffers[] = {waterBuffer, waterIndexBuffer, billboardBuffer, shadowTerrainIndices};
+    glDeleteBuffers(4, buffers);
     if (shadowFramebuffer != 0) glDeleteFramebuffers(1, &shadowFramebuffer);
     if (shadowTexture != 0) glDeleteTextures(1, &shadowTexture);
     for (const auto& [name, texture] : coats) {
@@ -292,7 +305,11 @@ struct WorldRenderer::Impl {
     glPolygonOffset(2.f, 4.f);
     glUseProgram(shadow.id());
     SetMatrix(shadow, "uLightViewProjection", plan.shadow.lightViewProjection);
-    DrawGeometry(plan, false);
+    // The chunks in the map's box, each at the level the camera's view draws it at, so the
+    // ground does not shadow itself where the two would differ.
+    TerrainChunks::View view = TerrainView(plan);
+    view.worldToClip = plan.shadow.lightViewProjection;
+    DrawGeometry(plan, view, false);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     shadowReady = true;
@@ -300,44 +317,65 @@ struct WorldRenderer::Impl {
 
   /// The terrain and the mesh batches with whichever lit-layout program is bound; `textured`
   /// when it is the lit program, which reads the coats and the ground's detail.
-  void DrawGeometry(const FramePlan& plan, bool textured) {
-    const GLint ground = textured ? lit.Uniform("uGround") : -1;
-    if (textured) {
-      glUniform1i(lit.Uniform("uCoat"), kCoatUnit);
-      glUniform1i(lit.Uniform("uDetail"), kDetailUnit);
-      glActiveTexture(GL_TEXTURE0 + kDetailUnit);
-      glBindTexture(GL_TEXTURE_2D, detail);
-      glUniform1i(lit.Uniform("uOverlay"), kOverlayUnit);
-      glActiveTexture(GL_TEXTURE0 + kOverlayUnit);
-      glBindTexture(GL_TEXTURE_2D, clear);
-      glActiveTexture(GL_TEXTURE0 + kCoatUnit);
-      glBindTexture(GL_TEXTURE_2D, white);
-      glUniform4f(lit.Uniform("uCoatUv"), 1.f, 1.f, 0.f, 0.f);
-      glUniform4f(lit.Uniform("uOverlayUv"), 1.f, 1.f, 0.f, 0.f);
-      glUniform4f(lit.Uniform("uOverlayTint"), 1.f, 1.f, 1.f, 1.f);
-      glUniform1i(ground, 1);
+  void DrawGeometry(const FramePlan& plan, const TerrainChunks::View& view, bool textured) {
+    if (!textured) {
+      DrawBatches(plan.shadowBatches, false, false);
+      DrawTerrain(plan, view, false);
+      return;
     }
-    if (plan.terrain) {
-      if (const GpuMesh* terrainMesh = Terrain(*plan.terrain, ShoreHeight(plan))) {
-        glBindVertexArray(terrainMesh->vao);
-        // No per-instance arrays: the model and tint read as these constants.
-        for (GLuint column = 0; column < 4; ++column) {
-          float c[4] = {0.f, 0.f, 0.f, 0.f};
-          c[column] = 1.f;
-          glVertexAttrib4fv(3 + column, c);
-        }
-        glVertexAttrib4f(7, 1.f, 1.f, 1.f, 1.f);
-        glDrawElements(GL_TRIANGLES, terrainMesh->indexCount, GL_UNSIGNED_INT, nullptr);
-        ++drawCalls;
-      }
+    glActiveTexture(GL_TEXTURE0 + kDetailUnit);
+    glBindTexture(GL_TEXTURE_2D, detail);
+    glActiveTexture(GL_TEXTURE0 + kOverlayUnit);
+    glBindTexture(GL_TEXTURE_2D, clear);
+    glActiveTexture(GL_TEXTURE0 + kCoatUnit);
+    glBindTexture(GL_TEXTURE_2D, white);
+    // The meshes before the ground, so the depth test spares the ground's pixels they cover;
+    // those that wear no texture with the program that reads none.
+    if (UseLit(plan, kPlain)) DrawBatches(plan.batches, true, false);
+    if (UseLit(plan, kCoated)) DrawBatches(plan.batches, true, true);
+    if (UseLit(plan, kGround)) DrawTerrain(plan, view, true);
+  }
+
+  static bool Coated(const FramePlan::Batch& batch) {
+    return !batch.coat.empty() || !batch.overlay.empty();
+  }
+
+  /// The terrain chunks `view` sees, with whichever lit-layout program is bound.
+  void DrawTerrain(const FramePlan& plan, const TerrainChunks::View& view, bool textured) {
+    if (!plan.terrain) return;
+    const GpuMesh* terrainMesh = Terrain(*plan.terrain, ShoreHeight(plan));
+    if (!terrainMesh) return;
+    terrainChunks.Select(view, terrainSelection);
+    if (terrainSelection.empty()) return;
+    glBindVertexArray(terrainMesh->vao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER,
+                 textured ? terrainMesh->indexBuffer : shadowTerrainIndices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(terrainSelection.size() * sizeof(uint32_t)),
+                 terrainSelection.data(), GL_STREAM_DRAW);
+    const auto count = static_cast<GLsizei>(terrainSelection.size());
+    // No per-instance arrays: the model and tint read as these constants.
+    for (GLuint column = 0; column < 4; ++column) {
+      float c[4] = {0.f, 0.f, 0.f, 0.f};
+      c[column] = 1.f;
+      glVertexAttrib4fv(3 + column, c);
     }
-    if (textured) glUniform1i(ground, 0);
+    glVertexAttrib4f(7, 1.f, 1.f, 1.f, 1.f);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+    ++drawCalls;
+    triangles += count / 3;
+  }
+
+  /// The batches that are `coated` (all of them for the shadow pass, `textured` false) with
+  /// whichever lit-layout program is bound.
+  void DrawBatches(const std::vector<FramePlan::Batch>& batches, bool textured, bool coated) {
     GLuint bound = white;
     GLuint boundOverlay = clear;
-    for (const FramePlan::Batch& batch : plan.batches) {
-      const GpuMesh* mesh = Mesh(batch.meshId, batch.part);
+    for (const FramePlan::Batch& batch : batches) {
+      if (textured && Coated(batch) != coated) continue;
+      const GpuMesh* mesh = Mesh(batch.meshId, batch.part, batch.lod);
       if (!mesh || batch.instances.empty()) continue;
-      if (textured) BindSurface(batch, bound, boundOverlay);
+      if (textured && coated) BindSurface(batch, bound, boundOverlay);
       glBindVertexArray(mesh->vao);
       glBindBuffer(GL_ARRAY_BUFFER, mesh->instanceBuffer);
       glBufferData(GL_ARRAY_BUFFER,
@@ -346,6 +384,15 @@ struct WorldRenderer::Impl {
       glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                               static_cast<GLsizei>(batch.instances.size()));
       ++drawCalls;
+      triangles += static_cast<long long>(mesh->indexCount / 3) *
+                   static_cast<long long>(batch.instances.size());
+    }
+    if (textured && coated) {
+      // Back to the plain textures for whatever is drawn next.
+      glActiveTexture(GL_TEXTURE0 + kOverlayUnit);
+      glBindTexture(GL_TEXTURE_2D, clear);
+      glActiveTexture(GL_TEXTURE0 + kCoatUnit);
+      glBindTexture(GL_TEXTURE_2D, white);
     }
   }
 
@@ -363,24 +410,55 @@ struct WorldRenderer::Impl {
       glBindTexture(GL_TEXTURE_2D, coat);
       bound = coat;
     }
-    glUniform4f(lit.Uniform("uCoatUv"), batch.coatScale.x, batch.coatScale.y, batch.coatOffset.x,
+    glUniform4f(lit->Uniform("uCoatUv"), batch.coatScale.x, batch.coatScale.y, batch.coatOffset.x,
                 batch.coatOffset.y);
-    glUniform4f(lit.Uniform("uOverlayUv"), batch.overlayScale.x, batch.overlayScale.y,
+    glUniform4f(lit->Uniform("uOverlayUv"), batch.overlayScale.x, batch.overlayScale.y,
                 batch.overlayOffset.x, batch.overlayOffset.y);
-    glUniform4f(lit.Uniform("uOverlayTint"), batch.overlayTint.r, batch.overlayTint.g,
+    glUniform4f(lit->Uniform("uOverlayTint"), batch.overlayTint.r, batch.overlayTint.g,
                 batch.overlayTint.b, batch.overlayTint.a);
   }
 
-  void SetShadowing(const FramePlan& plan) {
-    const int mode = !shadowReady ? 0 : (plan.shadow.soft ? 2 : 1);
-    glUniform1i(lit.Uniform("uShadowMode"), mode);
-    glUniform1i(lit.Uniform("uShadowMap"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, mode != 0 ? shadowTexture : 0);
-    if (mode == 0) return;
-    SetMatrix(lit, "uShadowMatrix", plan.shadow.lightViewProjection);
-    glUniform1f(lit.Uniform("uShadowTexel"), 1.f / static_cast<float>(shadowSize));
-    glUniform1f(lit.Uniform("uShadowDistance"), std::max(plan.shadow.distance, 1.f));
+  int ShadowMode(const FramePlan& plan) const {
+    return !shadowReady ? 0 : (plan.shadow.soft ? 2 : 1);
+  }
+
+  /// The lit program for `surface` in shadow `mode`, compiled when first asked for.
+  ShaderProgram& LitFor(Surface surface, int mode) {
+    ShaderProgram& program = litVariants[surface][std::clamp(mode, 0, 2)];
+    if (!program.valid()) {
+      const std::string fragment =
+          std::string("#version 330 core\n#define GROUND ") + (surface == kGround ? "1" : "0") +
+          "\n#define COATED " + (surface == kCoated ? "1" : "0") + "\n#define SHADOW_MODE " +
+          std::to_string(std::clamp(mode, 0, 2)) + "\n" + shaders::kLitFragmentBody;
+      program =
+          ShaderProgram(surface == kGround ? "lit ground" : "lit", shaders::kLitVertex, fragment);
+    }
+    return program;
+  }
+
+  /// Binds the lit program for `surface` with this frame's view, fog, light and shadows, and
+  /// plain coats; false when it does not compile.
+  bool UseLit(const FramePlan& plan, Surface surface) {
+    const int mode = ShadowMode(plan);
+    lit = &LitFor(surface, mode);
+    if (!lit->valid()) return false;
+    glUseProgram(lit->id());
+    SetMatrix(*lit, "uViewProjection", litViewProjection);
+    SetFog(*lit, plan);
+    SetLighting(plan);
+    glUniform1i(lit->Uniform("uCoat"), kCoatUnit);
+    glUniform1i(lit->Uniform("uDetail"), kDetailUnit);
+    glUniform1i(lit->Uniform("uOverlay"), kOverlayUnit);
+    glUniform4f(lit->Uniform("uCoatUv"), 1.f, 1.f, 0.f, 0.f);
+    glUniform4f(lit->Uniform("uOverlayUv"), 1.f, 1.f, 0.f, 0.f);
+    glUniform4f(lit->Uniform("uOverlayTint"), 1.f, 1.f, 1.f, 1.f);
+    glUniform1i(lit->Uniform("uShadowMap"), 0);
+    if (mode != 0) {
+      SetMatrix(*lit, "uShadowMatrix", plan.shadow.lightViewProjection);
+      glUniform1f(lit->Uniform("uShadowTexel"), 1.f / static_cast<float>(shadowSize));
+      glUniform1f(lit->Uniform("uShadowDistance"), std::max(plan.shadow.distance, 1.f));
+    }
+    return true;
   }
 
   void MakeWaterGrid() {
@@ -436,8 +514,8 @@ struct WorldRenderer::Impl {
     glBindVertexArray(0);
   }
 
-  const GpuMesh* Mesh(const std::string& id, int part) {
-    auto key = std::pair{id, part};
+  const GpuMesh* Mesh(const std::string& id, int part, int lod) {
+    auto key = std::tuple{id, part, lod};
     auto it = meshes.find(key);
     if (it != meshes.end()) return it->second.get();
     const world::MeshData* data = nullptr;
@@ -449,7 +527,12 @@ struct WorldRenderer::Impl {
     }
     if (!data) return nullptr;
     auto gpu = std::make_unique<GpuMesh>();
-    UploadLit(*gpu, ToGeometry(*data), true);
+    MeshGeometry geometry = ToGeometry(*data);
+    if (lod > 0 && lod < FramePlanner::kLodLevels) {
+      geometry =
+          MeshLod::Simplify(geometry, FramePlanner::kLodCells[lod] * MeshLod::Radius(geometry));
+    }
+    UploadLit(*gpu, geometry, true);
     return meshes.emplace(std::move(key), std::move(gpu)).first->second.get();
   }
 
@@ -470,9 +553,13 @@ struct WorldRenderer::Impl {
       return terrain.get();
     }
     MeshGeometry geometry = TerrainMesh::Build(source, {}, shore);
-    if (geometry.indices.empty()) return nullptr;
+    terrainChunks = TerrainChunks::Build(geometry, source.columns(), source.rows());
+    if (terrainChunks.empty()) return nullptr;
+    geometry.vertices = terrainChunks.vertices();
+    geometry.indices.clear();  // each pass uploads the chunks it draws
     terrain = std::make_unique<GpuMesh>();
     UploadLit(*terrain, geometry, false);
+    if (shadowTerrainIndices == 0) glGenBuffers(1, &shadowTerrainIndices);
     terrainSource = &source;
     terrainHeights = heights.data();
     terrainSampleCount = heights.size();
@@ -480,15 +567,25 @@ struct WorldRenderer::Impl {
     return terrain.get();
   }
 
+  /// The main camera's view of the terrain chunks.
+  static TerrainChunks::View TerrainView(const FramePlan& plan) {
+    TerrainChunks::View view;
+    view.worldToClip = plan.projection * plan.view;
+    view.eye = plan.cameraPosition;
+    view.pixelsPerUnit = std::abs(plan.projection.m[5]) * plan.viewport.height * 0.5f;
+    view.tolerancePixels = plan.terrainTolerance;
+    return view;
+  }
+
   void SetLighting(const FramePlan& plan) {
     const engine::Color light = plan.lightColor * plan.lightIntensity;
-    SetVector(lit, "uLightDir", plan.lightDirection.normalized());
-    SetColor(lit, "uLightColor", light);
-    glUniform3f(lit.Uniform("uSkyAmbient"),
+    SetVector(*lit, "uLightDir", plan.lightDirection.normalized());
+    SetColor(*lit, "uLightColor", light);
+    glUniform3f(lit->Uniform("uSkyAmbient"),
                 plan.sky.ambientSky * (0.3f * plan.sky.zenith.r + 0.7f * plan.sky.horizon.r),
                 plan.sky.ambientSky * (0.3f * plan.sky.zenith.g + 0.7f * plan.sky.horizon.g),
                 plan.sky.ambientSky * (0.3f * plan.sky.zenith.b + 0.7f * plan.sky.horizon.b));
-    glUniform3f(lit.Uniform("uGroundAmbient"), plan.sky.ambientGround * plan.sky.ground.r,
+    glUniform3f(lit->Uniform("uGroundAmbient"), plan.sky.ambientGround * plan.sky.ground.r,
                 plan.sky.ambientGround * plan.sky.ground.g,
                 plan.sky.ambientGround * plan.sky.ground.b);
   }
@@ -506,16 +603,14 @@ struct WorldRenderer::Impl {
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls;
+    ++triangles;
   }
 
   void DrawOpaque(const FramePlan& plan, const engine::Matrix4x4& viewProjection) {
-    if (!lit.valid()) return;
-    glUseProgram(lit.id());
-    SetMatrix(lit, "uViewProjection", viewProjection);
-    SetFog(lit, plan);
-    SetLighting(plan);
-    SetShadowing(plan);
-    DrawGeometry(plan, true);
+    litViewProjection = viewProjection;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, ShadowMode(plan) != 0 ? shadowTexture : 0);
+    DrawGeometry(plan, TerrainView(plan), true);
     for (GLint unit : {kOverlayUnit, kDetailUnit, kCoatUnit, 0}) {
       glActiveTexture(GL_TEXTURE0 + unit);
       glBindTexture(GL_TEXTURE_2D, 0);
@@ -564,6 +659,7 @@ struct WorldRenderer::Impl {
       glUniform4f(water.Uniform("uSoftEdges"), soft(0), soft(1), soft(2), soft(3));
       glDrawElements(GL_TRIANGLES, waterIndexCount, GL_UNSIGNED_INT, nullptr);
       ++drawCalls;
+      triangles += waterIndexCount / 3;
     }
   }
 
@@ -590,6 +686,7 @@ struct WorldRenderer::Impl {
                  billboardVertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(billboardVertices.size()));
     ++drawCalls;
+    triangles += static_cast<long long>(billboardVertices.size() / 3);
   }
 };
 
@@ -598,7 +695,10 @@ WorldRenderer::~WorldRenderer() = default;
 
 bool WorldRenderer::Init() {
   impl_ = std::make_unique<Impl>();
-  impl_->lit = ShaderProgram("lit", shaders::kLitVertex, shaders::kLitFragment);
+  // The shadowless variants now, so a driver that cannot run them says so at once.
+  const bool litOk = impl_->LitFor(Impl::kCoated, 0).valid() &&
+                     impl_->LitFor(Impl::kGround, 0).valid() &&
+                     impl_->LitFor(Impl::kPlain, 0).valid();
   // Without it the world is drawn unshadowed, so it does not fail Init.
   impl_->shadow = ShaderProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
   impl_->sky = ShaderProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment);
@@ -609,19 +709,22 @@ bool WorldRenderer::Init() {
   impl_->MakeTextures();
   impl_->MakeWaterGrid();
   impl_->MakeBillboardBuffer();
-  const bool ok =
-      impl_->lit.valid() && impl_->sky.valid() && impl_->water.valid() && impl_->billboard.valid();
+  const bool ok = litOk && impl_->sky.valid() && impl_->water.valid() && impl_->billboard.valid();
   if (!ok) engine::Log::Error("WorldRenderer", "a world shader failed; the 3D view is incomplete");
   return ok;
 }
 
 int WorldRenderer::drawCalls() const { return impl_ ? impl_->drawCalls : 0; }
+long long WorldRenderer::triangles() const { return impl_ ? impl_->triangles : 0; }
+int WorldRenderer::shadowDrawCalls() const { return impl_ ? impl_->shadowDrawCalls : 0; }
 
 void WorldRenderer::Draw(const FramePlan& plan, int drawableWidth, int drawableHeight,
                          float timeSeconds) {
   if (!impl_) return;
   impl_->drawCalls = 0;
+  impl_->triangles = 0;
   impl_->DrawShadowMap(plan);
+  impl_->shadowDrawCalls = impl_->drawCalls;
   glViewport(0, 0, drawableWidth, drawableHeight);
   glDisable(GL_SCISSOR_TEST);
   glClearColor(plan.sky.horizon.r, plan.sky.horizon.g, plan.sky.horizon.b, 1.f);
@@ -637,14 +740,16 @@ void WorldRenderer::Draw(const FramePlan& plan, int drawableWidth, int drawableH
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
 
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
-  impl_->DrawSky(plan, viewProjection);
-
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
   impl_->DrawOpaque(plan, viewProjection);
+
+  // The sky where the depth is still the clear's, behind everything.
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  impl_->DrawSky(plan, viewProjection);
+  glDepthFunc(GL_LESS);
 
   // Transparent last, reading depth but not writing it.
   glEnable(GL_BLEND);

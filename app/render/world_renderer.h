@@ -23,6 +23,10 @@ class WorldRenderer {
   void Draw(const FramePlan& plan, int drawableWidth, int drawableHeight, float timeSeconds);
   /// GL draw calls made by the last Draw.
   int drawCalls() const;
+  /// Triangles the last Draw submitted (instances counted one by one), shadow pass included.
+  long long triangles() const;
+  /// Of drawCalls(), those of the shadow pass.
+  int shadowDrawCalls() const;
 
  private:
   struct Impl;

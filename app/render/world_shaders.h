@@ -23,7 +23,9 @@ layout(location = 7) in vec4 aTint;    // per instance: the material colour
 layout(location = 8) in float aGlow;
 layout(location = 9) in vec2 aUv;     // the coat texture's; negative for none
 uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;  // world to the shadow map's clip space (orthographic)
 out vec3 vWorldPos;
+out vec3 vShadowPos;  // where the shadow map holds this point: 0..1 inside it
 out vec3 vNormal;
 out vec4 vColor;
 out vec4 vTint;
@@ -34,15 +36,28 @@ void main() {
   vUv = aUv;
   vec4 world = aModel * vec4(aPosition, 1.0);
   vWorldPos = world.xyz;
-  vNormal = normalize(transpose(inverse(mat3(aModel))) * aNormal);
+  // Orthographic, so it interpolates across a triangle exactly.
+  vShadowPos = (uShadowMatrix * world).xyz * 0.5 + 0.5;
+  // The inverse transpose of a rotation and a scale is the matrix with each column divided
+  // by its squared length: no matrix inverse per vertex.
+  mat3 m = mat3(aModel);
+  vec3 squares = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+  vNormal = normalize(m * (aNormal / max(squares, vec3(1e-12))));
   vColor = aColor;
   vTint = aTint;
   gl_Position = uViewProjection * world;
 }
 )";
 
-inline constexpr const char* kLitFragment = "#version 330 core\n" STRIPEVELD_FOG_GLSL R"(
+// Compiled once per kind of surface and shadow mode (each a #define before the source): a
+// software rasteriser runs every branch of a shader for every pixel, so what a surface does
+// not need is left out rather than skipped.
+//   GROUND       1 for the terrain (its detail grain, no coat), 0 for meshes
+//   COATED       1 for meshes that wear a coat or a tattoo, 0 for those drawn in their colours
+//   SHADOW_MODE  0 none, 1 one tap, 2 filtered
+inline constexpr const char* kLitFragmentBody = STRIPEVELD_FOG_GLSL R"(
 in vec3 vWorldPos;
+in vec3 vShadowPos;
 in vec3 vNormal;
 in vec4 vColor;
 in vec4 vTint;
@@ -54,41 +69,40 @@ uniform sampler2D uOverlay; // drawn over the coat (a tattoo); alpha: how much i
 uniform vec4 uOverlayUv;
 uniform vec4 uOverlayTint;  // alpha scales the overlay's
 uniform sampler2D uDetail;  // the ground's grain, grey around mid
-uniform int uGround;        // 1 while drawing the terrain
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-uniform int uShadowMode;  // 0 none, 1 one tap, 2 filtered
-uniform mat4 uShadowMatrix;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform float uShadowDistance;
 out vec4 fragColor;
 float Sunlit(float facing) {
-  if (uShadowMode == 0) return 1.0;
-  vec4 p = uShadowMatrix * vec4(vWorldPos, 1.0);
-  vec3 m = p.xyz / p.w * 0.5 + 0.5;
+#if SHADOW_MODE == 0
+  return 1.0;
+#else
+  vec3 m = vShadowPos;
   if (any(lessThan(m, vec3(0.0))) || any(greaterThan(m, vec3(1.0)))) return 1.0;
   // Grazing light needs more bias before a surface stops shadowing itself.
   float bias = uShadowTexel * (1.0 + 2.5 * sqrt(1.0 - facing * facing) / max(facing, 0.2));
-  float lit;
-  if (uShadowMode == 1) {
-    lit = texture(uShadowMap, vec3(m.xy, m.z - bias));
-  } else {
-    // Percentage-closer filtering over a 4x4 block of texels, each tap itself bilinear.
-    lit = 0.0;
-    for (int y = 0; y < 4; ++y) {
-      for (int x = 0; x < 4; ++x) {
-        vec2 offset = (vec2(x, y) - 1.5) * uShadowTexel;
-        lit += texture(uShadowMap, vec3(m.xy + offset, m.z - bias));
-      }
+#if SHADOW_MODE == 1
+  float lit = texture(uShadowMap, vec3(m.xy, m.z - bias));
+#else
+  // Percentage-closer filtering over a 4x4 block of texels: four bilinear taps a texel
+  // off the centre each way, each itself weighing 2x2 texels.
+  float lit = 0.0;
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 2; ++x) {
+      vec2 offset = (vec2(x, y) * 2.0 - 1.0) * uShadowTexel;
+      lit += texture(uShadowMap, vec3(m.xy + offset, m.z - bias));
     }
-    lit /= 16.0;
   }
+  lit *= 0.25;
+#endif
   // Fades out towards the shadow distance rather than ending in a line.
   float fade = smoothstep(0.8, 1.0, length(vWorldPos - uCameraPos) / uShadowDistance);
   return mix(lit, 1.0, fade);
+#endif
 }
 void main() {
   vec3 n = normalize(vNormal);
@@ -96,20 +110,24 @@ void main() {
   float diffuse = max(facing, 0.0);
   if (diffuse > 0.0) diffuse *= Sunlit(diffuse);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+#if GROUND
+  // Fine grain under the feet and broad patches further off, fading with distance so the
+  // far slopes do not shimmer.
+  vec3 albedo = vColor.rgb * vTint.rgb;
+  float near = texture(uDetail, vWorldPos.xz * 0.31).r;
+  float far = texture(uDetail, vWorldPos.xz * 0.023 + 0.37).r;
+  float fade = clamp(length(vWorldPos - uCameraPos) / 60.0, 0.0, 1.0);
+  albedo *= (1.0 + (near - 0.5) * 0.55 * (1.0 - fade)) * (1.0 + (far - 0.5) * 0.35);
+#elif !COATED
+  vec3 albedo = vColor.rgb * vTint.rgb;
+#else
   vec4 coat = vUv.x < 0.0 ? vec4(1.0) : texture(uCoat, vUv * uCoatUv.xy + uCoatUv.zw);
   vec3 albedo = vColor.rgb * coat.rgb * mix(vec3(1.0), vTint.rgb, coat.a);
   if (vUv.x >= 0.0) {
     vec4 ink = texture(uOverlay, vUv * uOverlayUv.xy + uOverlayUv.zw) * uOverlayTint;
     albedo = mix(albedo, ink.rgb, ink.a);
   }
-  if (uGround == 1) {
-    // Fine grain under the feet and broad patches further off, fading with distance so the
-    // far slopes do not shimmer.
-    float near = texture(uDetail, vWorldPos.xz * 0.31).r;
-    float far = texture(uDetail, vWorldPos.xz * 0.023 + 0.37).r;
-    float fade = clamp(length(vWorldPos - uCameraPos) / 60.0, 0.0, 1.0);
-    albedo *= (1.0 + (near - 0.5) * 0.55 * (1.0 - fade)) * (1.0 + (far - 0.5) * 0.35);
-  }
+#endif
   vec3 lit = albedo * (ambient + uLightColor * diffuse);
   // What glows shows its own colour, a little over-bright, and the fog veils it less.
   vec3 shine = mix(lit, albedo * 1.25, vGlow);
@@ -133,18 +151,26 @@ void main() {}
 )";
 
 inline constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec3 vNear;
+out vec3 vFar;
 void main() {
   // One triangle over the whole viewport.
   vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-  vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  // The view's near and far points under each corner; both move linearly across the
+  // screen, so the fragments' ray is their interpolated difference.
+  vec4 nearP = uInverseViewProjection * vec4(p, -1.0, 1.0);
+  vec4 farP = uInverseViewProjection * vec4(p, 1.0, 1.0);
+  vNear = nearP.xyz / nearP.w;
+  vFar = farP.xyz / farP.w;
+  // At the far plane: drawn after the opaque world, it shades only the pixels nothing covers.
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+in vec3 vNear;
+in vec3 vFar;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -153,14 +179,16 @@ uniform vec3 uSunColor;
 uniform float uSunCos;  // cosine of the disc's angular radius
 out vec4 fragColor;
 void main() {
-  vec4 nearP = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-  vec4 farP = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
+  vec3 dir = normalize(vFar - vNear);
   float up = dir.y;
   vec3 color = up >= 0.0 ? mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.55))
                          : mix(uHorizon, uGround, clamp(-up * 6.0, 0.0, 1.0));
   float s = dot(dir, uSunDir);
-  float glow = pow(max(s, 0.0), 48.0) * 0.35 + pow(max(s, 0.0), 6.0) * 0.12;
+  // s^48 and s^6 by squaring.
+  float s2 = max(s, 0.0) * max(s, 0.0);
+  float s4 = s2 * s2;
+  float s16 = s4 * s4 * s4 * s4;
+  float glow = s16 * s16 * s16 * 0.35 + s4 * s2 * 0.12;
   float disc = smoothstep(uSunCos - 0.00025, uSunCos + 0.00025, s);
   color += uSunColor * glow;
   color = mix(color, uSunColor * 1.2, disc);

@@ -7,6 +7,9 @@ namespace {
 
 constexpr int kDefaultTextureLimit = 0;
 constexpr float kDefaultShadowDistance = 50.f;
+constexpr float kDefaultLodBias = 1.f;
+constexpr float kDefaultDrawDistance = 1000.f;
+constexpr float kDefaultGrassDensity = 1.f;
 
 [[maybe_unused]] const bool kResetRegistered = [] {
   ProcessState::Register(&QualitySettings::ResetForTests);
@@ -17,10 +20,16 @@ constexpr float kDefaultShadowDistance = 50.f;
 
 int QualitySettings::masterTextureLimit = kDefaultTextureLimit;
 float QualitySettings::shadowDistance = kDefaultShadowDistance;
+float QualitySettings::lodBias = kDefaultLodBias;
+float QualitySettings::drawDistance = kDefaultDrawDistance;
+float QualitySettings::grassDensity = kDefaultGrassDensity;
 
 void QualitySettings::ResetForTests() {
   masterTextureLimit = kDefaultTextureLimit;
   shadowDistance = kDefaultShadowDistance;
+  lodBias = kDefaultLodBias;
+  drawDistance = kDefaultDrawDistance;
+  grassDensity = kDefaultGrassDensity;
 }
 
 }  // namespace engine

@@ -11,6 +11,13 @@ class QualitySettings {
   static int masterTextureLimit;
   /// World units from the camera beyond which no shadows are drawn; 0 = no shadows.
   static float shadowDistance;
+  /// How coarse the levels of detail may get: the pixels a far mesh or the ground may stray
+  /// from its full detail before a finer level is drawn (1 = about a pixel).
+  static float lodBias;
+  /// World units from the camera beyond which no meshes are drawn (the ground still is).
+  static float drawDistance;
+  /// The share of grass tufts drawn, 0..1.
+  static float grassDensity;
 
   static void ResetForTests();
 };

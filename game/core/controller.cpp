@@ -92,6 +92,11 @@ constexpr std::array<Constants::EnemyBossType, 2> kIgnoredBosses = {Constants::k
 // Shadow distance in world units per quality; the texture limit is the quality value itself
 // (0 = full-size textures, each step halves them).
 constexpr std::array<float, 3> kShadowDistances = {50.f, 25.f, 0.f};
+// What else each quality costs: how coarse far meshes may be drawn (pixels of error), how far
+// meshes are drawn (world units) and the share of grass.
+constexpr std::array<float, 3> kLodBiases = {1.f, 2.f, 4.f};
+constexpr std::array<float, 3> kDrawDistances = {1000.f, 400.f, 250.f};
+constexpr std::array<float, 3> kGrassDensities = {1.f, 0.6f, 0.35f};
 
 std::string Key(std::string_view prefix, int32_t n) {
   return std::string(prefix).append(std::to_string(n));
@@ -328,6 +333,9 @@ void Controller::SetQuality(int32_t q) {
   const int32_t applied = known ? q : Constants::kQualityHigh;
   engine::QualitySettings::masterTextureLimit = applied;
   engine::QualitySettings::shadowDistance = kShadowDistances[static_cast<std::size_t>(applied)];
+  engine::QualitySettings::lodBias = kLodBiases[static_cast<std::size_t>(applied)];
+  engine::QualitySettings::drawDistance = kDrawDistances[static_cast<std::size_t>(applied)];
+  engine::QualitySettings::grassDensity = kGrassDensities[static_cast<std::size_t>(applied)];
   SetValue(kQualityKey, known ? q : -1);
 }
 

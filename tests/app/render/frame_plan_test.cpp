@@ -498,3 +498,95 @@ TEST_F(FramePlanTest, AnInsetCameraDrawsOnlyItsLayerInItsOwnRect) {
   preview.SetEnabled(false);
   EXPECT_TRUE(Plan().insets.empty());
 }
+
+namespace {
+
+int LodOf(const app::FramePlan& p, const std::string& id) {
+  for (const app::FramePlan::Batch& b : p.batches) {
+    if (b.meshId == id) return b.lod;
+  }
+  return -1;
+}
+
+TEST_F(FramePlanTest, FarMeshesAreCoarserAndWhatCannotShowIsLeftOut) {
+  engine::MeshRenderer& box = Put("Box", {0.f, 0.f, 10.f}, engine::Color::white);
+  // Where the unit box's radius covers `pixels` on this camera's screen.
+  const float pixelsPerUnit =
+      std::abs(camera->projectionMatrix().m[5]) * camera->pixelRect().height * 0.5f;
+  const float radius = std::sqrt(3.f) * 0.5f;
+  auto at = [&](float pixels) { return radius * pixelsPerUnit / pixels; };
+  struct Case {
+    float distance;
+    float scale;
+    float drawDistance;
+    float fogDensity;
+    int lod;  // -1: left out
+  };
+  const Case cases[] = {
+      {at(30.f), 1.f, 1000.f, 0.f, 0}, {at(15.f), 1.f, 1000.f, 0.f, 1},
+      {at(7.f), 1.f, 1000.f, 0.f, 2},   // a few pixels across
+      {at(2.f), 1.f, 1000.f, 0.f, 3},   // about a pixel
+      {20.f, 0.001f, 1000.f, 0.f, -1},  // far smaller than a pixel
+      {60.f, 1.f, 50.f, 0.f, -1},       // beyond the quality's draw distance
+      {60.f, 1.f, 1000.f, 0.05f, -1},   // the fog hides it entirely
+      {20.f, 1.f, 1000.f, 0.05f, 0},    // the fog only veils it
+  };
+  ASSERT_LT(at(2.f), 900.f);  // in front of the far plane
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    box.transform().SetPosition({0.f, 0.f, c.distance});
+    box.transform().SetLocalScale(Vector3::one * c.scale);
+    engine::QualitySettings::drawDistance = c.drawDistance;
+    h.Step();
+    app::DaySky sky;
+    sky.fogDensity = c.fogDensity;
+    app::FramePlanner::Build(sky, plan);
+    EXPECT_EQ(plan.visibleRenderers, 1);
+    EXPECT_EQ(LodOf(plan, "Box"), c.lod);
+    EXPECT_EQ(plan.culledRenderers, c.lod < 0 ? 1 : 0);
+  }
+}
+
+TEST_F(FramePlanTest, TheQualityThinsTheGrassTheSameTuftsEachFrame) {
+  for (int i = 0; i < 40; ++i) {
+    Put(std::string(world::mesh_ids::kGrassTuft),
+        {static_cast<float>(i % 8) - 4.f, -1.f, 6.f + static_cast<float>(i / 8)},
+        engine::Color::white);
+  }
+  auto tufts = [&] {
+    const app::FramePlan& p = Plan();
+    size_t n = 0;
+    for (const app::FramePlan::Batch& b : p.batches) n += b.instances.size();
+    return n;
+  };
+  EXPECT_EQ(tufts(), 40u);
+  engine::QualitySettings::grassDensity = 0.f;
+  EXPECT_EQ(tufts(), 0u);
+  engine::QualitySettings::grassDensity = 0.5f;
+  const size_t half = tufts();
+  EXPECT_GT(half, 5u);
+  EXPECT_LT(half, 35u);
+  EXPECT_EQ(tufts(), half);
+}
+
+TEST_F(FramePlanTest, OnlyMeshesNearTheCameraCastIntoTheShadowMap) {
+  GameObject& sun = GameObject::Create("Sun");
+  sun.transform().SetRotation(engine::Quaternion::Euler(50.f, 30.f, 0.f));
+  auto& light = sun.AddComponent<engine::Light>();
+  light.type = engine::LightType::kDirectional;
+  light.shadows = engine::LightShadows::kSoft;
+  Put("Box", {0.f, 0.f, 10.f}, engine::Color::red);
+  Put("Box", {1.f, 0.f, 12.f}, engine::Color::green);
+  Put("Sphere", {0.f, 0.f, 150.f}, engine::Color::white);  // seen, but far past the shadows
+  const app::FramePlan& p = Plan();
+  ASSERT_TRUE(p.shadow.enabled);
+  EXPECT_EQ(p.batches.size(), 2u);
+  ASSERT_EQ(p.shadowBatches.size(), 1u);
+  EXPECT_EQ(p.shadowBatches[0].meshId, "Box");
+  EXPECT_EQ(p.shadowBatches[0].instances.size(), 2u);
+  // Without shadows nothing casts.
+  light.shadows = engine::LightShadows::kNone;
+  EXPECT_TRUE(Plan().shadowBatches.empty());
+}
+
+}  // namespace

@@ -393,6 +393,35 @@ TEST_F(ControllerTest, QualitySettings) {
   }
 }
 
+TEST_F(ControllerTest, EachLowerQualityDrawsLessAndAnUnknownOneDrawsAsHigh) {
+  struct Costs {
+    float lodBias;
+    float drawDistance;
+    float grassDensity;
+  };
+  auto costsOf = [](int32_t q) {
+    Controller::SetQuality(q);
+    return Costs{engine::QualitySettings::lodBias, engine::QualitySettings::drawDistance,
+                 engine::QualitySettings::grassDensity};
+  };
+  const Costs high = costsOf(Constants::kQualityHigh);
+  const Costs medium = costsOf(Constants::kQualityMedium);
+  const Costs low = costsOf(Constants::kQualityLow);
+  EXPECT_FLOAT_EQ(high.lodBias, 1.f);  // the full detail: about a pixel of error
+  EXPECT_FLOAT_EQ(high.grassDensity, 1.f);
+  EXPECT_LT(high.lodBias, medium.lodBias);
+  EXPECT_LT(medium.lodBias, low.lodBias);
+  EXPECT_GT(high.drawDistance, medium.drawDistance);
+  EXPECT_GT(medium.drawDistance, low.drawDistance);
+  EXPECT_GT(high.grassDensity, medium.grassDensity);
+  EXPECT_GT(medium.grassDensity, low.grassDensity);
+  EXPECT_GT(low.grassDensity, 0.f);
+  const Costs unknown = costsOf(7);
+  EXPECT_FLOAT_EQ(unknown.lodBias, high.lodBias);
+  EXPECT_FLOAT_EQ(unknown.drawDistance, high.drawDistance);
+  EXPECT_FLOAT_EQ(unknown.grassDensity, high.grassDensity);
+}
+
 // [SECTION] Records and their saved keys
 
 TEST_F(ControllerTest, RecordsUseTheSavedKeysAndMarkers) {

@@ -7,12 +7,15 @@
 #include <limits>
 #include <msgpack.hpp>
 
+#include "net/pose_codec.h"
+
 namespace net {
 
 namespace {
 
 constexpr int8_t kExtVector3 = 1;
 constexpr int8_t kExtQuaternion = 2;
+constexpr int8_t kExtPose = 3;  // body in the form of net/pose_codec.h
 
 // msgpack's packer writes through any type with write(const char*, size_t).
 struct ByteSink {
@@ -78,6 +81,12 @@ class Writer {
     pk_.pack_ext(sizeof(body), kExtQuaternion);
     pk_.pack_ext_body(reinterpret_cast<const char*>(body), sizeof(body));
   }
+  void operator()(const Pose& v) {
+    uint8_t body[kPoseWithVelocityBytes];
+    const size_t size = EncodePose(v, body);
+    pk_.pack_ext(size, kExtPose);
+    pk_.pack_ext_body(reinterpret_cast<const char*>(body), static_cast<uint32_t>(size));
+  }
   void operator()(const Value& v) {
     switch (v.kind()) {
       case ValueKind::kInt:
@@ -94,6 +103,8 @@ class Writer {
         return (*this)(v.AsQuaternion());
       case ValueKind::kArray:
         return (*this)(v.AsArray());
+      case ValueKind::kPose:
+        return (*this)(*v.PoseIf());
     }
   }
   template <class T>
@@ -276,6 +287,12 @@ class Reader {
         Quat q;
         if (ReadQuaternion(o, q)) {
           v = Value(q);
+          return true;
+        }
+        Pose pose;
+        if (o.via.ext.type() == kExtPose &&
+            DecodePose(reinterpret_cast<const uint8_t*>(o.via.ext.data()), o.via.ext.size, pose)) {
+          v = Value(pose);
           return true;
         }
         return false;

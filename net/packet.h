@@ -11,7 +11,7 @@
 namespace net {
 
 /// Bumped whenever the wire format changes; a server refuses another protocol version.
-constexpr uint32_t kProtocolVersion = 2;
+constexpr uint32_t kProtocolVersion = 3;
 
 /// Where a named message goes. kAll runs at once on the sender and goes through the server to
 /// every other client; kAllViaServer goes to the server, which delivers it to every client,

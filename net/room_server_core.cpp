@@ -142,9 +142,10 @@ int32_t RoomServerCore::Controller(const Room& room, const View& view) const {
 
 Vec3 RoomServerCore::PositionOf(const View& view) const {
   const size_t i = config_.damage.positionStateIndex;
-  if (view.record.hasState && i < view.record.state.size() &&
-      view.record.state[i].Is(ValueKind::kVector3)) {
-    return view.record.state[i].AsVector3();
+  if (view.record.hasState && i < view.record.state.size()) {
+    const Value& v = view.record.state[i];
+    if (v.Is(ValueKind::kVector3)) return v.AsVector3();
+    if (const Pose* pose = v.PoseIf()) return pose->position;
   }
   return view.record.position;
 }

@@ -21,8 +21,10 @@ constexpr int8_t kExtPose = 3;  // body in the form of net/pose_codec.h
 struct ByteSink {
   Bytes* out;
   void write(const char* data, size_t size) {
-    out->insert(out->end(), reinterpret_cast<const uint8_t*>(data),
-                reinterpret_cast<const uint8_t*>(data) + size);
+    if (size == 0) return;
+    const size_t at = out->size();
+    out->resize(at + size);
+    std::memcpy(out->data() + at, data, size);
   }
 };
 

@@ -40,10 +40,10 @@ int64_t MicrosNow() {
   return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - kEpoch).count();
 }
 
-// Pose frame values: position, rotation, two animator speeds, health, sequence, send time (µs
-// since this process started, so runs stay under 35 minutes).
-constexpr size_t kSeqIndex = 5;
-constexpr size_t kTimeIndex = 6;
+// Pose frame values: the pose, two animator speeds, health, sequence, send time (µs since this
+// process started, so runs stay under 35 minutes).
+constexpr size_t kSeqIndex = 4;
+constexpr size_t kTimeIndex = 5;
 
 struct Options {
   int rooms = 10;

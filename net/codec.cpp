@@ -338,6 +338,7 @@ void Fields(IO& io, R& v) {
     io(m.gameVersion);
   } else if constexpr (std::is_same_v<T, CreateRoomRequest>) {
     io(m.maxPlayers);
+    io(m.placed);
   } else if constexpr (std::is_same_v<T, SetRoomOpenRequest> ||
                        std::is_same_v<T, RoomOpenChanged>) {
     io(m.isOpen);

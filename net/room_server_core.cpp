@@ -321,6 +321,13 @@ void RoomServerCore::HandleCreate(PeerId id, Peer& peer, const CreateRoomRequest
                                 "try again in a moment"});
     return;
   }
+  // A client placed here by another server makes its room here, so nothing bounces.
+  if (directory_ && !request.placed) {
+    if (std::optional<DirectoryServer> there = directory_->PlaceNewRoom()) {
+      SendTo(id, Redirect{there->host, there->port, ""});
+      return;
+    }
+  }
   ++roomsVersion_;
   Room room;
   room.id = nextRoomId_;

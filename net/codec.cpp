@@ -527,8 +527,12 @@ class TreeParser {
     return true;
   }
   bool Array(uint64_t n, msgpack::object& o, size_t depth) {
-    // Every element takes a byte at least: a header claiming more than is left is short.
-    if (n > limits_.maxArray || n > size_ - at_ || depth > limits_.maxDepth + 4) return false;
+    // Every element takes a byte at least, so a whole packet never needs more slots than it has
+    // bytes: a header claiming more than the bytes or the slots left is short.
+    if (n > limits_.maxArray || n > size_ - at_ || n > pool_.size() - used_ ||
+        depth > limits_.maxDepth + 4) {
+      return false;
+    }
     o.type = msgpack::type::ARRAY;
     o.via.array.size = static_cast<uint32_t>(n);
     o.via.array.ptr = pool_.data() + used_;

@@ -174,6 +174,10 @@ TEST(Codec, MalformedInputGivesTheRightError) {
       {"trailing bytes", trailing, DecodeError::kTrailingBytes},
       {"NaN in a vector3", nanFrame, DecodeError::kBadShape},
       {"values nested too deep", deep, DecodeError::kMalformed},
+      {"nested arrays claiming more items than there are bytes",
+       Raw({0x99, 0x0b, 0x00, 0xa0, 0x00, 0xc3, 0x00, 0x99, 0x0b, 0x00, 0xa0, 0x00, 0xc3, 0x00,
+            0x00, 0x90, 0x90}),
+       DecodeError::kMalformed},
   };
   for (const auto& c : cases) {
     const DecodeResult r = DecodePacket(c.bytes.data(), c.bytes.size());

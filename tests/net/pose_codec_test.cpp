@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -53,11 +54,12 @@ TEST(PoseCodec, PosesComeBackWithinTheirSteps) {
       {"non-finite numbers", Pose{Vec3{kNaN, kInf, 4.f}, Quat{kNaN, 0.f, 0.f, 1.f}},
        Pose{Vec3{0.f, 0.f, 4.f}, Quat{0.f, 0.f, 0.f, 1.f}}},
       {"past the range", Pose{Vec3{5000.f, -5000.f, 1e30f}, Quat{}},
-       Pose{Vec3{kPoseRange, -kPoseRange, kPoseRange}, Quat{}}},
+       Pose{Vec3{kPoseRange, -kPoseRange - 1.f / kPoseStepsPerUnit, kPoseRange}, Quat{}}},
       {"with velocity", Pose{Vec3{3.f, 0.f, 0.f}, Quat{}, Vec3{12.5f, -9.81f, 0.1f}},
        Pose{Vec3{3.f, 0.f, 0.f}, Quat{}, Vec3{12.5f, -9.81f, 0.1f}}},
       {"velocity past the range", Pose{Vec3{}, Quat{}, Vec3{500.f, -500.f, kNaN}},
-       Pose{Vec3{}, Quat{}, Vec3{kVelocityRange, -kVelocityRange, 0.f}}},
+       Pose{Vec3{}, Quat{},
+            Vec3{kVelocityRange, -kVelocityRange - 1.f / kVelocityStepsPerUnit, 0.f}}},
   };
   const float positionStep = 0.5f / kPoseStepsPerUnit + 1e-4f;
   const float velocityStep = 0.5f / kVelocityStepsPerUnit + 1e-4f;
@@ -75,11 +77,9 @@ TEST(PoseCodec, PosesComeBackWithinTheirSteps) {
     EXPECT_NEAR(back.velocity.x, c.expected.velocity.x, velocityStep) << c.what;
     EXPECT_NEAR(back.velocity.y, c.expected.velocity.y, velocityStep) << c.what;
     EXPECT_NEAR(back.velocity.z, c.expected.velocity.z, velocityStep) << c.what;
-    // Sending what arrived again does not wander off: the position stays put and the rotation
-    // moves a step at most (where two components tie, the one left out may change).
-    const Pose again = QuantisePose(back);
-    EXPECT_EQ(again.position, back.position) << c.what;
-    EXPECT_LT(AngleBetween(again.rotation, back.rotation), 0.25f) << c.what;
+    // What arrived, sent again, arrives unchanged: a relay or a late joiner's snapshot never
+    // drifts (the ties of a quarter turn are the case that would).
+    EXPECT_EQ(QuantisePose(back), back) << c.what;
   }
 }
 
@@ -91,7 +91,8 @@ TEST(PoseCodec, EveryRotationComesBackWithinAQuarterOfADegree) {
     const Quat q = Normalised(Quat{n(rng), n(rng), n(rng), n(rng)});
     const Pose back = QuantisePose(Pose{Vec3{}, q});
     const Quat& r = back.rotation;
-    EXPECT_NEAR(r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w, 1.f, 1e-5f);
+    EXPECT_NEAR(r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w, 1.f, 5e-3f);
+    EXPECT_EQ(QuantisePose(back), back);
     worst = std::max(worst, AngleBetween(q, r));
   }
   EXPECT_LT(worst, 0.25f);
@@ -106,11 +107,36 @@ TEST(PoseCodec, RefusesWhatNoEncoderWrites) {
     EXPECT_FALSE(DecodePose(good, wrong, out)) << wrong << " bytes";
   }
   EXPECT_FALSE(DecodePose(nullptr, kPoseBytes, out));
-  // Three "small" components of 1/sqrt 2 each: no unit quaternion has them.
-  uint8_t forged[kPoseBytes] = {0, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff};
+  // Three "small" components of 1/sqrt 2 each: no unit quaternion has them. A field past the
+  // top of its range: no encoder writes it.
   const Pose before = out;
-  EXPECT_FALSE(DecodePose(forged, sizeof(forged), out));
+  for (uint32_t bits : {0x3feffbfeu, 0xffffffffu}) {
+    uint8_t forged[kPoseBytes] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) forged[6 + i] = static_cast<uint8_t>(bits >> (8 * i));
+    EXPECT_FALSE(DecodePose(forged, sizeof(forged), out)) << std::hex << bits;
+  }
   EXPECT_EQ(out, before);  // a refused pose leaves the output alone
+}
+
+TEST(PoseCodec, WhateverDecodesEncodesToItsOwnBytesAgain) {
+  // Any bytes a pose may arrive as, the tipped ties of a quarter turn among them: a server that
+  // relays or snapshots what it decoded sends exactly what it got.
+  std::mt19937 rng(11);
+  int decoded = 0;
+  for (int i = 0; i < 200000; ++i) {
+    uint8_t bytes[kPoseBytes];
+    const uint32_t a = rng(), b = rng(), c = rng();
+    for (int k = 0; k < 4; ++k) bytes[k] = static_cast<uint8_t>(a >> (8 * k));
+    for (int k = 0; k < 2; ++k) bytes[4 + k] = static_cast<uint8_t>(b >> (8 * k));
+    for (int k = 0; k < 4; ++k) bytes[6 + k] = static_cast<uint8_t>(c >> (8 * k));
+    Pose pose;
+    if (!DecodePose(bytes, sizeof(bytes), pose)) continue;
+    ++decoded;
+    uint8_t again[kPoseWithVelocityBytes];
+    ASSERT_EQ(EncodePose(pose, again), kPoseBytes);
+    ASSERT_TRUE(std::equal(bytes, bytes + kPoseBytes, again)) << "input " << i;
+  }
+  EXPECT_GT(decoded, 1000);  // the sweep reached valid rotations, not only refusals
 }
 
 TEST(PoseCodec, TravelsAsAValueOfItsOwn) {

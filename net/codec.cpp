@@ -7,19 +7,24 @@
 #include <limits>
 #include <msgpack.hpp>
 
+#include "net/pose_codec.h"
+
 namespace net {
 
 namespace {
 
 constexpr int8_t kExtVector3 = 1;
 constexpr int8_t kExtQuaternion = 2;
+constexpr int8_t kExtPose = 3;  // body in the form of net/pose_codec.h
 
 // msgpack's packer writes through any type with write(const char*, size_t).
 struct ByteSink {
   Bytes* out;
   void write(const char* data, size_t size) {
-    out->insert(out->end(), reinterpret_cast<const uint8_t*>(data),
-                reinterpret_cast<const uint8_t*>(data) + size);
+    if (size == 0) return;
+    const size_t at = out->size();
+    out->resize(at + size);
+    std::memcpy(out->data() + at, data, size);
   }
 };
 
@@ -78,6 +83,12 @@ class Writer {
     pk_.pack_ext(sizeof(body), kExtQuaternion);
     pk_.pack_ext_body(reinterpret_cast<const char*>(body), sizeof(body));
   }
+  void operator()(const Pose& v) {
+    uint8_t body[kPoseWithVelocityBytes];
+    const size_t size = EncodePose(v, body);
+    pk_.pack_ext(size, kExtPose);
+    pk_.pack_ext_body(reinterpret_cast<const char*>(body), static_cast<uint32_t>(size));
+  }
   void operator()(const Value& v) {
     switch (v.kind()) {
       case ValueKind::kInt:
@@ -94,6 +105,8 @@ class Writer {
         return (*this)(v.AsQuaternion());
       case ValueKind::kArray:
         return (*this)(v.AsArray());
+      case ValueKind::kPose:
+        return (*this)(*v.PoseIf());
     }
   }
   template <class T>
@@ -278,6 +291,12 @@ class Reader {
           v = Value(q);
           return true;
         }
+        Pose pose;
+        if (o.via.ext.type() == kExtPose &&
+            DecodePose(reinterpret_cast<const uint8_t*>(o.via.ext.data()), o.via.ext.size, pose)) {
+          v = Value(pose);
+          return true;
+        }
         return false;
       }
       case msgpack::type::ARRAY: {
@@ -319,6 +338,7 @@ void Fields(IO& io, R& v) {
     io(m.gameVersion);
   } else if constexpr (std::is_same_v<T, CreateRoomRequest>) {
     io(m.maxPlayers);
+    io(m.placed);
   } else if constexpr (std::is_same_v<T, SetRoomOpenRequest> ||
                        std::is_same_v<T, RoomOpenChanged>) {
     io(m.isOpen);
@@ -456,8 +476,191 @@ const char* DecodeErrorName(DecodeError error) {
 
 namespace {
 
-void DecodeInto(const uint8_t* data, size_t size, const DecodeLimits& limits, msgpack::zone& zone,
-                DecodeResult& result) {
+// A msgpack reader that builds the object tree in a caller's pool of objects instead of a zone:
+// strings and ext bodies point into the input, and every object takes one slot. An object is at
+// least one byte long, so a pool with one slot per input byte always suffices, and a decoder that
+// keeps its pool parses without allocating. Over any limit, or short, the parse fails.
+class TreeParser {
+ public:
+  TreeParser(const uint8_t* data, size_t size, const DecodeLimits& limits,
+             std::vector<msgpack::object>& pool)
+      : data_(data), size_(size), limits_(limits), pool_(pool) {
+    if (pool_.size() < size) pool_.resize(size);
+  }
+
+  // Parses one object from the start; false when it is not one whole object within the limits.
+  bool ParseRoot(msgpack::object& root, size_t& consumed) {
+    if (!Parse(root, 1)) return false;
+    consumed = at_;
+    return true;
+  }
+
+ private:
+  bool Take(size_t n, const uint8_t*& p) {
+    if (size_ - at_ < n) return false;
+    p = data_ + at_;
+    at_ += n;
+    return true;
+  }
+  bool Uint(size_t bytes, uint64_t& v) {
+    const uint8_t* p = nullptr;
+    if (!Take(bytes, p)) return false;
+    v = 0;
+    for (size_t i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+    return true;
+  }
+  bool Str(uint64_t n, msgpack::object& o) {
+    const uint8_t* p = nullptr;
+    if (n > limits_.maxString || !Take(static_cast<size_t>(n), p)) return false;
+    o.type = msgpack::type::STR;
+    o.via.str.size = static_cast<uint32_t>(n);
+    o.via.str.ptr = reinterpret_cast<const char*>(p);
+    return true;
+  }
+  bool Ext(uint64_t n, msgpack::object& o) {
+    const uint8_t* p = nullptr;
+    // Ext bodies are 16 bytes at most.
+    if (n > 16 || !Take(static_cast<size_t>(n) + 1, p)) return false;
+    o.type = msgpack::type::EXT;
+    o.via.ext.size = static_cast<uint32_t>(n);
+    o.via.ext.ptr = reinterpret_cast<const char*>(p);
+    return true;
+  }
+  bool Array(uint64_t n, msgpack::object& o, size_t depth) {
+    // Every element takes a byte at least, so a whole packet never needs more slots than it has
+    // bytes: a header claiming more than the bytes or the slots left is short.
+    if (n > limits_.maxArray || n > size_ - at_ || n > pool_.size() - used_ ||
+        depth > limits_.maxDepth + 4) {
+      return false;
+    }
+    o.type = msgpack::type::ARRAY;
+    o.via.array.size = static_cast<uint32_t>(n);
+    o.via.array.ptr = pool_.data() + used_;
+    used_ += static_cast<size_t>(n);
+    for (uint64_t i = 0; i < n; ++i) {
+      if (!Parse(o.via.array.ptr[i], depth + 1)) return false;
+    }
+    return true;
+  }
+  bool Signed(uint64_t raw, size_t bytes, msgpack::object& o) {
+    const int shift = static_cast<int>(64 - 8 * bytes);
+    const int64_t v = static_cast<int64_t>(raw << shift) >> shift;
+    if (v >= 0) {
+      o.type = msgpack::type::POSITIVE_INTEGER;
+      o.via.u64 = static_cast<uint64_t>(v);
+    } else {
+      o.type = msgpack::type::NEGATIVE_INTEGER;
+      o.via.i64 = v;
+    }
+    return true;
+  }
+
+  bool Parse(msgpack::object& o, size_t depth) {
+    const uint8_t* p = nullptr;
+    if (!Take(1, p)) return false;
+    const uint8_t b = *p;
+    uint64_t n = 0;
+    if (b <= 0x7f) {
+      o.type = msgpack::type::POSITIVE_INTEGER;
+      o.via.u64 = b;
+      return true;
+    }
+    if (b >= 0xe0) {
+      o.type = msgpack::type::NEGATIVE_INTEGER;
+      o.via.i64 = static_cast<int8_t>(b);
+      return true;
+    }
+    if ((b & 0xf0) == 0x90) return Array(b & 0x0f, o, depth);
+    if ((b & 0xe0) == 0xa0) return Str(b & 0x1f, o);
+    if ((b & 0xf0) == 0x80) return Map(b & 0x0f, o);
+    switch (b) {
+      case 0xc0:
+        o.type = msgpack::type::NIL;
+        return true;
+      case 0xc2:
+      case 0xc3:
+        o.type = msgpack::type::BOOLEAN;
+        o.via.boolean = b == 0xc3;
+        return true;
+      case 0xc4:
+      case 0xc5:
+      case 0xc6:
+        // Binary blobs have no place in a packet; an empty one is read and refused by shape.
+        if (!Uint(size_t{1} << (b - 0xc4), n) || n != 0) return false;
+        o.type = msgpack::type::BIN;
+        o.via.bin.size = 0;
+        o.via.bin.ptr = nullptr;
+        return true;
+      case 0xc7:
+      case 0xc8:
+      case 0xc9:
+        return Uint(size_t{1} << (b - 0xc7), n) && Ext(n, o);
+      case 0xca: {
+        if (!Uint(4, n)) return false;
+        o.type = msgpack::type::FLOAT32;
+        o.via.f64 = std::bit_cast<float>(static_cast<uint32_t>(n));
+        return true;
+      }
+      case 0xcb: {
+        if (!Uint(8, n)) return false;
+        o.type = msgpack::type::FLOAT64;
+        o.via.f64 = std::bit_cast<double>(n);
+        return true;
+      }
+      case 0xcc:
+      case 0xcd:
+      case 0xce:
+      case 0xcf:
+        if (!Uint(size_t{1} << (b - 0xcc), n)) return false;
+        o.type = msgpack::type::POSITIVE_INTEGER;
+        o.via.u64 = n;
+        return true;
+      case 0xd0:
+      case 0xd1:
+      case 0xd2:
+      case 0xd3: {
+        const size_t bytes = size_t{1} << (b - 0xd0);
+        return Uint(bytes, n) && Signed(n, bytes, o);
+      }
+      case 0xd4:
+      case 0xd5:
+      case 0xd6:
+      case 0xd7:
+      case 0xd8:
+        return Ext(uint64_t{1} << (b - 0xd4), o);
+      case 0xd9:
+      case 0xda:
+      case 0xdb:
+        return Uint(size_t{1} << (b - 0xd9), n) && Str(n, o);
+      case 0xdc:
+      case 0xdd:
+        return Uint(b == 0xdc ? 2 : 4, n) && Array(n, o, depth);
+      case 0xde:
+      case 0xdf:
+        return Uint(b == 0xde ? 2 : 4, n) && Map(n, o);
+      default:
+        return false;  // 0xc1 is never used
+    }
+  }
+  // Maps have no place in a packet either; an empty one is read and refused by shape.
+  bool Map(uint64_t n, msgpack::object& o) {
+    if (n != 0) return false;
+    o.type = msgpack::type::MAP;
+    o.via.map.size = 0;
+    o.via.map.ptr = nullptr;
+    return true;
+  }
+
+  const uint8_t* data_;
+  size_t size_;
+  const DecodeLimits& limits_;
+  std::vector<msgpack::object>& pool_;
+  size_t at_ = 0;
+  size_t used_ = 0;
+};
+
+void DecodeInto(const uint8_t* data, size_t size, const DecodeLimits& limits,
+                std::vector<msgpack::object>& pool, DecodeResult& result) {
   result.error = DecodeError::kNone;
   if (data == nullptr || size == 0) {
     result.error = DecodeError::kEmpty;
@@ -468,19 +671,14 @@ void DecodeInto(const uint8_t* data, size_t size, const DecodeLimits& limits, ms
     return;
   }
   try {
-    size_t offset = 0;
-    // Ext bodies are 16 bytes at most (the limit counts the type byte too); maps and binary blobs
-    // have no place in a packet.
-    const msgpack::unpack_limit unpackLimit(limits.maxArray, 0, limits.maxString, 0, 17,
-                                            limits.maxDepth + 4);
-    zone.clear();
-    const msgpack::object root = msgpack::unpack(zone, reinterpret_cast<const char*>(data), size,
-                                                 offset, nullptr, nullptr, unpackLimit);
-    if (offset == 0) {
-      result.error = DecodeError::kMalformed;  // not even one whole object
+    msgpack::object root;
+    size_t consumed = 0;
+    TreeParser parser(data, size, limits, pool);
+    if (!parser.ParseRoot(root, consumed)) {
+      result.error = DecodeError::kMalformed;  // not one whole object within the limits
       return;
     }
-    if (offset != size) {
+    if (consumed != size) {
       result.error = DecodeError::kTrailingBytes;
       return;
     }
@@ -506,36 +704,53 @@ void DecodeInto(const uint8_t* data, size_t size, const DecodeLimits& limits, ms
 }  // namespace
 
 DecodeResult DecodePacket(const uint8_t* data, size_t size, const DecodeLimits& limits) {
-  msgpack::zone zone;
+  std::vector<msgpack::object> pool;
   DecodeResult result;
-  DecodeInto(data, size, limits, zone, result);
+  DecodeInto(data, size, limits, pool, result);
   return result;
 }
 
-struct PacketDecoder::Zone {
-  msgpack::zone zone;
+struct PacketDecoder::Storage {
+  std::vector<msgpack::object> pool;
 };
 
-PacketDecoder::PacketDecoder() : zone_(std::make_unique<Zone>()) {}
+PacketDecoder::PacketDecoder() : storage_(std::make_unique<Storage>()) {}
 PacketDecoder::~PacketDecoder() = default;
 
 DecodeResult& PacketDecoder::Decode(const uint8_t* data, size_t size, const DecodeLimits& limits) {
-  DecodeInto(data, size, limits, zone_->zone, result_);
+  DecodeInto(data, size, limits, storage_->pool, result_);
   return result_;
 }
 
-void EncodePacket(const Packet& packet, Bytes& out) {
+namespace {
+
+template <class T, size_t I = 0>
+constexpr size_t PacketIndex() {
+  if constexpr (std::is_same_v<T, std::variant_alternative_t<I, Packet>>) {
+    return I;
+  } else {
+    return PacketIndex<T, I + 1>();
+  }
+}
+
+template <class T>
+void EncodeAlternative(const T& p, Bytes& out) {
   out.clear();
   Writer writer(out);
-  std::visit(
-      [&](const auto& p) {
-        using T = std::decay_t<decltype(p)>;
-        writer.Array(1 + FieldCount<T>());
-        writer(static_cast<uint32_t>(packet.index()));
-        Fields(writer, p);
-      },
-      packet);
+  writer.Array(1 + FieldCount<T>());
+  writer(static_cast<uint32_t>(PacketIndex<T>()));
+  Fields(writer, p);
 }
+
+}  // namespace
+
+void EncodePacket(const Packet& packet, Bytes& out) {
+  std::visit([&](const auto& p) { EncodeAlternative(p, out); }, packet);
+}
+
+void EncodePacket(const StateFrame& frame, Bytes& out) { EncodeAlternative(frame, out); }
+
+void EncodePacket(const NamedMessage& message, Bytes& out) { EncodeAlternative(message, out); }
 
 Bytes EncodePacket(const Packet& packet) {
   Bytes out;

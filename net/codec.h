@@ -41,7 +41,7 @@ struct DecodeLimits {
 /// an error value for anything that is not exactly one packet.
 DecodeResult DecodePacket(const uint8_t* data, size_t size, const DecodeLimits& limits = {});
 
-/// DecodePacket with its storage kept from one call to the next: the msgpack zone, and the
+/// DecodePacket with its storage kept from one call to the next: the parsed object tree, and the
 /// packet's strings and lists when the same kind of packet comes again. A stream of like
 /// packets (the server's stream frames) then decodes without allocating. The result is valid
 /// until the next call; its packet holds junk after an error.
@@ -55,13 +55,16 @@ class PacketDecoder {
   DecodeResult& Decode(const uint8_t* data, size_t size, const DecodeLimits& limits = {});
 
  private:
-  struct Zone;
-  std::unique_ptr<Zone> zone_;
+  struct Storage;
+  std::unique_ptr<Storage> storage_;
   DecodeResult result_;
 };
 
 /// Appends the packet's encoding to `out` (cleared first).
 void EncodePacket(const Packet& packet, Bytes& out);
+/// The same for the forwarding path's packets, without copying them into a Packet first.
+void EncodePacket(const StateFrame& frame, Bytes& out);
+void EncodePacket(const NamedMessage& message, Bytes& out);
 Bytes EncodePacket(const Packet& packet);
 
 /// Bytes a value list takes on the wire; the server caps instantiation data by this.

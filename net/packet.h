@@ -11,7 +11,7 @@
 namespace net {
 
 /// Bumped whenever the wire format changes; a server refuses another protocol version.
-constexpr uint32_t kProtocolVersion = 2;
+constexpr uint32_t kProtocolVersion = 3;
 
 /// Where a named message goes. kAll runs at once on the sender and goes through the server to
 /// every other client; kAllViaServer goes to the server, which delivers it to every client,
@@ -59,6 +59,7 @@ struct JoinRandomRequest {
 };
 struct CreateRoomRequest {
   uint8_t maxPlayers = 4;
+  bool placed = false;  // sent here by another server's placement: make the room here
   bool operator==(const CreateRoomRequest&) const = default;
 };
 struct SetRoomOpenRequest {
@@ -141,7 +142,9 @@ struct OwnershipChanged {
 };
 
 /// The answer to a join random when the open room is on another server of the service: connect
-/// there, say hello and ask for `roomName` with a JoinRoomRequest.
+/// there, say hello and ask for `roomName` with a JoinRoomRequest. With no room name it answers
+/// a create room: the new room goes on that server, which holds fewer players; connect there and
+/// ask again with `placed` set.
 struct Redirect {
   std::string host;
   uint16_t port = 0;

@@ -90,6 +90,17 @@ class RedisRoomDirectory final : public RoomDirectory {
 
   bool ListOpenRooms(const std::string& exceptServerId, std::vector<DirectoryRoom>& out,
                      std::string* error) override {
+    std::vector<DirectoryEntry> servers;
+    out.clear();
+    if (!ListServers(exceptServerId, servers, error)) return false;
+    for (const DirectoryEntry& server : servers) {
+      out.insert(out.end(), server.openRooms.begin(), server.openRooms.end());
+    }
+    return true;
+  }
+
+  bool ListServers(const std::string& exceptServerId, std::vector<DirectoryEntry>& out,
+                   std::string* error) override {
     out.clear();
     std::vector<Reply> replies;
     if (!Run({{"SMEMBERS", kServersKey}}, replies, error)) return false;
@@ -121,6 +132,14 @@ class RedisRoomDirectory final : public RoomDirectory {
       const std::vector<std::string> fields = SplitLines(server->str, server->len);
       uint16_t port = 0;
       if (fields.size() < 2 || !ParseNumber(fields[1], port)) continue;
+      DirectoryEntry& entry = out.emplace_back();
+      entry.serverId = ids[i];
+      entry.host = fields[0];
+      entry.port = port;
+      if (fields.size() >= 4) {
+        ParseNumber(fields[2], entry.rooms);
+        ParseNumber(fields[3], entry.players);
+      }
       if (rooms->type != REDIS_REPLY_ARRAY) continue;
       for (size_t k = 0; k + 1 < rooms->elements; k += 2) {
         const redisReply* name = rooms->element[k];
@@ -133,8 +152,9 @@ class RedisRoomDirectory final : public RoomDirectory {
             free == 0 || free > 255) {
           continue;
         }
-        out.push_back(DirectoryRoom{ids[i], fields[0], port, std::string(name->str, name->len),
-                                    text.substr(newline + 1), static_cast<uint8_t>(free)});
+        entry.openRooms.push_back(
+            DirectoryRoom{ids[i], fields[0], port, std::string(name->str, name->len),
+                          text.substr(newline + 1), static_cast<uint8_t>(free)});
       }
     }
     if (!expired.empty()) {

@@ -93,6 +93,7 @@ void RoomClient::Disconnect() {
   redirecting_ = false;
   redirects_ = 0;
   redirectRoom_.clear();
+  redirectCreate_.reset();
   const bool wasInRoom = InRoom();
   std::vector<ViewId> ids = Views();
   ClearRoom();
@@ -120,6 +121,7 @@ void RoomClient::ConnectionClosed(DisconnectCause cause) {
   redirecting_ = false;
   redirects_ = 0;
   redirectRoom_.clear();
+  redirectCreate_.reset();
   const bool wasInRoom = InRoom();
   std::vector<ViewId> ids = Views();
   ClearRoom();
@@ -170,8 +172,10 @@ void RoomClient::Service() {
         // After a redirect the join goes right behind the hello (the server reads them in
         // order), unless the join was left meanwhile.
         if (redirecting_ && !redirectRoom_.empty()) Send(JoinRoomRequest{redirectRoom_});
+        if (redirecting_ && redirectCreate_) Send(CreateRoomRequest{*redirectCreate_, true});
         redirecting_ = false;
         redirectRoom_.clear();
+        redirectCreate_.reset();
         break;
       case TransportEvent::Type::kDisconnected: {
         serverReason_ = static_cast<DisconnectReason>(e.disconnectData);
@@ -207,6 +211,8 @@ void RoomClient::Service() {
 }
 
 bool RoomClient::FollowRedirect(const Redirect& redirect) {
+  // A redirect without a room answers a create; after a join it would lead nowhere.
+  if (redirect.roomName.empty() && !lastCreate_) return false;
   std::string error;
   auto next = Transport::Connect(redirect.host, redirect.port, settings_.transport, &error);
   if (!next) {
@@ -224,6 +230,8 @@ bool RoomClient::FollowRedirect(const Redirect& redirect) {
   ++redirects_;
   redirecting_ = true;
   redirectRoom_ = redirect.roomName;
+  redirectCreate_.reset();
+  if (redirect.roomName.empty()) redirectCreate_ = lastCreate_;
   return true;
 }
 
@@ -251,6 +259,7 @@ bool RoomClient::JoinRandomRoom() {
   }
   statusBeforeJoin_ = status_;
   status_ = ClientStatus::kJoiningRoom;
+  lastCreate_.reset();
   Send(JoinRandomRequest{});
   return true;
 }
@@ -262,6 +271,7 @@ bool RoomClient::CreateRoom(const RoomOptions& options) {
   }
   statusBeforeJoin_ = status_;
   status_ = ClientStatus::kJoiningRoom;
+  lastCreate_ = options.maxPlayers;
   Send(CreateRoomRequest{options.maxPlayers});
   return true;
 }
@@ -270,6 +280,7 @@ bool RoomClient::LeaveRoom() {
   if (status_ == ClientStatus::kJoiningRoom && redirecting_) {
     // Still connecting to the server we were sent to: the join is simply never asked for.
     redirectRoom_.clear();
+    redirectCreate_.reset();
     redirects_ = 0;
     status_ = statusBeforeJoin_;
     return false;

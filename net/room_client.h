@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -199,6 +200,9 @@ class RoomClient {
   bool redirecting_ = false;
   int redirects_ = 0;
   std::string redirectRoom_;
+  // A create room placed on another server: the room's size to ask for there with the hello.
+  std::optional<uint8_t> redirectCreate_;
+  std::optional<uint8_t> lastCreate_;  // the size of the last create room; none after a join
 
   uint32_t roomId_ = 0;
   RoomInfo room_;

@@ -33,6 +33,17 @@ bool MemoryRoomDirectory::Withdraw(const std::string& serverId, std::string* err
 
 bool MemoryRoomDirectory::ListOpenRooms(const std::string& exceptServerId,
                                         std::vector<DirectoryRoom>& out, std::string* error) {
+  std::vector<DirectoryEntry> servers;
+  out.clear();
+  if (!ListServers(exceptServerId, servers, error)) return false;
+  for (const DirectoryEntry& server : servers) {
+    out.insert(out.end(), server.openRooms.begin(), server.openRooms.end());
+  }
+  return true;
+}
+
+bool MemoryRoomDirectory::ListServers(const std::string& exceptServerId,
+                                      std::vector<DirectoryEntry>& out, std::string* error) {
   std::lock_guard<std::mutex> lock(mutex_);
   out.clear();
   if (!reachable_) {
@@ -45,9 +56,7 @@ bool MemoryRoomDirectory::ListOpenRooms(const std::string& exceptServerId,
       it = entries_.erase(it);
       continue;
     }
-    if (it->first != exceptServerId) {
-      for (const DirectoryRoom& room : it->second.entry.openRooms) out.push_back(room);
-    }
+    if (it->first != exceptServerId) out.push_back(it->second.entry);
     ++it;
   }
   return true;

@@ -21,6 +21,13 @@ struct DirectoryRoom {
   bool operator==(const DirectoryRoom&) const = default;
 };
 
+/// Where a client reaches a server of the service.
+struct DirectoryServer {
+  std::string host;
+  uint16_t port = 0;
+  bool operator==(const DirectoryServer&) const = default;
+};
+
 /// What one server says about itself at each heartbeat.
 struct DirectoryEntry {
   std::string serverId;
@@ -45,6 +52,9 @@ class RoomDirectory {
   /// The open rooms of every live server but `exceptServerId`.
   virtual bool ListOpenRooms(const std::string& exceptServerId, std::vector<DirectoryRoom>& out,
                              std::string* error) = 0;
+  /// Every live server but `exceptServerId`, with its load and its open rooms.
+  virtual bool ListServers(const std::string& exceptServerId, std::vector<DirectoryEntry>& out,
+                           std::string* error) = 0;
   /// "redis://127.0.0.1:6379" or "in this process": for log lines.
   virtual std::string Describe() const = 0;
 };
@@ -57,6 +67,8 @@ class MemoryRoomDirectory final : public RoomDirectory {
   bool Withdraw(const std::string& serverId, std::string* error) override;
   bool ListOpenRooms(const std::string& exceptServerId, std::vector<DirectoryRoom>& out,
                      std::string* error) override;
+  bool ListServers(const std::string& exceptServerId, std::vector<DirectoryEntry>& out,
+                   std::string* error) override;
   std::string Describe() const override { return "in this process"; }
 
   /// While set, every call fails as an unreachable directory would.

@@ -105,6 +105,29 @@ class RoomServer::Directory final : public DirectoryLink {
 
   bool CanCreateRooms() const override { return server_.directoryReachable_; }
 
+  std::optional<DirectoryServer> PlaceNewRoom() override {
+    std::lock_guard<std::mutex> lock(remoteMutex_);
+    // A server's load as last heard, plus the players sent there since: what it publishes lags
+    // its rooms by up to two heartbeats, so a burst of new rooms would otherwise all go to it.
+    const auto now = Clock::now();
+    const auto memory = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(3.0 * std::max(server_.config_.heartbeatSeconds, 0.05)));
+    std::erase_if(placed_, [&](const auto& p) { return now - p.second > memory; });
+    auto load = [&](const DirectoryEntry& server) {
+      size_t sent = 0;
+      for (const auto& p : placed_) sent += p.first == server.serverId ? 1 : 0;
+      return std::pair{server.players + sent, server.rooms + sent};
+    };
+    const DirectoryEntry* best = nullptr;
+    for (const DirectoryEntry& server : servers_) {
+      if (!best || load(server) < load(*best)) best = &server;
+    }
+    // A room's worth of players in hand, so loads a heartbeat old never send rooms back and forth.
+    if (!best || load(*best).first + kPlacementMargin > ownPlayers_) return std::nullopt;
+    placed_.emplace_back(best->serverId, now);
+    return DirectoryServer{best->host, best->port};
+  }
+
  private:
   void Loop() {
     const auto period = std::chrono::duration_cast<Clock::duration>(
@@ -135,12 +158,19 @@ class RoomServer::Directory final : public DirectoryLink {
       room.port = entry.port;
     }
     std::string error;
-    std::vector<DirectoryRoom> remote;
+    std::vector<DirectoryEntry> servers;
     const bool reached = directory.Publish(entry, server_.config_.directoryTtlSeconds, &error) &&
-                         directory.ListOpenRooms(entry.serverId, remote, &error);
+                         directory.ListServers(entry.serverId, servers, &error);
     if (reached) {
+      std::vector<DirectoryRoom> remote;
+      for (DirectoryEntry& server : servers) {
+        for (DirectoryRoom& room : server.openRooms) remote.push_back(std::move(room));
+        server.openRooms.clear();
+      }
       std::lock_guard<std::mutex> lock(remoteMutex_);
       remote_ = std::move(remote);
+      servers_ = std::move(servers);
+      ownPlayers_ = entry.players;
     }
     if (reached != server_.directoryReachable_.exchange(reached)) {
       if (reached) {
@@ -156,7 +186,11 @@ class RoomServer::Directory final : public DirectoryLink {
 
   RoomServer& server_;
   std::mutex remoteMutex_;
-  std::vector<DirectoryRoom> remote_;  // under remoteMutex_
+  static constexpr size_t kPlacementMargin = 4;
+  std::vector<DirectoryRoom> remote_;    // under remoteMutex_
+  std::vector<DirectoryEntry> servers_;  // the others' loads, under remoteMutex_
+  size_t ownPlayers_ = 0;                // as of the last heartbeat, under remoteMutex_
+  std::vector<std::pair<std::string, Clock::time_point>> placed_;  // under remoteMutex_
   std::thread thread_;
   std::mutex wakeMutex_;
   std::condition_variable wake_;

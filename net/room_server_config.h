@@ -42,7 +42,7 @@ struct DamageRule {
   size_t damageArg = 0;             // int: the damage
   size_t attackerArg = 1;           // int: the attacker's view index
   size_t attackDataIndex = 4;       // the attack value in the attacker's instantiation data
-  size_t positionStateIndex = 0;    // the position (vector3) in a player view's stream frame
+  size_t positionStateIndex = 0;    // the position (a pose or a vector3) in a player view's frame
   float slack = 2.f;                // world units added to an attack's radius
   float attackWindowSeconds = 3.f;  // an attack can land this long after its message
   // The bite, and the casts that hurt: lightning strikes three bite radii round the caster

@@ -142,9 +142,10 @@ int32_t RoomServerCore::Controller(const Room& room, const View& view) const {
 
 Vec3 RoomServerCore::PositionOf(const View& view) const {
   const size_t i = config_.damage.positionStateIndex;
-  if (view.record.hasState && i < view.record.state.size() &&
-      view.record.state[i].Is(ValueKind::kVector3)) {
-    return view.record.state[i].AsVector3();
+  if (view.record.hasState && i < view.record.state.size()) {
+    const Value& v = view.record.state[i];
+    if (v.Is(ValueKind::kVector3)) return v.AsVector3();
+    if (const Pose* pose = v.PoseIf()) return pose->position;
   }
   return view.record.position;
 }
@@ -319,6 +320,13 @@ void RoomServerCore::HandleCreate(PeerId id, Peer& peer, const CreateRoomRequest
     SendTo(id, CreateRoomFailed{"the room directory cannot be reached, so no new room is made; "
                                 "try again in a moment"});
     return;
+  }
+  // A client placed here by another server makes its room here, so nothing bounces.
+  if (directory_ && !request.placed) {
+    if (std::optional<DirectoryServer> there = directory_->PlaceNewRoom()) {
+      SendTo(id, Redirect{there->host, there->port, ""});
+      return;
+    }
   }
   ++roomsVersion_;
   Room room;

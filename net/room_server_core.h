@@ -58,6 +58,9 @@ class DirectoryLink {
   /// False while a directory is set but cannot be reached: a new room would be invisible to the
   /// other servers, so none is made.
   virtual bool CanCreateRooms() const = 0;
+  /// Where a new room should go: another server that holds clearly fewer players than this one
+  /// (its load counted up by one, so a burst of new rooms spreads), or nothing for here.
+  virtual std::optional<DirectoryServer> PlaceNewRoom() { return std::nullopt; }
 };
 
 /// The room service's rules, without sockets or threads: rooms, actors, views, forwarding and

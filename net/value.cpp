@@ -43,6 +43,11 @@ const ValueList& Value::AsArray() const {
   return kEmptyList;
 }
 
+Pose Value::AsPose(Pose fallback) const {
+  if (auto* v = std::get_if<Pose>(&data_)) return *v;
+  return fallback;
+}
+
 int32_t IntAt(const ValueList& values, size_t index, int32_t fallback) {
   return index < values.size() ? values[index].AsInt(fallback) : fallback;
 }
@@ -75,6 +80,8 @@ const char* ValueKindName(ValueKind kind) {
       return "quaternion";
     case ValueKind::kArray:
       return "array";
+    case ValueKind::kPose:
+      return "pose";
   }
   return "?";
 }

@@ -19,10 +19,35 @@ struct Quat {
   bool operator==(const Quat&) const = default;
 };
 
+/// A body's place and facing, and its velocity when the sender has one. On the wire it is
+/// quantised (see net/pose_codec.h): a receiver gets the pose to within 2 cm and a quarter of a
+/// degree.
+struct Pose {
+  Pose() = default;
+  Pose(Vec3 at, Quat facing) : position(at), rotation(facing) {}
+  Pose(Vec3 at, Quat facing, Vec3 moving)
+      : position(at), rotation(facing), hasVelocity(true), velocity(moving) {}
+
+  Vec3 position;
+  Quat rotation;
+  bool hasVelocity = false;
+  Vec3 velocity;  // world units per second; zero without hasVelocity
+  bool operator==(const Pose&) const = default;
+};
+
 class Value;
 using ValueList = std::vector<Value>;
 
-enum class ValueKind : uint8_t { kInt, kFloat, kBool, kString, kVector3, kQuaternion, kArray };
+enum class ValueKind : uint8_t {
+  kInt,
+  kFloat,
+  kBool,
+  kString,
+  kVector3,
+  kQuaternion,
+  kArray,
+  kPose
+};
 
 /// One typed value of a message, a stream frame or instantiation data. Arrays hold other values
 /// (the decoder accepts them nested a few levels deep at most).
@@ -37,6 +62,7 @@ class Value {
   Value(Vec3 v) : data_(v) {}
   Value(Quat v) : data_(v) {}
   Value(ValueList v) : data_(std::move(v)) {}
+  Value(Pose v) : data_(v) {}
 
   ValueKind kind() const { return static_cast<ValueKind>(data_.index()); }
   bool Is(ValueKind k) const { return kind() == k; }
@@ -49,11 +75,13 @@ class Value {
   Vec3 AsVector3(Vec3 fallback = {}) const;
   Quat AsQuaternion(Quat fallback = {}) const;
   const ValueList& AsArray() const;  // empty unless an array
+  Pose AsPose(Pose fallback = {}) const;
+  const Pose* PoseIf() const { return std::get_if<Pose>(&data_); }
 
   bool operator==(const Value&) const = default;
 
  private:
-  std::variant<int32_t, float, bool, std::string, Vec3, Quat, ValueList> data_;
+  std::variant<int32_t, float, bool, std::string, Vec3, Quat, ValueList, Pose> data_;
 };
 
 /// Reads element `index` of `values` as a kind, or the fallback when missing or of another kind.

@@ -40,10 +40,10 @@ int64_t MicrosNow() {
   return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - kEpoch).count();
 }
 
-// Pose frame values: position, rotation, two animator speeds, health, sequence, send time (µs
-// since this process started, so runs stay under 35 minutes).
-constexpr size_t kSeqIndex = 5;
-constexpr size_t kTimeIndex = 6;
+// Pose frame values: the pose, two animator speeds, health, sequence, send time (µs since this
+// process started, so runs stay under 35 minutes).
+constexpr size_t kSeqIndex = 4;
+constexpr size_t kTimeIndex = 5;
 
 struct Options {
   int rooms = 10;
@@ -190,8 +190,10 @@ class Player final : public TransportSink {
 
  private:
   Vec3 Center() const {
-    // Room-mates stand within a bite of each other.
-    return Vec3{static_cast<float>(bare_ ? index_ / options_.players : roomId_) * 20.f, 0.f, 0.f};
+    // Room-mates stand within a bite of each other, rooms 20 units apart inside the world.
+    const int group = bare_ ? index_ / options_.players : static_cast<int>(roomId_);
+    return Vec3{static_cast<float>(group % 100) * 20.f - 990.f, 0.f,
+                static_cast<float>(group / 100 % 100) * 20.f - 990.f};
   }
 
   bool Measured(int64_t sentAt) const {
@@ -213,11 +215,12 @@ class Player final : public TransportSink {
     const Vec3 c = Center();
     frame_.viewId = bare_ ? ViewId{static_cast<uint32_t>(index_), 1} : view_;
     frame_.sender = bare_ ? index_ + 1 : 0;
-    frame_.values = {Value(Vec3{c.x + std::cos(t), c.y, c.z + std::sin(t)}),
-                     Value(Quat{0.f, std::sin(t / 2), 0.f, std::cos(t / 2)}),
-                     Value(0.75f),
-                     Value(-0.2f),
-                     Value(87.f),
+    // The game's own frame: a pose, two speeds in hundredths and the health.
+    frame_.values = {Value(Pose{Vec3{c.x + std::cos(t), c.y, c.z + std::sin(t)},
+                                Quat{0.f, std::sin(t / 2), 0.f, std::cos(t / 2)}}),
+                     Value(75),
+                     Value(-20),
+                     Value(87),
                      Value(static_cast<int32_t>(seq_++)),
                      Value(static_cast<int32_t>(now))};
     EncodePacket(frame_, bytes_);

@@ -1,6 +1,7 @@
 #include "game/online/network_character.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 #include "engine/anim/animator.h"
@@ -28,6 +29,7 @@
 #include "game/player/player_actions.h"
 #include "game/player/survival_meters.h"
 #include "game/player/vel_player.h"
+#include "net/pose_codec.h"
 
 namespace game {
 namespace {
@@ -40,6 +42,10 @@ constexpr float kScalePerLevel = 0.0125f;  // growth per level above the first
 constexpr float kMaxScale = 1.2f;
 constexpr float kKillScoreFactor = 1.5f;  // a kill is worth this many times the victim's health
 constexpr float kLabelHeight = 2.9f;      // world units over the cat's root
+// The stream frame: the pose, the two animator speeds in hundredths and the health in whole
+// points, rounded up so a living cat never shows an empty bar. Small ints take one or two bytes
+// on the wire where a float takes five.
+constexpr float kSpeedSteps = 100.f;
 
 // The messages of a player's view.
 constexpr char kEnableTransformUpdate[] = "EnableTransformUpdate";
@@ -427,28 +433,30 @@ void NetworkCharacter::WriteState() {
   const float speedX = animator ? animator->GetFloat(anim::kSpeedX) : 0.f;
   const float speedY = animator ? animator->GetFloat(anim::kSpeedY) : 0.f;
   const float health = CurrentHealth();
-  v->SendState({Value(net::Vec3{at.x, at.y, at.z}),
-                Value(net::Quat{facing.x, facing.y, facing.z, facing.w}), Value(speedX),
-                Value(speedY), Value(health)});
+  net::Pose pose;
+  pose.position = net::Vec3{at.x, at.y, at.z};
+  pose.rotation = net::Quat{facing.x, facing.y, facing.z, facing.w};
+  auto steps = [](float v) { return Value(static_cast<int32_t>(std::lround(v * kSpeedSteps))); };
+  v->SendState({Value(pose), steps(speedX), steps(speedY),
+                Value(static_cast<int32_t>(std::ceil(std::max(health, 0.f))))});
 }
 
 void NetworkCharacter::ReadState(const ValueList& state) {
   if (IsMine()) return;
   const bool first = !hasStream_;
   hasStream_ = true;
-  const net::Vec3 at = net::Vector3At(state, 0, {realPosition.x, realPosition.y, realPosition.z});
-  realPosition = {at.x, at.y, at.z};
-  if (state.size() > 1 && state[1].Is(net::ValueKind::kQuaternion)) {
-    const net::Quat q = state[1].AsQuaternion();
+  if (const net::Pose* pose = net::PoseAt(state, 0)) {
+    realPosition = {pose->position.x, pose->position.y, pose->position.z};
+    const net::Quat q = pose->rotation;
     realRotation = engine::Quaternion{q.x, q.y, q.z, q.w};
   }
   VelPlayer* p = player.Get();
   engine::Animator* animator = p ? p->animator() : nullptr;
   if (animator && !Dead()) {
-    animator->SetFloat(anim::kSpeedX, net::FloatAt(state, 2));
-    animator->SetFloat(anim::kSpeedY, net::FloatAt(state, 3));
+    animator->SetFloat(anim::kSpeedX, net::FloatAt(state, 1) / kSpeedSteps);
+    animator->SetFloat(anim::kSpeedY, net::FloatAt(state, 2) / kSpeedSteps);
   }
-  streamedHealth = net::FloatAt(state, 4, streamedHealth);
+  streamedHealth = net::FloatAt(state, 3, streamedHealth);
   if (NetworkHealth* health = networkHealth.Get()) {
     health->SetCurrentValue(static_cast<int32_t>(streamedHealth));
   }

@@ -96,6 +96,43 @@ Bytes Raw(std::initializer_list<int> bytes) {
   return out;
 }
 
+TEST(Codec, EveryMsgpackFormOfAValueReadsAlike) {
+  // Packets in the wider forms another msgpack writer may choose: each reads as the narrow one.
+  const struct {
+    const char* what;
+    Bytes bytes;
+    Packet expected;
+  } cases[] = {
+      {"uint64 version, str16 name",
+       Raw({0x93, 0x00, 0xcf, 0, 0, 0, 0, 0, 0, 0, 3, 0xda, 0, 3, '1', '.', '0'}), Hello{3, "1.0"}},
+      {"str8 name", Raw({0x93, 0x00, 0x03, 0xd9, 2, 'a', 'b'}), Hello{3, "ab"}},
+      {"array16 values: float64, int8, int16, int64, ext16 vector",
+       Raw({0x96, 0x15, 0xd1, 0x03, 0xe8, 0x01, 0xdc, 0x00, 0x05,                       //
+            0xcb, 0x40, 0x04, 0,    0,    0,    0,    0,    0,                          // 2.5
+            0xd0, 0x05,                                                                 // 5
+            0xd1, 0xff, 0x38,                                                           // -200
+            0xd3, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xf9,                       // -7
+            0xc8, 0x00, 0x0c, 0x01, 0,    0,    0x80, 0x3f, 0,    0, 0, 0, 0, 0, 0, 0,  // (1, 0, 0)
+            0xd0, 0x02, 0xce, 0,    0,    0,    99}),
+       StateFrame{ViewId{1000, 1},
+                  {Value(2.5f), Value(5), Value(-200), Value(-7), Value(Vec3{1.f, 0.f, 0.f})},
+                  2,
+                  99}},
+      {"array32 packet, negative fixint",
+       Raw({0xdd, 0, 0, 0, 6, 0x15, 0x01, 0x01, 0x91, 0xe0, 0x00, 0x00}),
+       StateFrame{ViewId{1, 1}, {Value(-32)}, 0, 0}},
+  };
+  PacketDecoder decoder;
+  for (const auto& c : cases) {
+    const DecodeResult r = DecodePacket(c.bytes.data(), c.bytes.size());
+    ASSERT_TRUE(r.ok()) << c.what << ": " << DecodeErrorName(r.error);
+    EXPECT_EQ(r.packet, c.expected) << c.what;
+    const DecodeResult& again = decoder.Decode(c.bytes.data(), c.bytes.size());
+    ASSERT_TRUE(again.ok()) << c.what;
+    EXPECT_EQ(again.packet, c.expected) << c.what;
+  }
+}
+
 TEST(Codec, MalformedInputGivesTheRightError) {
   Bytes trailing = EncodePacket(JoinLobbyRequest{});
   trailing.push_back(0xc0);
@@ -137,6 +174,10 @@ TEST(Codec, MalformedInputGivesTheRightError) {
       {"trailing bytes", trailing, DecodeError::kTrailingBytes},
       {"NaN in a vector3", nanFrame, DecodeError::kBadShape},
       {"values nested too deep", deep, DecodeError::kMalformed},
+      {"nested arrays claiming more items than there are bytes",
+       Raw({0x99, 0x0b, 0x00, 0xa0, 0x00, 0xc3, 0x00, 0x99, 0x0b, 0x00, 0xa0, 0x00, 0xc3, 0x00,
+            0x00, 0x90, 0x90}),
+       DecodeError::kMalformed},
   };
   for (const auto& c : cases) {
     const DecodeResult r = DecodePacket(c.bytes.data(), c.bytes.size());

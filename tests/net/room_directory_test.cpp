@@ -40,9 +40,15 @@ class FakeLink final : public DirectoryLink {
     return remote;
   }
   bool CanCreateRooms() const override { return reachable; }
+  std::optional<DirectoryServer> PlaceNewRoom() override {
+    ++placements;
+    return place;
+  }
   std::optional<DirectoryRoom> remote;
+  std::optional<DirectoryServer> place;
   bool reachable = true;
   int asked = 0;
+  int placements = 0;
 };
 
 class CoreWithDirectory : public ::testing::Test {
@@ -140,6 +146,38 @@ TEST_F(CoreWithDirectory, NoNewRoomWhileTheDirectoryIsUnreachableButTheRoomsHeld
   core.CollectOpenRooms(open);
   ASSERT_EQ(open.size(), 1u);
   EXPECT_EQ(open[0].freePlaces, 2);
+}
+
+TEST_F(CoreWithDirectory, ANewRoomGoesWhereThePlacementSaysUnlessItWasPlacedHere) {
+  const DirectoryServer elsewhere{"10.0.0.3", 47612};
+  const struct {
+    const char* what;
+    std::optional<DirectoryServer> place;
+    bool placed;
+    bool madeHere;
+    int placementsAsked;
+  } cases[] = {
+      {"no server with fewer players", std::nullopt, false, true, 1},
+      {"a server with fewer players", elsewhere, false, false, 1},
+      {"placed here by another server", elsewhere, true, true, 0},
+  };
+  PeerId peer = 10;
+  for (const auto& c : cases) {
+    link.place = c.place;
+    link.placements = 0;
+    Greet(++peer);
+    Feed(peer, CreateRoomRequest{4, c.placed});
+    EXPECT_EQ(link.placements, c.placementsAsked) << c.what;
+    EXPECT_EQ(output.LastTo<RoomJoined>(peer) != nullptr, c.madeHere) << c.what;
+    const Redirect* redirect = output.LastTo<Redirect>(peer);
+    if (c.madeHere) {
+      EXPECT_EQ(redirect, nullptr) << c.what;
+    } else {
+      ASSERT_NE(redirect, nullptr) << c.what;
+      EXPECT_EQ(*redirect, (Redirect{"10.0.0.3", 47612, ""})) << c.what;
+    }
+  }
+  EXPECT_EQ(core.RoomCount(), 2u);
 }
 
 TEST(MemoryRoomDirectory, EntriesLiveUntilTheirTimeToLiveAndAServerNeverSeesItsOwn) {
@@ -250,6 +288,34 @@ TEST_F(ServersSharingADirectory, AnUnreachableDirectoryStopsNewRoomsUntilItIsBac
   second.client.JoinRandomRoom();  // finds the first player's room on the other server again
   ASSERT_TRUE(PumpUntil(step, [&] { return second.client.InRoom(); }));
   EXPECT_EQ(second.client.CurrentRoom()->name, first.client.CurrentRoom()->name);
+}
+
+TEST_F(ServersSharingADirectory, NewRoomsGoToTheServersWithFewestPlayers) {
+  std::vector<std::unique_ptr<TestClient>> crowd;
+  for (int i = 0; i < 4; ++i) {
+    crowd.push_back(std::make_unique<TestClient>());
+    ASSERT_TRUE(EnterRoom(*crowd.back(), servers[0]->Port()));
+  }
+  std::vector<TestClient*> all;
+  for (auto& c : crowd) all.push_back(c.get());
+  AwaitHeartbeats();
+
+  // Two players on the busy server each make a room: one goes to each idle server.
+  TestClient fifth, sixth;
+  all.push_back(&fifth);
+  all.push_back(&sixth);
+  for (TestClient* c : {&fifth, &sixth}) {
+    ASSERT_TRUE(c->client.Connect("127.0.0.1", servers[0]->Port()));
+    ASSERT_TRUE(PumpUntil(ServiceAll(all), [&] { return c->client.IsConnectedAndReady(); }));
+    ASSERT_TRUE(c->client.CreateRoom(RoomOptions{4}));
+    ASSERT_TRUE(PumpUntil(ServiceAll(all), [&] { return c->client.InRoom(); }));
+  }
+  EXPECT_NE(fifth.client.CurrentRoom()->name, sixth.client.CurrentRoom()->name);
+  EXPECT_EQ(servers[0]->Stats().rooms, 1u);
+  EXPECT_EQ(servers[1]->Stats().rooms, 1u);
+  EXPECT_EQ(servers[2]->Stats().rooms, 1u);
+  EXPECT_TRUE(crowd[0]->client.InRoom());
+  EXPECT_EQ(crowd[0]->client.Players().size(), 4u);
 }
 
 }  // namespace

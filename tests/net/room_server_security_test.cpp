@@ -98,14 +98,20 @@ TEST_F(RoomServerSecurity, DamageLandsOnlyFromTheAttackersOwnerWithinItsAttackAn
   Send(victimCat, "DoDamage", {Value(kAttack), Value(rogueIndex)});  // the same bite again
   ASSERT_TRUE(Rejected(RejectReason::kNoOpenAttack, 2));
 
-  // Streamed away: the next bite cannot reach.
-  rogue.Send(StateFrame{rogueCat, {Value(Vec3{40, 0, 0})}, 0, 0}, Channel::kState);
+  // Streamed away in the compact pose form the game sends: the next bite cannot reach.
+  rogue.Send(StateFrame{rogueCat, {Value(Pose{Vec3{40, 0, 0}, Quat{}})}, 0, 0}, Channel::kState);
   ASSERT_TRUE(Until([&] { return !victim.states.empty(); }));
   Send(rogueCat, "StartAttack");
   Send(victimCat, "DoDamage", {Value(5), Value(rogueIndex)});
   ASSERT_TRUE(Rejected(RejectReason::kOutOfRange));
+  // And back within reach as a plain vector: it lands again.
+  rogue.Send(StateFrame{rogueCat, {Value(Vec3{2, 0, 0})}, 0, 0}, Channel::kState);
+  ASSERT_TRUE(Until([&] { return victim.states.size() >= 2; }));
+  Send(rogueCat, "StartAttack");
+  Send(victimCat, "DoDamage", {Value(5), Value(rogueIndex)});
+  ASSERT_TRUE(Until([&] { return Count(hit) == 2; }));
   ASSERT_TRUE(Settle());
-  EXPECT_EQ(Count(hit), 1u);
+  EXPECT_EQ(Count(hit), 2u);
 }
 
 TEST_F(RoomServerSecurity, CreationFollowsTheTemplateRegistry) {

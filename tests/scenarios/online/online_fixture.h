@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -120,8 +121,10 @@ class OnlineSessionTest : public SessionTest {
 
   void StreamBotCat(net::testing::TestClient& bot, net::ViewId id, engine::Vector3 at,
                     float health = 100.f) {
-    bot.client.SendState(id, {net::Value(net::Vec3{at.x, at.y, at.z}), net::Value(net::Quat{}),
-                              net::Value(0.f), net::Value(0.f), net::Value(health)});
+    // The game's frame: pose, the two animator speeds in hundredths, the health in points.
+    bot.client.SendState(
+        id, {net::Value(net::Pose{net::Vec3{at.x, at.y, at.z}, net::Quat{}}), net::Value(0),
+             net::Value(0), net::Value(static_cast<int32_t>(std::ceil(health)))});
   }
 
   /// This client's copy of the view `id`.

@@ -106,6 +106,9 @@ class Enemy : public engine::Behaviour {
   bool enableRagdoll = false;
   /// Online only the owner's copy moves itself.
   bool isControllable = true;
+  /// A death at the player's hands refills the local cat's health; online only on the killer's
+  /// client.
+  bool killRefillsHealth = true;
 
   // Run-time state.
   bool shouldStop = false;

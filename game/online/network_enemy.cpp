@@ -56,6 +56,16 @@ std::vector<NetworkEnemy*> NetworkEnemy::All(engine::Scene& scene) {
   return all;
 }
 
+std::vector<std::string> NetworkEnemy::LivingNames(engine::Scene& scene) {
+  std::vector<std::string> names;
+  for (const NetworkEnemy* creature : All(scene)) {
+    if (creature->IsAlive()) {
+      names.push_back(creature->gameObject().name + "#" + std::to_string(creature->ViewIndex()));
+    }
+  }
+  return names;
+}
+
 bool NetworkEnemy::IsMine() const {
   const NetworkView* v = view.Get();
   return v && v->isMine;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -68,6 +69,8 @@ class NetworkEnemy : public engine::Behaviour {
   static int32_t DamageCap(int32_t attack);
   /// Every networked creature of `scene`, ascending by view index.
   static std::vector<NetworkEnemy*> All(engine::Scene& scene);
+  /// The living ones as "Enemy_3#2001" (object name, view index), ascending by view index.
+  static std::vector<std::string> LivingNames(engine::Scene& scene);
 
   /// The creation steps; the matchmaker calls it once the view is in place. A creature met
   /// mid-match (`state` from the room) starts where, and as, the room has it.

@@ -326,6 +326,9 @@ bool OnlineMatchMaker::LeaveRoom() {
   if (OnlineService::HasClient()) {
     net::RoomClient& client = OnlineService::Client();
     const bool inRoom = client.InRoom();
+    if (inRoom && lastMatch && isGameInProgress) {
+      lastMatch->livingCreatures = NetworkEnemy::LivingNames(engine::Runtime::Get().scene());
+    }
     client.LeaveRoom();  // also withdraws a join under way
     if (inRoom) {
       left = true;
@@ -382,7 +385,8 @@ void OnlineMatchMaker::StartGame() {
   // A new match: nobody has hit this player yet, whatever happened in the last one.
   localPlayerAttackerId = -1;
   won.reset();
-  lastMatch = MatchRecord{client.CurrentRoom()->name, static_cast<int32_t>(players.size()), {}, 0};
+  lastMatch =
+      MatchRecord{client.CurrentRoom()->name, static_cast<int32_t>(players.size()), {}, 0, {}};
   ClearCreatures();
 
   const net::ValueList data = NetworkCharacter::InstantiationData(

@@ -45,6 +45,8 @@ class OnlineMatchMaker : public engine::Behaviour {
     int32_t players = 0;  // in the room when the match started here
     std::optional<bool> won;
     int32_t score = 0;
+    /// The room's creatures alive when this client left the room.
+    std::optional<std::vector<std::string>> livingCreatures;
   };
   /// The last match this program started, if any.
   static inline std::optional<MatchRecord> lastMatch;

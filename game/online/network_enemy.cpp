@@ -188,6 +188,13 @@ void NetworkEnemy::SendAll(const char* name, ValueList args) {
   if (NetworkView* v = view.Get()) v->Send(name, MessageTarget::kAll, std::move(args));
 }
 
+void NetworkEnemy::SendDecided(const char* name, ValueList args) {
+  // What changes whether the creature lives is applied by every copy, the sender's included,
+  // as the room passes it on: a message the room turns down (its sender had just lost the
+  // creature) then changes nothing anywhere.
+  if (NetworkView* v = view.Get()) v->Send(name, MessageTarget::kAllViaServer, std::move(args));
+}
+
 void NetworkEnemy::CheckAndRequestOwnership() {
   NetworkView* v = view.Get();
   if (!v || v->isMine || !OnlineService::HasClient()) return;
@@ -235,7 +242,7 @@ void NetworkEnemy::OnAttack() {
 void NetworkEnemy::OnApplyDamage(int32_t damage, int32_t playerId) {
   if (!IsAlive()) return;
   if (IsMine()) {
-    SendAll(kApplyEnemyDamage, {Value(damage), Value(playerId)});
+    SendDecided(kApplyEnemyDamage, {Value(damage), Value(playerId)});
     return;
   }
   // The hit of a cat fighting a creature another client holds: the creature is asked for, and
@@ -246,7 +253,7 @@ void NetworkEnemy::OnApplyDamage(int32_t damage, int32_t playerId) {
 
 void NetworkEnemy::OnRemove(bool isEaten) {
   if (IsMine()) {
-    SendAll(kRemoveEnemy, {Value(isEaten)});
+    SendDecided(kRemoveEnemy, {Value(isEaten)});
     return;
   }
   CheckAndRequestOwnership();
@@ -337,12 +344,12 @@ void NetworkEnemy::FlushPending() {
   hits.swap(pendingHits_);
   for (const PendingHit& hit : hits) {
     if (hit.until < now || !IsAlive()) continue;
-    SendAll(kApplyEnemyDamage, {Value(hit.damage), Value(hit.playerId)});
+    SendDecided(kApplyEnemyDamage, {Value(hit.damage), Value(hit.playerId)});
   }
   if (pendingRemove_) {
     const bool isEaten = *pendingRemove_;
     pendingRemove_.reset();
-    if (pendingRemoveUntil_ >= now) SendAll(kRemoveEnemy, {Value(isEaten)});
+    if (pendingRemoveUntil_ >= now) SendDecided(kRemoveEnemy, {Value(isEaten)});
   }
 }
 

@@ -108,6 +108,7 @@ class NetworkEnemy : public engine::Behaviour {
   engine::Routine ProvokeSoon(engine::Ref<VelPlayer> player, bool isForced);
   engine::Routine SendCanBeEatenSoon(bool canBeEaten);
   void SendAll(const char* name, net::ValueList args = {});
+  void SendDecided(const char* name, net::ValueList args);
 
   struct PendingHit {
     int32_t damage = 0;

@@ -212,9 +212,10 @@ TEST_F(NetworkEnemyTest, FourClientsAgreeOnAKillThatPaysOnce) {
   const int32_t reward = ourKill->enemy->rewardValue;
   const int32_t health = ourKill->enemy->health;
   ASSERT_LE(health, NetworkEnemy::DamageCap(game::Controller::GetAttack()));
+  // Two bites that each kill, the second sent before the first came back through the room.
   ourKill->enemy->ApplyDamage(health, LocalIndex());
-  EXPECT_FALSE(ourKill->IsAlive());
-  ourKill->enemy->ApplyDamage(health, LocalIndex());  // a second bite on the carcass
+  ourKill->enemy->ApplyDamage(health, LocalIndex());
+  ASSERT_TRUE(Until([&] { return !ourKill->IsAlive(); }));
   const std::string fromHere =
       std::string(NetworkEnemy::kApplyEnemyDamage) + " from " + std::to_string(LocalActor());
   ASSERT_TRUE(Until([&] {
@@ -223,7 +224,7 @@ TEST_F(NetworkEnemyTest, FourClientsAgreeOnAKillThatPaysOnce) {
   }));
   Play(1.5);
   for (auto& b : bots) {
-    EXPECT_EQ(Count(*b, fromHere), 1);
+    EXPECT_EQ(Count(*b, fromHere), 2);
     // Each has it dead in the stream too, so a client that missed the message would agree.
     EXPECT_LE(CreatureViews(*b).at(ourKill->view->viewId.index).health, 0);
   }
@@ -315,7 +316,7 @@ TEST_F(NetworkEnemyTest, OwnershipMovesToTheFighterAndBackToTheMaster) {
   bitten->enemy->ApplyDamage(7, LocalIndex());
   const std::string hitHere =
       std::string(NetworkEnemy::kApplyEnemyDamage) + " from " + std::to_string(LocalActor());
-  ASSERT_TRUE(Until([&] { return Count(bot, hitHere) > 0; }));
+  ASSERT_TRUE(Until([&] { return Count(bot, hitHere) > 0 && bitten->enemy->health < before; }));
   EXPECT_TRUE(bitten->IsMine());
   EXPECT_EQ(bitten->enemy->health, before - 7);
 

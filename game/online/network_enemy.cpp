@@ -100,6 +100,9 @@ void NetworkEnemy::Setup(const ValueList* state) {
   // the room takes a creature away.
   if (auto* offline = GetComponent<EnemyOfflineController>()) engine::DestroyImmediate(*offline);
   e->CancelInvoke("CheckForRemoval");
+  // Online nothing watches whether a creature is seen to wake it: it stays awake, so a cat that
+  // comes near is sensed and a bite finds its body.
+  e->EnableComponents(true, false);
   if (!enemyActions) enemyActions = GetComponent<EnemyActions>();
   if (!enemyActions) enemyActions = &gameObject().AddComponent<EnemyActions>();
   // Where the ground ray put it is where every copy starts.

@@ -152,8 +152,11 @@ TEST_F(NetworkEnemyTest, TwoClientsSeeTheCreaturesAtTheSamePoses) {
     EXPECT_TRUE(c->enemy->isControllable);
     const auto it = theirs.find(c->view->viewId.index);
     ASSERT_NE(it, theirs.end());
-    // A creature at rest is streamed at least once a second, to within a few centimetres.
-    EXPECT_LT(engine::Vector3::Distance(it->second.position, c->transform().position()), 0.1f)
+    // The last frame is at most a stream interval and a frame or two old: the creature has
+    // gone no further than its top speed takes it in that time (300 is 6 units a second).
+    const float topSpeed = static_cast<float>(c->enemy->speed) / 50.f;
+    const float bound = topSpeed * (NetworkEnemy::kStreamInterval + 3.f / 60.f) * 1.5f + 0.05f;
+    EXPECT_LT(engine::Vector3::Distance(it->second.position, c->transform().position()), bound)
         << c->gameObject().name;
     EXPECT_EQ(it->second.health, c->enemy->health);
   }

@@ -239,6 +239,10 @@ void NetworkEnemy::OnAttack() {
     if (auto* a = enemyActions.Get()) a->Attack();
     return;
   }
+  // An attack that could not start (the cat cannot be hurt just now) is not retried every step.
+  const float now = engine::Time::time();
+  if (now - lastAttackSent_ < kRequestInterval) return;
+  lastAttackSent_ = now;
   SendAll(kAttack);
 }
 
@@ -332,7 +336,8 @@ void NetworkEnemy::OwnershipChanged(bool mine) {
       heldStill_ = true;
     } else if (mine && heldStill_) {
       heldStill_ = false;
-      if (enemy && enemy->IsProvoked()) body->SetIsKinematic(false);
+      // Awake again under this client's physics; a carcass keeps its frozen constraints.
+      if (enemy && enemy->State() != Constants::kEnemyEaten) body->SetIsKinematic(false);
     }
   }
   if (mine) {

@@ -127,6 +127,7 @@ class NetworkEnemy : public engine::Behaviour {
   bool wasMine_ = false;
   bool heldStill_ = false;  // this copy made the body kinematic to follow the stream
   float lastRequest_ = -1e9f;
+  float lastAttackSent_ = -1e9f;
   float sinceFrame_ = 0.f;
   float streamSaysDeadFor_ = 0.f;
   CreaturePose streamed_;

@@ -22,6 +22,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/math/random.h"
+#include "game/core/game_controller.h"
 #include "game/creatures/enemy.h"
 #include "game/online/creature_pose.h"
 #include "game/online/network_character.h"
@@ -30,6 +31,7 @@
 #include "game/online/network_view.h"
 #include "game/online/online_match_maker.h"
 #include "game/online/online_service.h"
+#include "game/player/survival_meters.h"
 #include "tests/net/net_fixture.h"
 #include "tests/support/session_fixture.h"
 
@@ -173,6 +175,8 @@ class OnlineCreaturesSoakTest : public game_test::SessionTest {
       std::this_thread::sleep_for(std::chrono::duration<double>((gameSeconds - due) / kSpeedUp));
     }
     runner.Frame();
+    // The game's cat is kept alive: the match runs its whole length whatever bites it.
+    if (session->survival) session->survival->health.Refill();
     for (auto& bot : bots) {
       bot->client.client.Service();
       if (botsAct && bot->rng.Value() < 0.02f) bot->Act();

@@ -118,7 +118,6 @@ void NetworkEnemy::Setup(const ValueList* state) {
   }
   RegisterMessages();
   Subscribe();
-  wasMine_ = v->isMine;
   ownership_ = v->onOwnershipChanged.Add([this](bool mine) { OwnershipChanged(mine); }, this);
   v->onState = [this](const ValueList& frame) { ReadState(frame); };
   if (state) {
@@ -326,7 +325,6 @@ void NetworkEnemy::SetEnemyCanBeEaten(bool canBeEaten) {
 // [SECTION] Ownership and the stream
 
 void NetworkEnemy::OwnershipChanged(bool mine) {
-  wasMine_ = mine;
   // Whoever holds the creature moves it; a copy that lost it must stop, or two clients would
   // steer it at once.
   if (Enemy* e = enemy.Get()) e->isControllable = mine;

@@ -124,7 +124,6 @@ class NetworkEnemy : public engine::Behaviour {
   bool provokePending_ = false;
   bool setUp_ = false;
   bool hasStream_ = false;
-  bool wasMine_ = false;
   bool heldStill_ = false;  // this copy made the body kinematic to follow the stream
   float lastRequest_ = -1e9f;
   float lastAttackSent_ = -1e9f;

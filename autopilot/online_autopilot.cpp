@@ -42,8 +42,10 @@ constexpr float kHuntRadius = 180.f;   // world units it looks for creatures wit
 constexpr double kHuntGiveUp = 30.0;   // run seconds on one creature before leaving it be
 constexpr double kGivenUpFor = 60.0;   // run seconds a creature given up on is left alone
 constexpr double kMealLimit = 12.0;    // run seconds one meal lasts at most
-constexpr float kCreatureReach = 3.f;  // world units from the cat to a creature's body box
-constexpr double kOnlineRetry = 5.0;   // run seconds before Online is pressed again
+constexpr float kCreatureReach =
+    4.2f;  // world units from the cat's body centre to a creature's box
+constexpr float kCreatureCloseIn = 2.f;  // the cat stops pushing this close to a creature's box
+constexpr double kOnlineRetry = 5.0;     // run seconds before Online is pressed again
 constexpr double kBiteInterval = 0.9;
 constexpr float kBiteJitter = 0.5f;      // run seconds of a bite's wait drawn at random    // run
                                          // seconds between bites: one bite's animation
@@ -303,8 +305,9 @@ bool OnlineAutopilot::HuntCreatures(InputDriver& driver, game::GameController& s
   }
   SetPhase(Phase::kHunt);
   const Vector3 target = prey->transform().position();
-  const float reach = Reach(*prey, at + Vector3{0.f, 0.5f, 0.f});
-  SteerTo(cat, target, reach > kCloseIn ? 1.f : 0.f);
+  const auto* body = cat.gameObject().GetComponent<engine::Collider>();
+  const float reach = Reach(*prey, body ? body->bounds().center : at);
+  SteerTo(cat, target, reach > kCreatureCloseIn ? 1.f : 0.f);
   wantSprint_ = Flat(target - at) > kSprintFrom;
   if (reach < kCreatureReach && (lastBite_ < 0.0 || now_ - lastBite_ >= biteWait_) &&
       Showing(InputDriver::FindWidget(kAttackButton))) {

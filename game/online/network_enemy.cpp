@@ -302,10 +302,10 @@ void NetworkEnemy::ApplyEnemyDamage(int32_t damage, int32_t playerId, int32_t se
   NetworkCharacter* local = LocalCat();
   const bool canUpdateStats = local && local == attacker;
   const bool wasAlive = !e->IsDead();
-  // A kill refills the killer's health, not every player's.
-  e->killRefillsHealth = canUpdateStats;
+  // A kill is the killer's: its health is refilled and the kill counted there alone.
+  e->deathIsLocalKill = canUpdateStats;
   const bool dead = actions->ApplyDamage(damage, canUpdateStats);
-  if (Enemy* still = enemy.Get()) still->killRefillsHealth = true;
+  if (Enemy* still = enemy.Get()) still->deathIsLocalKill = true;
   // A hit that lands on a carcass (a late message, or two bites at once) kills nothing.
   if (canUpdateStats && dead && wasAlive) {
     ++rewardsPaid;
@@ -379,9 +379,9 @@ void NetworkEnemy::ApplyPose(const CreaturePose& pose, bool snap) {
   EnemyActions* actions = enemyActions.Get();
   if (!e || !actions || e->IsDead()) return;
   if (pose.health < e->health) {
-    e->killRefillsHealth = false;
+    e->deathIsLocalKill = false;
     actions->ApplyDamage(e->health - std::max(pose.health, 0), false);
-    if (Enemy* still = enemy.Get()) still->killRefillsHealth = true;
+    if (Enemy* still = enemy.Get()) still->deathIsLocalKill = true;
   }
   if (pose.eaten && enemy && enemy->State() == Constants::kEnemyDead) actions->Remove(true);
 }

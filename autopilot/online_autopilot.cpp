@@ -7,16 +7,21 @@
 #include "autopilot/input_action.h"
 #include "autopilot/input_driver.h"
 #include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/kits/joystick.h"
 #include "engine/math/mathf.h"
 #include "engine/math/random.h"
+#include "engine/physics/collider.h"
 #include "engine/ui/button.h"
 #include "game/core/constants.h"
 #include "game/core/game_controller.h"
+#include "game/creatures/enemy.h"
 #include "game/online/chat_controller.h"
 #include "game/online/match_maker_popup.h"
 #include "game/online/network_character.h"
+#include "game/online/network_enemy.h"
 #include "game/online/online_match_maker.h"
 #include "game/player/survival_meters.h"
 #include "game/player/vel_player.h"
@@ -31,7 +36,16 @@ using game::Constants;
 constexpr std::string_view kOnlineButton = "onlineGameButton";
 constexpr std::string_view kAttackButton = "attackButton";
 constexpr std::string_view kSprintButton = "sprintButton";
-constexpr double kOnlineRetry = 5.0;  // run seconds before Online is pressed again
+constexpr std::string_view kEatButton = "eatButton";
+constexpr float kEngageRadius = 40.f;  // a rival this close comes before any creature
+constexpr float kHuntRadius = 180.f;   // world units it looks for creatures within
+constexpr double kHuntGiveUp = 30.0;   // run seconds on one creature before leaving it be
+constexpr double kGivenUpFor = 60.0;   // run seconds a creature given up on is left alone
+constexpr double kMealLimit = 12.0;    // run seconds one meal lasts at most
+constexpr float kCreatureReach =
+    4.2f;  // world units from the cat's body centre to a creature's box
+constexpr float kCreatureCloseIn = 2.f;  // the cat stops pushing this close to a creature's box
+constexpr double kOnlineRetry = 5.0;     // run seconds before Online is pressed again
 constexpr double kBiteInterval = 0.9;
 constexpr float kBiteJitter = 0.5f;      // run seconds of a bite's wait drawn at random    // run
                                          // seconds between bites: one bite's animation
@@ -75,6 +89,22 @@ float Health(const game::VelPlayer& cat) {
   return cat.survival ? cat.survival->health.value() : 0.f;
 }
 
+bool Living(const game::Enemy& enemy) {
+  return !enemy.IsDead() && enemy.gameObject().activeInHierarchy();
+}
+
+/// The distance from `from` to the nearest point of the creature's body box, world units.
+float Reach(const game::Enemy& enemy, Vector3 from) {
+  const auto* collider = enemy.gameObject().GetComponent<engine::Collider>();
+  if (!collider) return Flat(enemy.transform().position() - from);
+  const engine::Bounds b = collider->bounds();
+  const Vector3 lo = b.min();
+  const Vector3 hi = b.max();
+  const Vector3 nearest{std::clamp(from.x, lo.x, hi.x), std::clamp(from.y, lo.y, hi.y),
+                        std::clamp(from.z, lo.z, hi.z)};
+  return Vector3::Distance(from, nearest);
+}
+
 }  // namespace
 
 bool OnlineAutopilot::CanTake(Side me, Side rival) {
@@ -102,6 +132,10 @@ std::string_view OnlineAutopilot::PhaseName(Phase phase) {
       return "dead";
     case Phase::kOver:
       return "over";
+    case Phase::kHunt:
+      return "hunt";
+    case Phase::kEat:
+      return "eat";
   }
   return "?";
 }
@@ -121,6 +155,9 @@ void OnlineAutopilot::BeforeFrame(SessionRunner& runner) {
     wantedAxis_ = appliedAxis_ = {};
     harmSource_.Reset();
     rival_.Reset();
+    prey_.Reset();
+    givenUp_.Reset();
+    eatHeld_ = false;
     lastHealth_ = -1.f;
     sprintHeld_ = wantSprint_ = cornered_ = false;
     onHeelsSince_ = -1.0;
@@ -173,6 +210,7 @@ void OnlineAutopilot::Think(InputDriver& driver, game::GameController& session) 
     return;
   }
 
+  if (phase_ == Phase::kEat && ContinueEating(driver, session)) return;
   const Vector3 at = cat->transform().position();
   game::NetworkCharacter* nearest = nullptr;
   float distance = std::numeric_limits<float>::max();
@@ -186,6 +224,8 @@ void OnlineAutopilot::Think(InputDriver& driver, game::GameController& session) 
   }
   rival_ = nearest;
   rivalDistance_ = distance;
+  // No rival near: the room's creatures, as a cat hunts alone.
+  if ((!nearest || distance > kEngageRadius) && HuntCreatures(driver, session, *cat)) return;
   if (!nearest) {
     SetPhase(Phase::kRoam);
     SteerTo(*cat, Vector3::zero, 0.6f);
@@ -218,6 +258,84 @@ void OnlineAutopilot::Think(InputDriver& driver, game::GameController& session) 
     Flee(*cat, nearest->transform().position());
   }
   ApplyStick(driver, session);
+}
+
+bool OnlineAutopilot::HuntCreatures(InputDriver& driver, game::GameController& session,
+                                    game::VelPlayer& cat) {
+  const Vector3 at = cat.transform().position();
+  const game::Enemy* prey = prey_.Get();
+  if (prey && !Living(*prey)) {
+    // A kill: walk up to it and eat.
+    const bool mine =
+        prey->State() == Constants::kEnemyDead && Flat(prey->transform().position() - at) < 12.f;
+    prey_.Reset();
+    if (mine) {
+      SetPhase(Phase::kEat);
+      eatSince_ = now_;
+      return ContinueEating(driver, session);
+    }
+    prey = nullptr;
+  }
+  if (prey && now_ - preySince_ > kHuntGiveUp) {
+    givenUp_ = prey;
+    givenUpAt_ = now_;
+    prey_.Reset();
+    prey = nullptr;
+  }
+  if (!prey) {
+    const Side me{Health(cat), static_cast<float>(cat.DamageValue() / 4)};
+    float best = kHuntRadius;
+    for (game::NetworkEnemy* creature : game::NetworkEnemy::All(engine::Runtime::Get().scene())) {
+      const game::Enemy* enemy = creature->enemy.Get();
+      if (!enemy || !Living(*enemy)) continue;
+      if (givenUp_.Get() == enemy && now_ - givenUpAt_ < kGivenUpFor) continue;
+      // A creature bites for half its damage value, and prey not at all.
+      const Side it{static_cast<float>(enemy->health),
+                    enemy->canAttack ? static_cast<float>(enemy->damageValue) / 2.f : 0.f};
+      if (!CanTake(me, it)) continue;
+      const float d = Flat(enemy->transform().position() - at);
+      if (d < best) {
+        best = d;
+        prey = enemy;
+      }
+    }
+    if (!prey) return false;
+    prey_ = prey;
+    preySince_ = now_;
+  }
+  SetPhase(Phase::kHunt);
+  const Vector3 target = prey->transform().position();
+  const auto* body = cat.gameObject().GetComponent<engine::Collider>();
+  const float reach = Reach(*prey, body ? body->bounds().center : at);
+  SteerTo(cat, target, reach > kCreatureCloseIn ? 1.f : 0.f);
+  wantSprint_ = Flat(target - at) > kSprintFrom;
+  if (reach < kCreatureReach && (lastBite_ < 0.0 || now_ - lastBite_ >= biteWait_) &&
+      Showing(InputDriver::FindWidget(kAttackButton))) {
+    driver.Apply(InputAction::Press(kAttackButton));
+    lastBite_ = now_;
+    biteWait_ = kBiteInterval + random_.Range(0.f, kBiteJitter);
+  }
+  ApplyStick(driver, session);
+  return true;
+}
+
+bool OnlineAutopilot::ContinueEating(InputDriver& driver, game::GameController& session) {
+  const bool showing = Showing(InputDriver::FindWidget(kEatButton));
+  if (now_ - eatSince_ > kMealLimit || (eatHeld_ && !showing) ||
+      (!showing && now_ - eatSince_ > 3.0)) {
+    if (eatHeld_) driver.Apply(InputAction::Release(kEatButton));
+    eatHeld_ = false;
+    SetPhase(Phase::kRoam);
+    return false;
+  }
+  wantedAxis_ = {};
+  wantSprint_ = false;
+  if (appliedAxis_ != Vector2::zero || sprintHeld_) {
+    ApplyStick(driver, session);  // moving would end the meal
+    return true;
+  }
+  if (showing && !eatHeld_) eatHeld_ = driver.Apply(InputAction::Hold(kEatButton));
+  return true;
 }
 
 void OnlineAutopilot::WatchHarm() {
@@ -319,6 +437,8 @@ void OnlineAutopilot::ApplyStick(InputDriver& driver, const game::GameController
 }
 
 void OnlineAutopilot::LetGo(InputDriver& driver) {
+  if (eatHeld_) driver.Apply(InputAction::Release(kEatButton));
+  eatHeld_ = false;
   if (sprintHeld_) driver.Apply(InputAction::Release(kSprintButton));
   sprintHeld_ = wantSprint_ = false;
   if (appliedAxis_ != Vector2::zero) driver.Apply(InputAction::Joystick(Vector2::zero));

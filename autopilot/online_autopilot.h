@@ -11,6 +11,7 @@
 #include "engine/math/vector3.h"
 
 namespace game {
+class Enemy;
 class GameController;
 class NetworkCharacter;
 class VelPlayer;
@@ -31,7 +32,7 @@ class OnlineAutopilot : public InputSource {
     double thinkInterval = 0.1;  // run seconds between decisions
   };
 
-  enum class Phase : uint8_t { kMenu, kIntro, kRoam, kFight, kFlee, kDead, kOver };
+  enum class Phase : uint8_t { kMenu, kIntro, kRoam, kFight, kFlee, kDead, kOver, kHunt, kEat };
 
   /// What one side of a fight has: health left and harm per bite.
   struct Side {
@@ -58,6 +59,11 @@ class OnlineAutopilot : public InputSource {
   void Fight(InputDriver& driver, const game::VelPlayer& cat, const game::NetworkCharacter& rival,
              float distance);
   void Flee(const game::VelPlayer& cat, engine::Vector3 from);
+  /// The room's creatures, when no rival is near: the nearest one it can take is chased and
+  /// bitten, and a kill is eaten. False when there is none to hunt.
+  bool HuntCreatures(InputDriver& driver, game::GameController& session, game::VelPlayer& cat);
+  /// Holds the eat button while a meal lasts; false once it is over.
+  bool ContinueEating(InputDriver& driver, game::GameController& session);
   void SteerTo(const game::VelPlayer& cat, engine::Vector3 goal, float speed);
   void ApplyStick(InputDriver& driver, const game::GameController& session);
   void LetGo(InputDriver& driver);
@@ -81,6 +87,14 @@ class OnlineAutopilot : public InputSource {
   engine::Ref<const game::NetworkCharacter> harmSource_;
   float lastHealth_ = -1.f;
   float seenHarm_ = 0.f;
+
+  // Hunting the room's creatures.
+  engine::Ref<const game::Enemy> prey_;
+  double preySince_ = -1.0;
+  engine::Ref<const game::Enemy> givenUp_;  // the last creature it could not catch
+  double givenUpAt_ = -1.0;
+  double eatSince_ = -1.0;
+  bool eatHeld_ = false;
 
   engine::Ref<const game::NetworkCharacter> rival_;  // the nearest living rival
   float rivalDistance_ = 0.f;

@@ -3,11 +3,14 @@
 #include <string>
 
 #include "autopilot/json_writer.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "game/core/controller.h"
 #include "game/core/game_mode_type.h"
 #include "game/online/chat_controller.h"
 #include "game/online/network_character.h"
+#include "game/online/network_enemy.h"
 #include "game/online/network_view.h"
 #include "game/online/online_match_maker.h"
 #include "game/online/online_service.h"
@@ -67,6 +70,21 @@ void WriteOnlineState(JsonWriter& json) {
   }
   json.EndArray();
   json.Key("isGameInProgress").Bool(matchMaker && matchMaker->isGameInProgress);
+  {
+    // The room's creatures this client has: the living ones, and those it moves itself.
+    int32_t active = 0;
+    int32_t ownedHere = 0;
+    for (const game::NetworkEnemy* creature :
+         game::NetworkEnemy::All(engine::Runtime::Get().scene())) {
+      if (!creature->IsAlive()) continue;
+      ++active;
+      if (creature->IsMine()) ++ownedHere;
+    }
+    json.Key("creatures").BeginObject();
+    json.Key("active").Int(active);
+    json.Key("ownedHere").Int(ownedHere);
+    json.EndObject();
+  }
   json.Key("won");
   if (matchMaker && matchMaker->won) {
     json.Bool(*matchMaker->won);
@@ -91,6 +109,15 @@ std::string OnlineSummaryLine() {
     line += *match->won ? "won as the last survivor" : "lost";
   }
   line += ", match score " + std::to_string(match->score);
+  // The creatures alive as this client last saw the room: now, or when it left.
+  std::vector<std::string> living;
+  if (game::OnlineService::HasClient() && game::OnlineService::Client().InRoom()) {
+    living = game::NetworkEnemy::LivingNames(engine::Runtime::Get().scene());
+  } else if (match->livingCreatures) {
+    living = *match->livingCreatures;
+  }
+  line += "; living creatures (" + std::to_string(living.size()) + "):";
+  for (const std::string& name : living) line += " " + name;
   return line;
 }
 

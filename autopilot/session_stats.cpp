@@ -31,6 +31,8 @@ SessionStats::SessionStats() {
     // A carcass laid out by the scene dies as it starts, and a creature of no kind is nothing
     // the world spawns: neither was killed by anyone.
     if (enemy.isDeadAtStart || enemy.Type() == game::Constants::kEnemyNone) return;
+    // Online every client sees a kill; it is the killer's alone.
+    if (!enemy.deathIsLocalKill) return;
     ++kills_[enemy.Type()];
   });
 }

@@ -1,12 +1,19 @@
 #include "net/room_server_config.h"
 
 #include <cstdlib>
+#include <string_view>
 
 namespace net {
 
 const TemplateRule* RoomServerConfig::FindTemplate(const std::string& name) const {
   for (const auto& t : templates) {
     if (t.name == name) return &t;
+  }
+  // "Prefix*" stands for the prefix followed by at least one more character.
+  for (const auto& t : templates) {
+    if (t.name.size() < 2 || t.name.back() != '*') continue;
+    const std::string_view prefix(t.name.data(), t.name.size() - 1);
+    if (name.size() > prefix.size() && name.starts_with(prefix)) return &t;
   }
   return nullptr;
 }

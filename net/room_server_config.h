@@ -95,7 +95,11 @@ struct RoomServerConfig {
   double heartbeatSeconds = 1.0;
   double directoryTtlSeconds = 3.0;
 
-  std::vector<TemplateRule> templates = {{"Player", TemplateKind::kPlayer}};
+  /// A name ending in '*' allows every name that starts with what comes before it. By default:
+  /// the players' cats and the room's creatures.
+  std::vector<TemplateRule> templates = {{"Player", TemplateKind::kPlayer},
+                                         {"NormalEnemies/Enemy_*", TemplateKind::kRoomObject},
+                                         {"GiantBosses/Giant_*", TemplateKind::kRoomObject}};
   DamageRule damage;
   ImpairmentSettings impairment;  // for tests of a bad network on the server side
 

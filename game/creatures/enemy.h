@@ -106,6 +106,9 @@ class Enemy : public engine::Behaviour {
   bool enableRagdoll = false;
   /// Online only the owner's copy moves itself.
   bool isControllable = true;
+  /// Whether a death at a player's hands is this client's own kill: it refills the local cat's
+  /// health and counts among its kills. Online only the killer's client says yes.
+  bool deathIsLocalKill = true;
 
   // Run-time state.
   bool shouldStop = false;

@@ -122,7 +122,7 @@ void Enemy::Die(bool shouldPlaySound) {
     CheckForBossKill();
     CheckForEnemyClanBossKill();
     if (!self) return;
-    if (!isDeadAtStart) {
+    if (!isDeadAtStart && deathIsLocalKill) {
       if (auto* session = GameController::SharedController()) session->RefillEnergy();
     }
     if (!self) return;

@@ -37,7 +37,11 @@ void EnemyEatTransform::SetPickUpPosition(engine::Transform& holder) {
 }
 
 void EnemyEatTransform::SetCanBeEaten(bool canBeEaten) {
-  if (Controller::gameModeType == GameModeType::kOffline) canBeEaten_ = canBeEaten;
+  if (Controller::gameModeType == GameModeType::kOffline) {
+    canBeEaten_ = canBeEaten;
+  } else if (onlineSetCanBeEaten) {
+    onlineSetCanBeEaten(canBeEaten);
+  }
 }
 
 }  // namespace game

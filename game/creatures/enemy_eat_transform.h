@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
 #include "engine/math/vector3.h"
@@ -25,6 +27,10 @@ class EnemyEatTransform : public engine::Behaviour {
   /// Single-player: takes the value at once. Online the room decides, through the networked
   /// creature; a carcass without one keeps its value.
   void SetCanBeEaten(bool canBeEaten);
+  /// Stores the flag as the room decided it, on every copy.
+  void StoreCanBeEaten(bool canBeEaten) { canBeEaten_ = canBeEaten; }
+  /// Online: where a change of the flag goes instead (the networked creature on this object).
+  std::function<void(bool)> onlineSetCanBeEaten;
 
   void Awake() override;
 

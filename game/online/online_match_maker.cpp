@@ -26,6 +26,8 @@
 #include "game/online/chat_ui_panel.h"
 #include "game/online/match_maker_popup.h"
 #include "game/online/network_character.h"
+#include "game/online/network_enemy.h"
+#include "game/online/network_enemy_generator.h"
 #include "game/online/network_health.h"
 #include "game/online/network_view.h"
 #include "game/online/online_service.h"
@@ -324,6 +326,9 @@ bool OnlineMatchMaker::LeaveRoom() {
   if (OnlineService::HasClient()) {
     net::RoomClient& client = OnlineService::Client();
     const bool inRoom = client.InRoom();
+    if (inRoom && lastMatch && isGameInProgress) {
+      lastMatch->livingCreatures = NetworkEnemy::LivingNames(engine::Runtime::Get().scene());
+    }
     client.LeaveRoom();  // also withdraws a join under way
     if (inRoom) {
       left = true;
@@ -343,6 +348,8 @@ void OnlineMatchMaker::ClearCreatures() {
     if (auto* generator = session->enemyGenerator.Get()) generator->StopGeneration();
   }
   for (Enemy* enemy : engine::Runtime::Get().scene().FindObjectsOfType<Enemy>(true)) {
+    // The room's own creatures may already be here when this client's match starts.
+    if (enemy->GetComponent<NetworkEnemy>()) continue;
     engine::Destroy(enemy->gameObject());
   }
 }
@@ -378,7 +385,8 @@ void OnlineMatchMaker::StartGame() {
   // A new match: nobody has hit this player yet, whatever happened in the last one.
   localPlayerAttackerId = -1;
   won.reset();
-  lastMatch = MatchRecord{client.CurrentRoom()->name, static_cast<int32_t>(players.size()), {}, 0};
+  lastMatch =
+      MatchRecord{client.CurrentRoom()->name, static_cast<int32_t>(players.size()), {}, 0, {}};
   ClearCreatures();
 
   const net::ValueList data = NetworkCharacter::InstantiationData(
@@ -400,11 +408,17 @@ void OnlineMatchMaker::StartGame() {
   }
   if (ChatUIPanel* panel = ChatUIPanel::InScene()) panel->RegisterForMessages();
   isGameInProgress = true;
+  // The room's creatures, made once by the master.
+  if (auto* generator = GetComponent<NetworkEnemyGenerator>()) generator->GenerateEnemies();
 }
 
 // [SECTION] The room's objects
 
 void OnlineMatchMaker::SpawnView(const net::ViewRecord& record, bool isMine) {
+  if (NetworkEnemyGenerator::IsCreatureTemplate(record.templateName)) {
+    SpawnCreature(record, isMine);
+    return;
+  }
   if (record.templateName != templates::kPlayer) {
     engine::Log::Warning(kLog, "no object is made for template \"" + record.templateName + "\"");
     return;
@@ -471,6 +485,46 @@ void OnlineMatchMaker::SpawnView(const net::ViewRecord& record, bool isMine) {
                                    [ref](const net::ValueList& state, int32_t) {
                                      if (auto* v = ref.Get()) v->DeliverState(state);
                                    }});
+}
+
+void OnlineMatchMaker::SpawnCreature(const net::ViewRecord& record, bool isMine) {
+  if (!engine::Templates::Has(record.templateName)) {
+    engine::Log::Warning(kLog, "no creature template \"" + record.templateName + "\"");
+    return;
+  }
+  engine::GameObject* object =
+      engine::Instantiate(engine::Template{record.templateName}, ToVector(record.position),
+                          ToQuaternion(record.rotation));
+  auto* creature = object ? object->GetComponent<NetworkEnemy>() : nullptr;
+  if (!creature) {
+    engine::Log::Error(kLog, "the \"" + record.templateName +
+                                 "\" template has no NetworkEnemy; view " + record.id.ToString() +
+                                 " has no creature");
+    if (object) engine::Destroy(*object);
+    return;
+  }
+  auto& view = object->AddComponent<NetworkView>();
+  view.viewId = record.id;
+  view.templateName = record.templateName;
+  view.instantiationData = record.data;
+  view.owner = record.owner;
+  view.isMine = isMine;
+  creature->view = &view;
+  creature->Setup(record.hasState ? &record.state : nullptr);
+  RouteView(view);
+}
+
+void OnlineMatchMaker::RouteView(NetworkView& view) {
+  engine::Ref<NetworkView> ref = &view;
+  views_[view.viewId.index] = ref;
+  OnlineService::Client().SetViewHandlers(
+      view.viewId, net::ViewHandlers{[ref](const net::ReceivedMessage& m) {
+                                       if (auto* v = ref.Get())
+                                         v->Deliver(m.name, m.args, m.sender);
+                                     },
+                                     [ref](const net::ValueList& state, int32_t) {
+                                       if (auto* v = ref.Get()) v->DeliverState(state);
+                                     }});
 }
 
 void OnlineMatchMaker::DespawnView(net::ViewId id) {

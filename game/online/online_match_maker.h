@@ -45,6 +45,8 @@ class OnlineMatchMaker : public engine::Behaviour {
     int32_t players = 0;  // in the room when the match started here
     std::optional<bool> won;
     int32_t score = 0;
+    /// The room's creatures alive when this client left the room.
+    std::optional<std::vector<std::string>> livingCreatures;
   };
   /// The last match this program started, if any.
   static inline std::optional<MatchRecord> lastMatch;
@@ -104,9 +106,12 @@ class OnlineMatchMaker : public engine::Behaviour {
   void OnPlayerLeft();
   void OnDisconnected(net::DisconnectCause cause);
   void SpawnView(const net::ViewRecord& record, bool isMine);
+  void SpawnCreature(const net::ViewRecord& record, bool isMine);
+  /// Sends the room's traffic for the view's id to it.
+  void RouteView(NetworkView& view);
   void DespawnView(net::ViewId id);
   void OnOwnershipChanged(net::ViewId id, int32_t owner);
-  /// Takes the single-player world's creatures away: the room has no shared ones.
+  /// Takes the single-player world's creatures away; the room's are made by its master.
   void ClearCreatures();
   void Popup(const char* status, bool closeButton);
   /// The room's chat channel and the window's listener go with the room.

@@ -11,6 +11,7 @@
 #include "game/creatures/enemy.h"
 #include "game/creatures/enemy_eat_transform.h"
 #include "game/family/food.h"
+#include "game/online/network_enemy.h"
 #include "game/player/survival_meters.h"
 #include "game/player/vel_player.h"
 #include "game/player/vel_player_detail.h"
@@ -124,8 +125,10 @@ void VelPlayer::SetEatingEnemyBeEaten(bool canBeEaten) {
 }
 
 void VelPlayer::CheckForOwnershipForOnlineGame() {
-  // Only a carcass with a network view has an owner to ask for it, and no creature carries one
-  // yet: there is nobody to ask.
+  // The eater's client must hold the carcass, so that its removal is the one the room hears.
+  auto* meal = eatingEnemy.Get();
+  if (!meal) return;
+  if (auto* networked = meal->GetComponent<NetworkEnemy>()) networked->CheckAndRequestOwnership();
 }
 
 void VelPlayer::OnRemoveEatingEnemyFromScene(Enemy& enemy) {

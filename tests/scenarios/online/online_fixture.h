@@ -25,7 +25,12 @@ namespace game_test {
 class OnlineSessionTest : public SessionTest {
  protected:
   void SetUp() override {
-    server = net::testing::StartServer();
+    // The harness steps game time faster than the wall clock, and the game streams by game
+    // time, so a client here sends several times a real player's messages per real second.
+    net::RoomServerConfig config;
+    config.messagesPerSecond *= 10.0;
+    config.bytesPerSecond *= 10.0;
+    server = net::testing::StartServer(config);
     ASSERT_TRUE(server);
     game::OnlineSettings settings;
     settings.host = "127.0.0.1";

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <exception>
 #include <msgpack.hpp>
 
@@ -6,11 +7,15 @@
 namespace net {
 namespace {
 
+// Grows and copies rather than inserting a range: gcc's optimiser takes the inlined range
+// insert for an overflow at -O3.
 struct Sink {
   std::vector<uint8_t>* out;
   void write(const char* data, size_t size) {
-    out->insert(out->end(), reinterpret_cast<const uint8_t*>(data),
-                reinterpret_cast<const uint8_t*>(data) + size);
+    if (size == 0) return;
+    const size_t at = out->size();
+    out->resize(at + size);
+    std::memcpy(out->data() + at, data, size);
   }
 };
 

@@ -15,6 +15,7 @@
 #include "app/render/frame_plan.h"
 #include "app/render/terrain_mesh.h"
 #include "app/ui/ui_painter.h"
+#include "bench/play_session.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -46,17 +47,7 @@ struct GameScene {
     engine::Runtime::Options options;
     options.prefs = &store;
     runtime = std::make_unique<engine::Runtime>(options);
-    game::Controller::Init();
-    world::ProceduralMeshes::RegisterBounds();
-    engine::Screen::SetResolution(1280, 720);
-    engine::Canvas::SetScreenSize({1280.f, 720.f});
-    world::RegisterGamePlayScene(runtime->scenes());
-    runtime->scenes().LoadSceneNow(game::scenes::kGamePlayScene);
-    runtime->Frame(1.0 / 60.0);
-    game::GameController* session = game::GameController::SharedController();
-    session->InitializePlayer();
-    session->PauseGame(false);
-    if (engine::GameObject* menu = session->menuUI.Get()) menu->SetActive(false);
+    game::GameController* session = bench_support::StartPlaySession(*runtime, 1280, 720);
     // The cat takes its spawn point in its first frames.
     for (int i = 0; i < 2; ++i) runtime->Frame(1.0 / 60.0);
     const engine::Vector3 centre =

@@ -22,6 +22,7 @@
 #include "app/render/gl.h"
 #include "app/render/world_renderer.h"
 #include "app/ui/ui_painter.h"
+#include "bench/play_session.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
@@ -67,17 +68,7 @@ struct RenderScene {
     engine::Runtime::Options runtimeOptions;
     runtimeOptions.prefs = &store;
     runtime = std::make_unique<engine::Runtime>(runtimeOptions);
-    game::Controller::Init();
-    world::ProceduralMeshes::RegisterBounds();
-    engine::Screen::SetResolution(kWidth, kHeight);
-    engine::Canvas::SetScreenSize({static_cast<float>(kWidth), static_cast<float>(kHeight)});
-    world::RegisterGamePlayScene(runtime->scenes());
-    runtime->scenes().LoadSceneNow(game::scenes::kGamePlayScene);
-    runtime->Frame(1.0 / 60.0);
-    game::GameController* session = game::GameController::SharedController();
-    session->InitializePlayer();
-    session->PauseGame(false);
-    if (engine::GameObject* menu = session->menuUI.Get()) menu->SetActive(false);
+    game::GameController* session = bench_support::StartPlaySession(*runtime, kWidth, kHeight);
     // Two seconds: the cat stands at its spawn point and the creatures are on the ground.
     for (int i = 0; i < 120; ++i) runtime->Frame(1.0 / 60.0);
     centre = session->player ? session->player->transform().position() : engine::Vector3::zero;

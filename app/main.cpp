@@ -22,6 +22,7 @@
 #include "app/frontend/local_room_server.h"
 #include "app/frontend/progress_snapshot.h"
 #include "app/frontend/session_files.h"
+#include "app/frontend/start_timings.h"
 #include "autopilot/autopilot.h"
 #include "autopilot/input_script.h"
 #include "autopilot/online_autopilot.h"
@@ -326,6 +327,9 @@ int RunHeadless(Options options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  app::StartTimings::Get().Mark("main");
+  // Registered before any static the program makes, so it runs after their destructors.
+  std::atexit([] { app::StartTimings::Get().Mark("exit"); });
   // The local room server is this program started again by the game (see LocalRoomServer).
   if (argc == 3 && std::string_view(argv[1]) == app::LocalRoomServer::kOption) {
     const int port = std::atoi(argv[2]);
@@ -414,7 +418,12 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"shot", "nymph", "stack", "cage"}));
   cli.add_option("--debug-quest-at", desktop.debugQuestAt,
                  "Debug: seconds into the session for --debug-quest (default 7)");
+  bool timings = false;
+  cli.add_flag("--timings", timings,
+               "Write the wall-clock time of each start-up and exit stage to stderr");
   CLI11_PARSE(cli, argc, argv);
+  if (timings) app::StartTimings::Get().PrintTo(stderr);
+  app::StartTimings::Get().Mark("options read");
   if (std::string error = CheckNumbers(texts, options, desktop); !error.empty()) {
     fmt::print(stderr, "stripeveld: {}\n", error);
     return 2;
@@ -484,5 +493,7 @@ int main(int argc, char** argv) {
     }
     fmt::print("stripeveld: no display ({}), so running the headless session instead\n", whyNot);
   }
-  return RunHeadless(options);
+  const int code = RunHeadless(options);
+  app::StartTimings::Get().Mark("session closed");
+  return code;
 }

@@ -1,6 +1,5 @@
 #include "app/frontend/desktop_session.h"
 
-#include <SDL.h>
 #include <fmt/core.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "app/input/input_map.h"
 #include "app/input/sdl_keys.h"
 #include "app/platform/png_file.h"
+#include "app/platform/sdl_library.h"
 #include "app/render/day_sky.h"
 #include "app/render/frame_plan.h"
 #include "app/render/gl.h"

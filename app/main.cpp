@@ -254,6 +254,8 @@ class ReplayDataDir {
     std::error_code ignored;
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
   }
+  /// Whether a scratch folder was made (and is to be removed at the end).
+  bool active() const { return !dir_.empty(); }
   bool Prepare(const Options& options, std::string& error) {
     if (options.files.replay.empty() || !options.dataDir.empty()) return true;
     // A fresh folder of our own (mode 0700), never one someone else may have put there.
@@ -321,6 +323,10 @@ int RunHeadless(Options options) {
     fmt::print(stderr, "stripeveld: {}\n", error);
     code = 1;
   }
+  // Everything is written: the process may end without taking the scene apart. An online
+  // session is taken apart as usual, so its connections say goodbye to the room, and so is a
+  // replay's scratch folder, which goes once the store in it is closed.
+  if (!options.online && !replayDir.active()) session.ExitNow(code);
   return code;
 }
 

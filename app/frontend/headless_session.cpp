@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -137,6 +139,22 @@ HeadlessSession::~HeadlessSession() {
   StartTimings::Get().Mark("runtime torn down");
   store_.reset();
   StartTimings::Get().Mark("store closed");
+}
+
+void HeadlessSession::ExitNow(int code) {
+#if defined(__SANITIZE_ADDRESS__)
+  return;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return;
+#endif
+#endif
+  store_.reset();
+  StartTimings& timings = StartTimings::Get();
+  timings.Mark("store closed");
+  timings.Mark("exit");
+  std::fflush(nullptr);  // every C stream: fmt prints to stdout
+  std::_Exit(code);
 }
 
 int HeadlessSession::Run() {

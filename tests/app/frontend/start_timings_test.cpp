@@ -74,13 +74,15 @@ TEST(StartTimingsTest, MarksRoundTripThroughTheirLinesAndMarkOnceKeepsTheFirst) 
 }
 
 // The real program: every stage once, in order, and what the session saved is in the store.
-TEST(StartTimingsTest, TheProgramMarksItsStagesInOrderAndClosesTheStoreBeforeItExits) {
+TEST(StartTimingsTest, TheProgramMarksItsStagesInOrderAndLeavesItsStoreAndFilesWhole) {
   engine::test::TempDir dir;
   const std::filesystem::path log = dir.path() / "timings.txt";
-  const std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy '" +
-                              std::string(STRIPEVELD_PROGRAM) +
-                              "' --headless --seconds 0.5 --timings --data-dir '" +
-                              dir.path().string() + "' > /dev/null 2> '" + log.string() + "'";
+  const std::filesystem::path out = dir.path() / "out.txt";
+  const std::filesystem::path dump = dir.path() / "dump.json";
+  const std::string command =
+      "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy '" + std::string(STRIPEVELD_PROGRAM) +
+      "' --headless --seconds 0.5 --timings --data-dir '" + dir.path().string() +
+      "' --dump-state '" + dump.string() + "' > '" + out.string() + "' 2> '" + log.string() + "'";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << engine::test::ReadBytes(log);
   std::vector<std::string> stages;
@@ -94,10 +96,11 @@ TEST(StartTimingsTest, TheProgramMarksItsStagesInOrderAndClosesTheStoreBeforeItE
     stages.push_back(stage);
     times.push_back(ns);
   }
-  const std::vector<std::string> order = {
-      "main",         "options read",     "store opened", "runtime made",
-      "first frame",  "first game frame", "last frame",   "runtime torn down",
-      "store closed", "session closed",   "exit"};
+  // A run may end without taking its scene apart ("runtime torn down" and "session closed"
+  // are then not reached), but never before its store is closed.
+  const std::vector<std::string> order = {"main",         "options read", "store opened",
+                                          "runtime made", "first frame",  "first game frame",
+                                          "last frame",   "store closed", "exit"};
   size_t next = 0;
   for (const std::string& stage : stages) {
     if (next < order.size() && stage == order[next]) ++next;
@@ -113,6 +116,14 @@ TEST(StartTimingsTest, TheProgramMarksItsStagesInOrderAndClosesTheStoreBeforeItE
   auto store = engine::SqlitePreferenceStore::Open(dir.path() / "prefs.db");
   ASSERT_TRUE(store->IsPersistent());
   EXPECT_TRUE(store->HasKey("Music")) << engine::test::ReadBytes(log);
+  // Standard output went to a file, held in a buffer until the end: its last line, the summary,
+  // is there, and so is the whole state dump.
+  const std::string printed = engine::test::ReadBytes(out);
+  EXPECT_NE(printed.find("quest items collected"), std::string::npos) << printed;
+  const std::string state = engine::test::ReadBytes(dump);
+  ASSERT_FALSE(state.empty());
+  EXPECT_EQ(state.front(), '{');
+  EXPECT_EQ(state[state.find_last_not_of(" \n")], '}');
 }
 
 }  // namespace

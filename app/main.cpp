@@ -22,6 +22,7 @@
 #include "app/frontend/local_room_server.h"
 #include "app/frontend/progress_snapshot.h"
 #include "app/frontend/session_files.h"
+#include "app/frontend/start_prewarm.h"
 #include "app/frontend/start_timings.h"
 #include "autopilot/autopilot.h"
 #include "autopilot/input_script.h"
@@ -465,6 +466,8 @@ int main(int argc, char** argv) {
     if (!options.secondsGiven) options.headless.seconds = 300.0;
   }
 
+  // The options hold: a session follows, and the world it shows starts being made now.
+  const app::StartPrewarm prewarm;
   engine::Application::SetCommandLine(argc, argv);
   if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
   if (!headless) {

@@ -490,6 +490,7 @@ int main(int argc, char** argv) {
     };
     std::string whyNot;
     if (auto window = app::SdlWindow::Open(desktop.window, whyNot)) {
+      app::StartTimings::Get().Mark("window open");
       if (std::string error = CheckWindowRun(cli, options, desktop); !error.empty()) {
         fmt::print(stderr, "stripeveld: {}\n", error);
         return 2;

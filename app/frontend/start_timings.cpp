@@ -15,20 +15,26 @@ StartTimings& StartTimings::Get() {
 }
 
 void StartTimings::PrintTo(std::FILE* out) {
+  const std::lock_guard lock(mutex_);
   out_ = out;
   if (!out_) return;
   for (const Entry& entry : entries_) Print(entry);
 }
 
 void StartTimings::Mark(std::string_view stage) {
+  const std::lock_guard lock(mutex_);
   entries_.push_back(Entry{std::string(stage), std::chrono::steady_clock::now()});
   if (out_) Print(entries_.back());
 }
 
 void StartTimings::MarkOnce(std::string_view stage) {
-  const bool seen = std::any_of(entries_.begin(), entries_.end(),
-                                [&](const Entry& e) { return e.stage == stage; });
-  if (!seen) Mark(stage);
+  {
+    const std::lock_guard lock(mutex_);
+    const bool seen = std::any_of(entries_.begin(), entries_.end(),
+                                  [&](const Entry& e) { return e.stage == stage; });
+    if (seen) return;
+  }
+  Mark(stage);
 }
 
 std::string StartTimings::Line(const Entry& entry) const {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@ namespace app {
 ///
 /// The steady clock is the system's monotonic clock, so a program that started this one can
 /// subtract its own reading from the launch and get the time from process start to the mark.
+/// Any thread may take a mark; entries() is for the main thread once the others are done.
 class StartTimings {
  public:
   /// The program's one record, begun when main() first asks for it.
@@ -45,6 +47,7 @@ class StartTimings {
   void Print(const Entry& entry) const;
 
   std::chrono::steady_clock::time_point begun_;
+  mutable std::mutex mutex_;  // guards entries_ and the printing
   std::vector<Entry> entries_;
   std::FILE* out_ = nullptr;
 };

@@ -4,10 +4,12 @@
 // a new data folder (the first start, which makes the progress store), BM_ColdStartKeptFolder
 // on one an earlier run left behind (every later start). The program's --timings lines carry
 // the monotonic clock, so the launch's own reading of that clock gives the time from process
-// start to each stage; the stages' medians are reported too, to show where the time goes.
+// start to each stage; the stages' medians are reported too, to show where the time goes, and
+// the CPU time of the whole process (all its threads), which a busy machine disturbs less.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +47,7 @@ int64_t SteadyNanoseconds(std::chrono::steady_clock::time_point at) {
 struct Run {
   bool ok = false;
   double processMs = 0.0;
+  double cpuMs = 0.0;                     // user and system time of all the process's threads
   std::map<std::string, double> stageMs;  // from process start
 };
 
@@ -67,8 +70,11 @@ Run StartOnce(const std::string& program, const std::filesystem::path& data,
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv.data(), environ);
   int status = 0;
-  if (spawned == 0) waitpid(pid, &status, 0);
+  rusage usage{};
+  if (spawned == 0) wait4(pid, &status, 0, &usage);
   Run run;
+  auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
+  run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
   run.processMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   posix_spawn_file_actions_destroy(&quiet);
@@ -101,6 +107,7 @@ void ColdStarts(benchmark::State& state, bool keepFolder) {
     return;
   }
   std::vector<double> processMs;
+  std::vector<double> cpuMs;
   std::map<std::string, std::vector<double>> stageMs;
   for (auto _ : state) {
     if (!keepFolder) {
@@ -119,12 +126,14 @@ void ColdStarts(benchmark::State& state, bool keepFolder) {
       break;
     }
     processMs.push_back(run.processMs);
+    cpuMs.push_back(run.cpuMs);
     for (const auto& [stage, ms] : run.stageMs) stageMs[stage].push_back(ms);
   }
   std::filesystem::remove_all(scratch);
   if (processMs.empty()) return;
   state.counters["start_ms"] = Median(stageMs["first game frame"]);
   state.counters["process_ms"] = Median(processMs);
+  state.counters["process_cpu_ms"] = Median(cpuMs);
   // Where the time goes: each stage's median time from process start.
   for (const char* name : {"main", "store opened", "runtime made", "first frame", "last frame",
                            "store closed", "exit"}) {

@@ -22,6 +22,8 @@
 #include "app/frontend/local_room_server.h"
 #include "app/frontend/progress_snapshot.h"
 #include "app/frontend/session_files.h"
+#include "app/frontend/start_prewarm.h"
+#include "app/frontend/start_timings.h"
 #include "autopilot/autopilot.h"
 #include "autopilot/input_script.h"
 #include "autopilot/online_autopilot.h"
@@ -253,6 +255,8 @@ class ReplayDataDir {
     std::error_code ignored;
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
   }
+  /// Whether a scratch folder was made (and is to be removed at the end).
+  bool active() const { return !dir_.empty(); }
   bool Prepare(const Options& options, std::string& error) {
     if (options.files.replay.empty() || !options.dataDir.empty()) return true;
     // A fresh folder of our own (mode 0700), never one someone else may have put there.
@@ -320,12 +324,19 @@ int RunHeadless(Options options) {
     fmt::print(stderr, "stripeveld: {}\n", error);
     code = 1;
   }
+  // Everything is written: the process may end without taking the scene apart. An online
+  // session is taken apart as usual, so its connections say goodbye to the room, and so is a
+  // replay's scratch folder, which goes once the store in it is closed.
+  if (!options.online && !replayDir.active()) session.ExitNow(code);
   return code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  app::StartTimings::Get().Mark("main");
+  // Registered before any static the program makes, so it runs after their destructors.
+  std::atexit([] { app::StartTimings::Get().Mark("exit"); });
   // The local room server is this program started again by the game (see LocalRoomServer).
   if (argc == 3 && std::string_view(argv[1]) == app::LocalRoomServer::kOption) {
     const int port = std::atoi(argv[2]);
@@ -414,7 +425,12 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"shot", "nymph", "stack", "cage"}));
   cli.add_option("--debug-quest-at", desktop.debugQuestAt,
                  "Debug: seconds into the session for --debug-quest (default 7)");
+  bool timings = false;
+  cli.add_flag("--timings", timings,
+               "Write the wall-clock time of each start-up and exit stage to stderr");
   CLI11_PARSE(cli, argc, argv);
+  if (timings) app::StartTimings::Get().PrintTo(stderr);
+  app::StartTimings::Get().Mark("options read");
   if (std::string error = CheckNumbers(texts, options, desktop); !error.empty()) {
     fmt::print(stderr, "stripeveld: {}\n", error);
     return 2;
@@ -450,6 +466,8 @@ int main(int argc, char** argv) {
     if (!options.secondsGiven) options.headless.seconds = 300.0;
   }
 
+  // The options hold: a session follows, and the world it shows starts being made now.
+  const app::StartPrewarm prewarm;
   engine::Application::SetCommandLine(argc, argv);
   if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
   if (!headless) {
@@ -472,6 +490,7 @@ int main(int argc, char** argv) {
     };
     std::string whyNot;
     if (auto window = app::SdlWindow::Open(desktop.window, whyNot)) {
+      app::StartTimings::Get().Mark("window open");
       if (std::string error = CheckWindowRun(cli, options, desktop); !error.empty()) {
         fmt::print(stderr, "stripeveld: {}\n", error);
         return 2;
@@ -484,5 +503,7 @@ int main(int argc, char** argv) {
     }
     fmt::print("stripeveld: no display ({}), so running the headless session instead\n", whyNot);
   }
-  return RunHeadless(options);
+  const int code = RunHeadless(options);
+  app::StartTimings::Get().Mark("session closed");
+  return code;
 }

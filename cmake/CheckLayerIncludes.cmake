@@ -46,7 +46,7 @@ set(backends
     "^net/transport\\.cpp$" "^enet/enet\\.h$"
     "^net/redis_directory\\.cpp$" "^hiredis/hiredis\\.h$"
     "^world/layout/world_layout\\.cpp$" "^pugixml\\.hpp$"
-    "^engine/platform/curl_http_client\\.cpp$" "^curl/curl\\.h$"
+    "^engine/platform/curl_http_client\\.cpp$" "^(curl/curl\\.h|dlfcn\\.h)$"
     "^engine/platform/property_list\\.cpp$" "^pugixml\\.hpp$"
     "^world/layout/quest_layout\\.cpp$" "^pugixml\\.hpp$")
 

@@ -1,6 +1,5 @@
 #include "app/audio/sdl_audio_backend.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/platform/sdl_library.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/log.h"
 
@@ -51,6 +51,10 @@ SDL_AudioDeviceID OpenDevice(SDL_AudioSpec& got) {
 }  // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open() {
+  if (std::string whyNot; !sdl::LoadSdl(whyNot)) {
+    engine::Log::Warning("SdlAudioBackend", "no sound: " + whyNot + "; the game plays silent");
+    return nullptr;
+  }
   bool owns = false;
   SDL_AudioDeviceID device = 0;
   SDL_AudioSpec got{};

@@ -1,6 +1,5 @@
 #include "app/frontend/desktop_session.h"
 
-#include <SDL.h>
 #include <fmt/core.h>
 
 #include <algorithm>
@@ -19,9 +18,11 @@
 #include "app/frontend/picture_script.h"
 #include "app/frontend/progress_store.h"
 #include "app/frontend/quest_stage.h"
+#include "app/frontend/start_timings.h"
 #include "app/input/input_map.h"
 #include "app/input/sdl_keys.h"
 #include "app/platform/png_file.h"
+#include "app/platform/sdl_library.h"
 #include "app/render/day_sky.h"
 #include "app/render/frame_plan.h"
 #include "app/render/gl.h"
@@ -37,12 +38,14 @@
 #include "autopilot/start_menu_press.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/runtime.h"
+#include "engine/core/scene_manager.h"
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
 #include "engine/prefs/sqlite_store.h"
 #include "engine/render/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
+#include "game/core/scene_contract.h"
 #include "world/meshes/procedural_meshes.h"
 
 namespace app {
@@ -387,6 +390,11 @@ int RunDesktop(const DesktopOptions& options, SdlWindow& window) {
     painters->ui.SetHint(runtime.clock().realtime < kHintSeconds ? "F1: controls" : "");
     Render(*painters, width, height, runtime.clock().realtime);
     window.Swap();
+    // A frame is shown once it is swapped to the screen.
+    StartTimings::Get().MarkOnce("first frame");
+    if (runtime.scenes().activeSceneName() == game::scenes::kGamePlayScene) {
+      StartTimings::Get().MarkOnce("first game frame");
+    }
   }
   runner.driver().ReleaseAll();
   inputMap.ReleaseAll();

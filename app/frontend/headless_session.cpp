@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,6 +13,7 @@
 #include <thread>
 
 #include "app/frontend/progress_store.h"
+#include "app/frontend/start_timings.h"
 #include "autopilot/online_state.h"
 #include "autopilot/session_runner.h"
 #include "autopilot/session_stats.h"
@@ -114,7 +117,9 @@ class HeadlessSession::Progress {
 };
 
 HeadlessSession::HeadlessSession(const HeadlessOptions& options) : options_(options) {
+  StartTimings& timings = StartTimings::Get();
   store_ = OpenProgressStore();
+  timings.Mark("store opened");
   engine::Runtime::Options runtimeOptions;
   runtimeOptions.seed = options_.seed;
   runtimeOptions.prefs = store_.get();
@@ -124,12 +129,32 @@ HeadlessSession::HeadlessSession(const HeadlessOptions& options) : options_(opti
   world::ProceduralMeshes::RegisterBounds();
   runner_ = std::make_unique<autopilot::SessionRunner>(
       *runtime_, autopilot::SessionRunner::Options{options_.fps});
+  timings.Mark("runtime made");
 }
 
 HeadlessSession::~HeadlessSession() {
   // The runner's statistics and source watch the runtime's objects: they go first.
   runner_.reset();
   runtime_.reset();
+  StartTimings::Get().Mark("runtime torn down");
+  store_.reset();
+  StartTimings::Get().Mark("store closed");
+}
+
+void HeadlessSession::ExitNow(int code) {
+#if defined(__SANITIZE_ADDRESS__)
+  return;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return;
+#endif
+#endif
+  store_.reset();
+  StartTimings& timings = StartTimings::Get();
+  timings.Mark("store closed");
+  timings.Mark("exit");
+  std::fflush(nullptr);  // every C stream: fmt prints to stdout
+  std::_Exit(code);
 }
 
 int HeadlessSession::Run() {
@@ -147,6 +172,8 @@ int HeadlessSession::Run() {
   world::RegisterGamePlayScene(runtime_->scenes());
   world::RegisterMenuScene(runtime_->scenes());
   if (!runtime_->scenes().LoadSceneNow(game::scenes::kSplashScene)) return 1;
+  StartTimings& timings = StartTimings::Get();
+  timings.Mark("splash loaded");
 
   Progress progress(*runner_);
   progress.AfterFrame();
@@ -167,6 +194,11 @@ int HeadlessSession::Run() {
   };
   while (runner_->runTime() + 1e-9 < options_.seconds && !engine::Application::quitRequested()) {
     runner_->Frame();
+    timings.MarkOnce("first frame");
+    timings.MarkOnce("scene " + runtime_->scenes().activeSceneName());
+    if (runtime_->scenes().activeSceneName() == game::scenes::kGamePlayScene) {
+      timings.MarkOnce("first game frame");
+    }
     if (options_.realTime) {
       // Other programs share the room: the session's seconds are the wall clock's.
       std::this_thread::sleep_until(wallStart +
@@ -185,6 +217,7 @@ int HeadlessSession::Run() {
   }
   const double wallSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  timings.Mark("last frame");
 
   if (runtime_->scenes().activeSceneName() != game::scenes::kGamePlayScene) {
     fmt::print(stderr, "stripeveld: the splash did not hand over to the game scene\n");

@@ -46,6 +46,16 @@ class HeadlessSession {
   /// for, or the input source has finished; prints progress and the summary. The exit code.
   int Run();
 
+  /// Ends the process with `code` at once, once the progress store is closed: the scene, the
+  /// runtime and the program's statics are left to the operating system instead of being taken
+  /// apart object by object (a third of a short run's time). Nothing is lost: every value
+  /// reached the store when it was set, the store is closed (its log folded into the file)
+  /// before the process goes, and standard output is flushed. Whatever else the caller writes
+  /// (dumps, recordings) must be written first. In builds with the address sanitizer this
+  /// returns at once and does nothing, so the usual teardown follows and the sanitizer's leak
+  /// and use-after-free checks still see it.
+  void ExitNow(int code);
+
  private:
   class Progress;
 

@@ -1,10 +1,9 @@
 #include "app/platform/sdl_window.h"
 
-#include <SDL.h>
-
 #include <string>
 #include <string_view>
 
+#include "app/platform/sdl_library.h"
 #include "app/render/gl.h"
 #include "engine/platform/clipboard.h"
 
@@ -23,6 +22,7 @@ struct SdlWindow::Impl {
 };
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::string& whyNot) {
+  if (!sdl::LoadSdl(whyNot)) return nullptr;
   if (options.offscreen) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   }

@@ -1,9 +1,16 @@
-// The only file that talks to libcurl.
+// The only file that talks to libcurl. The library is loaded the first time a transfer starts,
+// not at process start: most runs download nothing, and libcurl with what it pulls in (TLS,
+// LDAP, Kerberos...) is a quarter of the libraries the program would otherwise load.
 
+// The functions are called through pointers, so the argument-checking macros cannot wrap them.
+#define CURL_DISABLE_TYPECHECK 1
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -21,22 +28,81 @@ bool IsWebAddress(const std::string& url) {
   return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
 }
 
+/// The libcurl functions this client calls, from the library loaded at run time.
+struct CurlApi {
+  decltype(&::curl_global_init) global_init = nullptr;
+  decltype(&::curl_easy_init) easy_init = nullptr;
+  decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&::curl_multi_init) multi_init = nullptr;
+  decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+  decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+  decltype(&::curl_multi_perform) multi_perform = nullptr;
+  decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+  decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+};
+
+/// Loads libcurl and starts it, once per process (the library stays loaded to the end). nullptr,
+/// with the reason logged once, when it cannot be loaded or started.
+const CurlApi* LoadCurl() {
+  static std::once_flag once;
+  static CurlApi api;
+  static bool loaded = false;
+  std::call_once(once, [] {
+    void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+      const char* why = dlerror();
+      Log::Error("HttpClient", std::string("libcurl cannot be loaded (") + (why ? why : "?") +
+                                   "); downloads will fail");
+      return;
+    }
+    bool complete = true;
+    auto bind = [&](auto& function, const char* name) {
+      function =
+          reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+      if (!function) complete = false;
+    };
+    bind(api.global_init, "curl_global_init");
+    bind(api.easy_init, "curl_easy_init");
+    bind(api.easy_setopt, "curl_easy_setopt");
+    bind(api.easy_getinfo, "curl_easy_getinfo");
+    bind(api.easy_cleanup, "curl_easy_cleanup");
+    bind(api.easy_strerror, "curl_easy_strerror");
+    bind(api.multi_init, "curl_multi_init");
+    bind(api.multi_add_handle, "curl_multi_add_handle");
+    bind(api.multi_remove_handle, "curl_multi_remove_handle");
+    bind(api.multi_perform, "curl_multi_perform");
+    bind(api.multi_info_read, "curl_multi_info_read");
+    bind(api.multi_cleanup, "curl_multi_cleanup");
+    if (!complete) {
+      Log::Error("HttpClient",
+                 "the libcurl loaded lacks functions this client needs; downloads "
+                 "will fail");
+      return;
+    }
+    if (api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      Log::Error("HttpClient", "libcurl could not start; downloads will fail");
+      return;
+    }
+    loaded = true;
+  });
+  return loaded ? &api : nullptr;
+}
+
 class CurlHttpClient final : public HttpClient {
  public:
-  CurlHttpClient() {
-    static const bool initialized = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!initialized) Log::Error("HttpClient", "libcurl could not start; downloads will fail");
-    multi_ = curl_multi_init();
-  }
+  CurlHttpClient() = default;
 
   ~CurlHttpClient() override {
     for (auto& transfer : transfers_) {
       if (transfer->easy) {
-        curl_multi_remove_handle(multi_, transfer->easy);
-        curl_easy_cleanup(transfer->easy);
+        curl_->multi_remove_handle(multi_, transfer->easy);
+        curl_->easy_cleanup(transfer->easy);
       }
     }
-    if (multi_) curl_multi_cleanup(multi_);
+    if (multi_) curl_->multi_cleanup(multi_);
   }
 
   void Get(const std::string& url, size_t maxBytes, Done done) override {
@@ -48,25 +114,29 @@ class CurlHttpClient final : public HttpClient {
       refused_.push_back(std::move(transfer));
       return;
     }
-    CURL* easy = multi_ ? curl_easy_init() : nullptr;
+    if (!curl_) {
+      curl_ = LoadCurl();
+      if (curl_) multi_ = curl_->multi_init();
+    }
+    CURL* easy = multi_ ? curl_->easy_init() : nullptr;
     if (!easy) {
       transfer->result.error = "libcurl could not make a transfer";
       refused_.push_back(std::move(transfer));
       return;
     }
     transfer->easy = easy;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlHttpClient::Write);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
-    curl_multi_add_handle(multi_, easy);
+    curl_->easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_->easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_->easy_setopt(easy, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
+    curl_->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlHttpClient::Write);
+    curl_->easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_->easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+    curl_->multi_add_handle(multi_, easy);
     transfers_.push_back(std::move(transfer));
   }
 
@@ -79,9 +149,9 @@ class CurlHttpClient final : public HttpClient {
     }
     if (!multi_ || transfers_.empty()) return;
     int running = 0;
-    curl_multi_perform(multi_, &running);
+    curl_->multi_perform(multi_, &running);
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+    while (CURLMsg* message = curl_->multi_info_read(multi_, &left)) {
       if (message->msg != CURLMSG_DONE) continue;
       Finish(message->easy_handle, message->data.result);
     }
@@ -111,11 +181,11 @@ class CurlHttpClient final : public HttpClient {
 
   void Finish(CURL* easy, CURLcode code) {
     Transfer* raw = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_PRIVATE, &raw);
+    curl_->easy_getinfo(easy, CURLINFO_PRIVATE, &raw);
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    curl_multi_remove_handle(multi_, easy);
-    curl_easy_cleanup(easy);
+    curl_->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_->multi_remove_handle(multi_, easy);
+    curl_->easy_cleanup(easy);
     std::unique_ptr<Transfer> transfer;
     for (auto it = transfers_.begin(); it != transfers_.end(); ++it) {
       if (it->get() != raw) continue;
@@ -130,7 +200,7 @@ class CurlHttpClient final : public HttpClient {
     if (transfer->tooLarge) {
       result.error = "larger than " + std::to_string(transfer->maxBytes) + " bytes";
     } else if (code != CURLE_OK) {
-      result.error = curl_easy_strerror(code);
+      result.error = curl_->easy_strerror(code);
     } else if (status < 200 || status > 299) {
       result.error = "HTTP status " + std::to_string(status);
     } else {
@@ -140,6 +210,7 @@ class CurlHttpClient final : public HttpClient {
     if (transfer->done) transfer->done(result);
   }
 
+  const CurlApi* curl_ = nullptr;  // loaded with the first transfer
   CURLM* multi_ = nullptr;
   std::vector<std::unique_ptr<Transfer>> transfers_;
   std::vector<std::unique_ptr<Transfer>> refused_;

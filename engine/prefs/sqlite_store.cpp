@@ -406,6 +406,21 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::TryOpen(bool forWriting, b
   if (!check) return failed("");
   if (*check != "ok") return Attempt::Damaged("integrity check: " + *check);
 
+  // A file with nothing in it yet (just made, or made empty) holds no value a crash could lose:
+  // its first steps, entering WAL mode and making the table, skip their fsyncs, half a dozen of
+  // them and most of a first start's store opening. Were the machine to lose power before the
+  // kernel writes them out, the next start finds an empty or damaged file, sets it aside and
+  // makes a fresh one, which is where this start began. Synchronous=NORMAL is set before the
+  // first value is written.
+  std::error_code sizeError;
+  const bool blank = forWriting && std::filesystem::file_size(file_, sizeError) == 0 && !sizeError;
+  if (blank &&
+      sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return failed("");
+  }
+  auto normalSync = [&] {
+    return sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK;
+  };
   if (forWriting) {
     // Durability: in WAL mode a commit returns once its frames are handed to the kernel with
     // write(), so a killed or crashing process loses no acknowledged write; synchronous=NORMAL
@@ -418,9 +433,7 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::TryOpen(bool forWriting, b
       Log::Warning(kLogName, fmt::format("store {} runs in journal mode '{}' instead of WAL",
                                          file_.string(), *journal));
     }
-    if (sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
-      return failed("");
-    }
+    if (!blank && !normalSync()) return failed("");
   }
 
   const std::optional<std::string> version = queryText("PRAGMA user_version");
@@ -442,6 +455,8 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::TryOpen(bool forWriting, b
     return Attempt::Unusable(fmt::format(
         "the file has format version {}, this program reads version {}", *version, kFormatVersion));
   }
+
+  if (blank && !normalSync()) return failed("");
 
   Connection& c = *connection;
   if (forWriting &&

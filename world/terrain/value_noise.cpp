@@ -20,13 +20,6 @@ float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 }  // namespace
 
-float ValueNoise::Lattice(int32_t x, int32_t z, uint32_t octave) const {
-  uint32_t h = Hash(seed_ ^ Hash(octave * 0x9e3779b9u));
-  h = Hash(h ^ static_cast<uint32_t>(x));
-  h = Hash(h ^ static_cast<uint32_t>(z) * 0x85ebca6bu);
-  return static_cast<float>(h & 0xffffffu) / static_cast<float>(0xffffff);
-}
-
 float ValueNoise::SampleOctave(float x, float z, uint32_t octave) const {
   const float fx = std::floor(x);
   const float fz = std::floor(z);
@@ -34,8 +27,17 @@ float ValueNoise::SampleOctave(float x, float z, uint32_t octave) const {
   const auto iz = static_cast<int32_t>(fz);
   const float tx = Fade(x - fx);
   const float tz = Fade(z - fz);
-  const float a = Lerp(Lattice(ix, iz, octave), Lattice(ix + 1, iz, octave), tx);
-  const float b = Lerp(Lattice(ix, iz + 1, octave), Lattice(ix + 1, iz + 1, octave), tx);
+  // A lattice point's value hashes the seed with the octave, then its column, then its row;
+  // the octave's and each column's part is made once for the four corners.
+  const uint32_t base = Hash(seed_ ^ Hash(octave * 0x9e3779b9u));
+  const uint32_t column0 = Hash(base ^ static_cast<uint32_t>(ix));
+  const uint32_t column1 = Hash(base ^ static_cast<uint32_t>(ix + 1));
+  auto corner = [](uint32_t column, int32_t row) {
+    const uint32_t h = Hash(column ^ static_cast<uint32_t>(row) * 0x85ebca6bu);
+    return static_cast<float>(h & 0xffffffu) / static_cast<float>(0xffffff);
+  };
+  const float a = Lerp(corner(column0, iz), corner(column1, iz), tx);
+  const float b = Lerp(corner(column0, iz + 1), corner(column1, iz + 1), tx);
   return Lerp(a, b, tz);
 }
 

@@ -18,7 +18,6 @@ class ValueNoise {
   float Ridged(float x, float z, int octaves, float lacunarity = 2.f, float gain = 0.5f) const;
 
  private:
-  float Lattice(int32_t x, int32_t z, uint32_t octave) const;
   float SampleOctave(float x, float z, uint32_t octave) const;
 
   uint32_t seed_;

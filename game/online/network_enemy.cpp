@@ -26,8 +26,6 @@ using net::MessageTarget;
 using net::Value;
 using net::ValueList;
 
-constexpr float kStillDistance = 0.02f;  // world units a creature may drift and count as still
-
 NetworkCharacter* CatOfView(int32_t viewIndex) {
   OnlineMatchMaker* matchMaker = OnlineMatchMaker::SharedInstance();
   return matchMaker ? matchMaker->FindCharacter(viewIndex) : nullptr;
@@ -340,6 +338,7 @@ void NetworkEnemy::OwnershipChanged(bool mine) {
   }
   if (mine) {
     sinceFrame_ = kStreamInterval;  // the new owner speaks at once
+    quietInterval_ = kFirstQuietInterval;
     FlushPending();
   }
 }
@@ -392,10 +391,9 @@ void NetworkEnemy::WriteState() {
   if (!e || !v) return;
   CreaturePose pose{transform().position(), transform().rotation(), e->IsDead() ? 0 : e->health,
                     e->State() == Constants::kEnemyEaten};
-  const bool still =
-      engine::Vector3::Distance(pose.position, lastSent_.position) < kStillDistance &&
-      pose.health == lastSent_.health && pose.eaten == lastSent_.eaten;
-  if (still && sinceFrame_ < kQuietInterval) return;
+  const bool still = LooksTheSame(pose, lastSent_);
+  if (still && sinceFrame_ < quietInterval_) return;
+  quietInterval_ = still ? std::min(quietInterval_ * 2.f, kQuietInterval) : kFirstQuietInterval;
   sinceFrame_ = 0.f;
   lastSent_ = pose;
   v->SendState(WriteCreaturePose(pose));

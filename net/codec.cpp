@@ -444,9 +444,9 @@ void Reader::operator()(std::vector<ViewRecord>& list) {
   if (!items.ok()) Fail();
 }
 
-// [index step, generation, sender, values] per frame; the first step is from index 0.
+// A batch's frames are the rest of the packet's own list, four items each: index step,
+// generation, sender, values. The first step is from index 0.
 void Writer::Frame(const BatchedFrame& f, int64_t& previous) {
-  Array(4);
   pk_.pack_int64(static_cast<int64_t>(f.viewId.index) - previous);
   previous = f.viewId.index;
   (*this)(f.viewId.generation);
@@ -455,37 +455,33 @@ void Writer::Frame(const BatchedFrame& f, int64_t& previous) {
 }
 
 void Writer::operator()(const std::vector<BatchedFrame>& frames) {
-  Array(static_cast<uint32_t>(frames.size()));
   int64_t previous = 0;
   for (const BatchedFrame& f : frames) Frame(f, previous);
 }
 
 void Reader::operator()(std::vector<BatchedFrame>& frames) {
-  const msgpack::object* o = Next();
-  if (!o) return;
-  if (o->type != msgpack::type::ARRAY) return Fail();
-  frames.resize(o->via.array.size);  // kept frames keep their values' storage
+  if (!ok_) return;
+  const size_t items = size_ - next_;
+  if (items % 4 != 0) return Fail();
+  frames.resize(items / 4);  // kept frames keep their values' storage
   int64_t index = 0;
-  for (uint32_t i = 0; i < o->via.array.size; ++i) {
-    const msgpack::object& item = o->via.array.ptr[i];
-    if (item.type != msgpack::type::ARRAY || item.via.array.size != 4) return Fail();
-    const msgpack::object& step = item.via.array.ptr[0];
-    if (step.type == msgpack::type::POSITIVE_INTEGER) {
-      if (step.via.u64 > std::numeric_limits<uint32_t>::max()) return Fail();
-      index += static_cast<int64_t>(step.via.u64);
-    } else if (step.type == msgpack::type::NEGATIVE_INTEGER) {
-      index += step.via.i64;
+  for (BatchedFrame& f : frames) {
+    const msgpack::object* step = Next();
+    if (!step) return;
+    if (step->type == msgpack::type::POSITIVE_INTEGER) {
+      if (step->via.u64 > std::numeric_limits<uint32_t>::max()) return Fail();
+      index += static_cast<int64_t>(step->via.u64);
+    } else if (step->type == msgpack::type::NEGATIVE_INTEGER) {
+      index += step->via.i64;
     } else {
       return Fail();
     }
     if (index < 0 || index > std::numeric_limits<uint32_t>::max()) return Fail();
-    BatchedFrame& f = frames[i];
     f.viewId.index = static_cast<uint32_t>(index);
-    Reader fields(item, 1, limits_, depth_);
-    fields(f.viewId.generation);
-    fields(f.sender);
-    fields(f.values);
-    if (!fields.ok() || !fields.AtEnd()) return Fail();
+    (*this)(f.viewId.generation);
+    (*this)(f.sender);
+    (*this)(f.values);
+    if (!ok_) return;
   }
 }
 
@@ -788,7 +784,11 @@ template <class T>
 void EncodeAlternative(const T& p, Bytes& out) {
   out.clear();
   Writer writer(out);
-  writer.Array(1 + FieldCount<T>());
+  if constexpr (std::is_same_v<T, StateBatch>) {
+    writer.Array(static_cast<uint32_t>(2 + 4 * p.frames.size()));  // type, room, frames
+  } else {
+    writer.Array(1 + FieldCount<T>());
+  }
   writer(static_cast<uint32_t>(PacketIndex<T>()));
   Fields(writer, p);
 }
@@ -809,10 +809,9 @@ void EncodeStateBatch(uint32_t roomId, const BatchedFrame* const* frames, size_t
                       Bytes& out) {
   out.clear();
   Writer writer(out);
-  writer.Array(1 + FieldCount<StateBatch>());
+  writer.Array(static_cast<uint32_t>(2 + 4 * count));
   writer(static_cast<uint32_t>(PacketIndex<StateBatch>()));
   writer(roomId);
-  writer.Array(static_cast<uint32_t>(count));
   int64_t previous = 0;
   for (size_t i = 0; i < count; ++i) writer.Frame(*frames[i], previous);
 }

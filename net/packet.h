@@ -180,8 +180,10 @@ struct BatchedFrame {
 
 /// Every stream frame a client sends in one send tick, and every frame the server passes on to a
 /// client in one of its ticks: one datagram instead of one per view. Each frame is checked and
-/// stored on its own, as a lone StateFrame would be. On the wire the view indices after the
-/// first are differences from the one before, so a run of neighbouring views costs a byte each.
+/// stored on its own, as a lone StateFrame would be. On the wire the frames are the rest of the
+/// packet's list, four items each, and the view indices after the first are differences from
+/// the one before: a lone frame costs what a StateFrame does, and each neighbouring view after
+/// it a byte of index, a generation and a sender beyond its values.
 struct StateBatch {
   uint32_t roomId = 0;  // set by the server
   std::vector<BatchedFrame> frames;

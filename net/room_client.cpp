@@ -459,6 +459,7 @@ void RoomClient::FlushState() {
   // The server takes packets of up to 1200 bytes; a batch stays well inside one datagram.
   constexpr size_t kBatchBytes = 1000;
   constexpr size_t kFrameOverhead = 12;
+  constexpr size_t kBatchFrames = 60;  // what the server takes in one batch
   std::vector<const BatchedFrame*> chunk;
   size_t bytes = 0;
   auto send = [&] {
@@ -469,7 +470,7 @@ void RoomClient::FlushState() {
   };
   for (const BatchedFrame& frame : outgoing_.frames) {
     const size_t cost = EncodedSize(frame.values) + kFrameOverhead;
-    if (!chunk.empty() && bytes + cost > kBatchBytes) send();
+    if (!chunk.empty() && (bytes + cost > kBatchBytes || chunk.size() == kBatchFrames)) send();
     chunk.push_back(&frame);
     bytes += cost;
   }

@@ -90,7 +90,7 @@ struct RoomServerConfig {
   // counted against its own rate (over it the peer is disconnected). The frames a room receives
   // wait for the room's next flush, at most every `streamFlushSeconds` (0: every tick), and go
   // to each member as batches of up to `maxBatchBytes`.
-  size_t maxBatchFrames = 128;
+  size_t maxBatchFrames = 60;  // a batch of more would not decode (256 items at most)
   double framesPerSecond = 1000.0;
   double frameBurst = 2000.0;
   double streamFlushSeconds = 0.0;

@@ -7,8 +7,8 @@
 namespace net::testing {
 namespace {
 
-// [24, 7, [[5, 1, 2, [1]]]]: a batch of room 7 with one frame of view 5, generation 1, actor 2.
-const Bytes kValidBatch = {0x93, 0x18, 0x07, 0x91, 0x94, 0x05, 0x01, 0x02, 0x91, 0x01};
+// [24, 7, 5, 1, 2, [1]]: a batch of room 7 with one frame of view 5, generation 1, actor 2.
+const Bytes kValidBatch = {0x96, 0x18, 0x07, 0x05, 0x01, 0x02, 0x91, 0x01};
 
 TEST(StateBatchCodec, MalformedBatchesGiveAnErrorValue) {
   struct Case {
@@ -17,40 +17,30 @@ TEST(StateBatchCodec, MalformedBatchesGiveAnErrorValue) {
     DecodeError error;
   };
   const std::vector<Case> cases = {
-      {"the batch without its frames", {0x92, 0x18, 0x07}, DecodeError::kBadShape},
-      {"frames that are not a list", {0x93, 0x18, 0x07, 0x05}, DecodeError::kBadShape},
-      {"a frame that is not a list", {0x93, 0x18, 0x07, 0x91, 0x05}, DecodeError::kBadShape},
-      {"a frame of three fields",
-       {0x93, 0x18, 0x07, 0x91, 0x93, 0x05, 0x01, 0x02},
-       DecodeError::kBadShape},
-      {"a frame of five fields",
-       {0x93, 0x18, 0x07, 0x91, 0x95, 0x05, 0x01, 0x02, 0x90, 0x01},
+      {"the batch without its room", {0x91, 0x18}, DecodeError::kBadShape},
+      {"a frame cut short", {0x95, 0x18, 0x07, 0x05, 0x01, 0x02}, DecodeError::kBadShape},
+      {"a frame and a bit",
+       {0x97, 0x18, 0x07, 0x05, 0x01, 0x02, 0x90, 0x05},
        DecodeError::kBadShape},
       {"values that are not a list",
-       {0x93, 0x18, 0x07, 0x91, 0x94, 0x05, 0x01, 0x02, 0x01},
+       {0x96, 0x18, 0x07, 0x05, 0x01, 0x02, 0x01},
        DecodeError::kBadShape},
       {"an index step that is a string",
-       {0x93, 0x18, 0x07, 0x91, 0x94, 0xa1, 'x', 0x01, 0x02, 0x90},
+       {0x96, 0x18, 0x07, 0xa1, 'x', 0x01, 0x02, 0x90},
        DecodeError::kBadShape},
-      {"a step below index 0",
-       {0x93, 0x18, 0x07, 0x91, 0x94, 0xff, 0x01, 0x02, 0x90},
-       DecodeError::kBadShape},
+      {"a step below index 0", {0x96, 0x18, 0x07, 0xff, 0x01, 0x02, 0x90}, DecodeError::kBadShape},
       {"a step past the top of the index range",
-       {0x93, 0x18, 0x07, 0x92, 0x94, 0xce, 0xff, 0xff, 0xff, 0xff, 0x01, 0x00, 0x90, 0x94, 0x01,
-        0x01, 0x00, 0x90},
+       {0x9a, 0x18, 0x07, 0xce, 0xff, 0xff, 0xff, 0xff, 0x01, 0x00, 0x90, 0x01, 0x01, 0x00, 0x90},
        DecodeError::kBadShape},
       {"a step wider than an index",
-       {0x93, 0x18, 0x07, 0x91, 0x94, 0xcf, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x01,
-        0x02, 0x90},
+       {0x96, 0x18, 0x07, 0xcf, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x01, 0x02, 0x90},
        DecodeError::kBadShape},
-      {"a negative generation",
-       {0x93, 0x18, 0x07, 0x91, 0x94, 0x05, 0xff, 0x02, 0x90},
-       DecodeError::kBadShape},
+      {"a negative generation", {0x96, 0x18, 0x07, 0x05, 0xff, 0x02, 0x90}, DecodeError::kBadShape},
       {"a sender that is not a number",
-       {0x93, 0x18, 0x07, 0x91, 0x94, 0x05, 0x01, 0xc3, 0x90},
+       {0x96, 0x18, 0x07, 0x05, 0x01, 0xc3, 0x90},
        DecodeError::kBadShape},
       {"a byte after the batch",
-       {0x93, 0x18, 0x07, 0x91, 0x94, 0x05, 0x01, 0x02, 0x91, 0x01, 0x00},
+       {0x96, 0x18, 0x07, 0x05, 0x01, 0x02, 0x91, 0x01, 0x00},
        DecodeError::kTrailingBytes},
   };
   PacketDecoder decoder;
@@ -69,16 +59,18 @@ TEST(StateBatchCodec, MalformedBatchesGiveAnErrorValue) {
   }
 }
 
-TEST(StateBatchCodec, NeighbouringViewsCostFourBytesEachBeyondTheirValues) {
-  // A master's creatures: consecutive indices in its block, as the room client sorts them.
+TEST(StateBatchCodec, ALoneFrameCostsWhatAStateFrameDoesAndEachNeighbourThreeBytesMore) {
   const ValueList values = {Value(Pose{Vec3{-160.f, 9.5f, -20.f}, Quat{0.f, 0.7f, 0.f, 0.71f}}),
                             Value(140), Value(false)};
+  EXPECT_EQ(EncodePacket(StateBatch{3, {{ViewId{1001, 1}, 1, values}}}).size(),
+            EncodePacket(StateFrame{ViewId{1001, 1}, values, 1, 3}).size());
+  // A master's creatures: consecutive indices in its block, as the room client sorts them.
   StateBatch batch{3, {}};
   for (uint32_t i = 0; i < 30; ++i) batch.frames.push_back({ViewId{1001 + i, 1}, 1, values});
   const Bytes bytes = EncodePacket(batch);
-  // Outer list, type, room, a 16-bit list header; per frame its list header, a one-byte step
-  // (the first one takes three), generation and sender.
-  EXPECT_EQ(bytes.size(), 6 + 2 + 30 * (4 + EncodedSize(values)));
+  // A 16-bit list header, type and room; per frame a one-byte step (the first one takes
+  // three), generation and sender.
+  EXPECT_EQ(bytes.size(), 5 + 2 + 30 * (3 + EncodedSize(values)));
   std::vector<const BatchedFrame*> pointers;
   for (const BatchedFrame& f : batch.frames) pointers.push_back(&f);
   Bytes direct;

@@ -133,20 +133,21 @@ BENCHMARK(BM_ServerForwardPlayerFrame);
 
 // The downlink of one player in a full room: three room-mates' cats at 10 Hz and `creatures`
 // room-owned creatures streamed by the master, each at `mhz` thousandths of a frame a second
-// (10000: a creature on the move; 125: one at rest, which only sends its keep-alive), over eight
-// simulated seconds on the server's 5 ms tick. Every client sends what is due in one batch per
-// game frame (every 15 ms); the server passes each member the frames of a flush in one batch.
-// `flush_ms` is the server's stream flush interval (0: every tick). Counted per second: the
-// frames' bytes as the server hands them to ENet, and those bytes with ENet's own share (8
-// bytes of command per packet, 4 bytes of header per datagram, one datagram per tick with
-// anything in it); UDP and IP headers are not in either figure.
+// (10000: a creature on the move; 125: one at rest, which only repeats its last frame every
+// 8 s), over eight simulated seconds on the server's 5 ms tick. As in the game, each client
+// streams on its own 10 Hz beat: what is due on a beat (its cat, and the master's creatures,
+// each on its own share of the beats) leaves in one batch. `flush_ms` is how long the server
+// lets a room's frames gather (0: every tick). Counted per second: the frames' bytes as the
+// server hands them to ENet, and those bytes with ENet's own share (8 bytes of command per
+// packet, 4 bytes of header per datagram, one datagram per tick with anything in it); UDP and
+// IP headers are in neither figure.
 void BM_DownlinkPerPlayer(benchmark::State& state) {
   const int creatures = static_cast<int>(state.range(0));
   const int64_t creatureMilliHz = state.range(1);
   const int64_t flushMs = state.range(2);
   constexpr int kSeconds = 8;
   constexpr int kTicksPerSecond = 200;
-  constexpr int kTicksPerGameFrame = 3;
+  constexpr int64_t kTicksPerBeat = kTicksPerSecond / 10;
   constexpr size_t kCommandBytes = 8, kDatagramHeaderBytes = 4;
   RoomServerConfig config;
   config.messagesPerSecond = config.messageBurst = 1e12;
@@ -180,47 +181,39 @@ void BM_DownlinkPerPlayer(benchmark::State& state) {
     feed(1, InstantiateRequest{creature}, 0.0);
     creatureFrames.push_back(CreatureFrame(creature.id));
   }
-  // Each body on its own phase; a frame is due in the game frame that holds its tick.
-  const int64_t catPeriod = kTicksPerSecond / 10;
-  const int64_t creaturePeriod = creatureMilliHz > 0 ? kTicksPerSecond * 1000 / creatureMilliHz : 0;
-  auto due = [](int64_t tick, int64_t period, int64_t phase) {
-    if (period <= 0) return false;
-    for (int64_t t = tick; t < tick + kTicksPerGameFrame; ++t) {
-      if ((t + phase) % period == 0) return true;
-    }
-    return false;
-  };
+  // A creature sends on every `beatsPerFrame`-th beat of the master, each on its own phase.
+  const int64_t beatsPerFrame = creatureMilliHz > 0 ? 10000 / creatureMilliHz : 0;
   output.watched = 3;  // a player who is not the master
   double payload = 0.0, withEnet = 0.0, datagramsPerSecond = 0.0;
   StateBatch batch;
   Bytes bytes;
+  double start = 1.0;  // the server's clock runs on from one repetition to the next
   for (auto _ : state) {
     output.watchedBytes = output.watchedPackets = 0;
     size_t datagrams = 0;
     for (int64_t tick = 0; tick < kSeconds * kTicksPerSecond; ++tick) {
-      const double now = 1.0 + static_cast<double>(tick) / kTicksPerSecond;
+      const double now = start + static_cast<double>(tick) / kTicksPerSecond;
       const size_t before = output.watchedPackets;
       for (PeerId peer = 1; peer <= 4; ++peer) {
-        // Every client's game frame starts on its own tick.
-        if ((tick + peer) % kTicksPerGameFrame != 0) continue;
+        // Each client's beat falls on its own tick.
+        const int64_t phased = tick + static_cast<int64_t>(peer) * kTicksPerBeat / 4;
+        if (phased % kTicksPerBeat != 0) continue;
+        const int64_t beat = phased / kTicksPerBeat;
         batch.frames.clear();
-        if (due(tick, catPeriod, static_cast<int64_t>(peer) * catPeriod / 4)) {
-          const StateFrame& f = catFrames[peer - 1];
+        const StateFrame& cat = catFrames[peer - 1];
+        batch.frames.push_back(BatchedFrame{cat.viewId, 0, cat.values});
+        for (int i = 0; peer == 1 && beatsPerFrame > 0 && i < creatures; ++i) {
+          if ((beat + i * beatsPerFrame / creatures) % beatsPerFrame != 0) continue;
+          const StateFrame& f = creatureFrames[static_cast<size_t>(i)];
           batch.frames.push_back(BatchedFrame{f.viewId, 0, f.values});
         }
-        for (int i = 0; peer == 1 && i < creatures; ++i) {
-          if (due(tick, creaturePeriod, i * creaturePeriod / std::max(creatures, 1))) {
-            const StateFrame& f = creatureFrames[static_cast<size_t>(i)];
-            batch.frames.push_back(BatchedFrame{f.viewId, 0, f.values});
-          }
-        }
-        if (batch.frames.empty()) continue;
         EncodePacket(batch, bytes);
         core.OnReceived(peer, Channel::kState, bytes.data(), bytes.size(), now);
       }
       core.Tick(now);
       if (output.watchedPackets != before) ++datagrams;
     }
+    start += kSeconds;
     payload = static_cast<double>(output.watchedBytes) / kSeconds;
     withEnet = payload + static_cast<double>(output.watchedPackets * kCommandBytes +
                                              datagrams * kDatagramHeaderBytes) /

@@ -17,6 +17,7 @@
 #include "game/online/network_view.h"
 #include "game/online/online_match_maker.h"
 #include "game/online/online_service.h"
+#include "game/online/stream_clock.h"
 #include "game/player/vel_player.h"
 
 namespace game {
@@ -337,7 +338,8 @@ void NetworkEnemy::OwnershipChanged(bool mine) {
     }
   }
   if (mine) {
-    sinceFrame_ = kStreamInterval;  // the new owner speaks at once
+    // The new owner speaks on its next beat, changed or not.
+    sinceFrame_ = kQuietInterval;
     quietInterval_ = kFirstQuietInterval;
     FlushPending();
   }
@@ -417,7 +419,11 @@ void NetworkEnemy::Update() {
   }
   if (v->isMine) {
     sinceFrame_ += engine::Time::unscaledDeltaTime();
-    if (sinceFrame_ >= kStreamInterval) WriteState();
+    const int64_t beat = StreamBeat(kStreamInterval);
+    if (beat != lastBeat_) {
+      lastBeat_ = beat;
+      WriteState();
+    }
     return;
   }
   const Constants::EnemyState state = e->State();

@@ -48,7 +48,7 @@ class NetworkEnemy : public engine::Behaviour {
   static constexpr float kOwnershipDelay = 0.5f;   // game seconds for a transfer to arrive
   static constexpr float kRequestInterval = 0.5f;  // game seconds between two requests
   static constexpr float kPendingSeconds = 2.f;    // a hit or removal waits this long for ownership
-  static constexpr float kStreamInterval = 0.1f;   // real seconds between frames while it moves
+  static constexpr float kStreamInterval = 0.1f;   // real seconds between beats of the stream
   // A creature that looks the same sends its last frame again after kFirstQuietInterval, then
   // after twice as long each time up to kQuietInterval: a lost last frame is mended soon, and
   // a creature at rest costs almost nothing. Late joiners read the room's stored frame.
@@ -132,6 +132,7 @@ class NetworkEnemy : public engine::Behaviour {
   float lastRequest_ = -1e9f;
   float lastAttackSent_ = -1e9f;
   float sinceFrame_ = 0.f;
+  int64_t lastBeat_ = -1;
   float quietInterval_ = kFirstQuietInterval;
   float streamSaysDeadFor_ = 0.f;
   CreaturePose streamed_;

@@ -628,14 +628,15 @@ void RoomServerCore::FlushRoom(Room& room) {
   // A frame's entry costs its values, its index step, generation and sender, and two headers.
   constexpr size_t kFrameOverhead = 12;
   constexpr size_t kBatchOverhead = 12;
-  for (const auto& [actor, member] : room.members) {
+  // Sends the frames not from `skipActor` as batches of up to maxBatchBytes to `peers`.
+  auto sendBatches = [&](int32_t skipActor, const PeerId* peers, size_t count) {
     size_t i = 0;
     while (i < room.outgoingCount) {
       batchFrames_.clear();
       size_t bytes = kBatchOverhead;
       for (; i < room.outgoingCount; ++i) {
         const BatchedFrame& frame = room.outgoing[i];
-        if (frame.sender == actor) continue;
+        if (frame.sender == skipActor) continue;
         const size_t cost = room.outgoingBytes[i] + kFrameOverhead;
         if (!batchFrames_.empty() && bytes + cost > config_.maxBatchBytes) break;
         batchFrames_.push_back(&frame);
@@ -643,8 +644,23 @@ void RoomServerCore::FlushRoom(Room& room) {
       }
       if (batchFrames_.empty()) break;
       EncodeStateBatch(room.id, batchFrames_.data(), batchFrames_.size(), scratch_);
-      output_.Send(member, Channel::kState, scratch_);
+      output_.SendToMany(peers, count, Channel::kState, scratch_);
     }
+  };
+  const int32_t firstSender = room.outgoing[0].sender;
+  bool oneSender = true;
+  for (size_t i = 1; i < room.outgoingCount && oneSender; ++i) {
+    oneSender = room.outgoing[i].sender == firstSender;
+  }
+  if (oneSender) {
+    // The common flush: everyone but the sender gets the same bytes, encoded once.
+    recipients_.clear();
+    for (const auto& [actor, member] : room.members) {
+      if (actor != firstSender) recipients_.push_back(member);
+    }
+    if (!recipients_.empty()) sendBatches(0, recipients_.data(), recipients_.size());
+  } else {
+    for (const auto& [actor, member] : room.members) sendBatches(actor, &member, 1);
   }
   room.outgoingCount = 0;
 }

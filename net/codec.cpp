@@ -115,6 +115,8 @@ class Writer {
     for (const T& item : list) (*this)(item);
   }
   void operator()(const ViewRecord& v);
+  void operator()(const std::vector<BatchedFrame>& frames);
+  void Frame(const BatchedFrame& frame, int64_t& previousIndex);
 
  private:
   ByteSink sink_;
@@ -209,6 +211,7 @@ class Reader {
   }
   void operator()(std::vector<ViewRecord>& list);
   void operator()(ViewRecord& v);
+  void operator()(std::vector<BatchedFrame>& frames);
 
  private:
   const msgpack::object* Next() {
@@ -383,6 +386,9 @@ void Fields(IO& io, R& v) {
     io(m.values);
     io(m.sender);
     io(m.roomId);
+  } else if constexpr (std::is_same_v<T, StateBatch>) {
+    io(m.roomId);
+    io(m.frames);
   } else if constexpr (std::is_same_v<T, ViewRecord>) {
     io(m.id);
     io(m.templateName);
@@ -436,6 +442,47 @@ void Reader::operator()(std::vector<ViewRecord>& list) {
   Reader items(*o, 0, limits_, depth_);
   for (auto& v : list) items(v);
   if (!items.ok()) Fail();
+}
+
+// A batch's frames are the rest of the packet's own list, four items each: index step,
+// generation, sender, values. The first step is from index 0.
+void Writer::Frame(const BatchedFrame& f, int64_t& previous) {
+  pk_.pack_int64(static_cast<int64_t>(f.viewId.index) - previous);
+  previous = f.viewId.index;
+  (*this)(f.viewId.generation);
+  (*this)(f.sender);
+  (*this)(f.values);
+}
+
+void Writer::operator()(const std::vector<BatchedFrame>& frames) {
+  int64_t previous = 0;
+  for (const BatchedFrame& f : frames) Frame(f, previous);
+}
+
+void Reader::operator()(std::vector<BatchedFrame>& frames) {
+  if (!ok_) return;
+  const size_t items = size_ - next_;
+  if (items % 4 != 0) return Fail();
+  frames.resize(items / 4);  // kept frames keep their values' storage
+  int64_t index = 0;
+  for (BatchedFrame& f : frames) {
+    const msgpack::object* step = Next();
+    if (!step) return;
+    if (step->type == msgpack::type::POSITIVE_INTEGER) {
+      if (step->via.u64 > std::numeric_limits<uint32_t>::max()) return Fail();
+      index += static_cast<int64_t>(step->via.u64);
+    } else if (step->type == msgpack::type::NEGATIVE_INTEGER) {
+      index += step->via.i64;
+    } else {
+      return Fail();
+    }
+    if (index < 0 || index > std::numeric_limits<uint32_t>::max()) return Fail();
+    f.viewId.index = static_cast<uint32_t>(index);
+    (*this)(f.viewId.generation);
+    (*this)(f.sender);
+    (*this)(f.values);
+    if (!ok_) return;
+  }
 }
 
 // Decodes into `out` in place when it already holds that alternative, so a decoder that is
@@ -737,7 +784,11 @@ template <class T>
 void EncodeAlternative(const T& p, Bytes& out) {
   out.clear();
   Writer writer(out);
-  writer.Array(1 + FieldCount<T>());
+  if constexpr (std::is_same_v<T, StateBatch>) {
+    writer.Array(static_cast<uint32_t>(2 + 4 * p.frames.size()));  // type, room, frames
+  } else {
+    writer.Array(1 + FieldCount<T>());
+  }
   writer(static_cast<uint32_t>(PacketIndex<T>()));
   Fields(writer, p);
 }
@@ -752,6 +803,19 @@ void EncodePacket(const StateFrame& frame, Bytes& out) { EncodeAlternative(frame
 
 void EncodePacket(const NamedMessage& message, Bytes& out) { EncodeAlternative(message, out); }
 
+void EncodePacket(const StateBatch& batch, Bytes& out) { EncodeAlternative(batch, out); }
+
+void EncodeStateBatch(uint32_t roomId, const BatchedFrame* const* frames, size_t count,
+                      Bytes& out) {
+  out.clear();
+  Writer writer(out);
+  writer.Array(static_cast<uint32_t>(2 + 4 * count));
+  writer(static_cast<uint32_t>(PacketIndex<StateBatch>()));
+  writer(roomId);
+  int64_t previous = 0;
+  for (size_t i = 0; i < count; ++i) writer.Frame(*frames[i], previous);
+}
+
 Bytes EncodePacket(const Packet& packet) {
   Bytes out;
   EncodePacket(packet, out);
@@ -760,9 +824,14 @@ Bytes EncodePacket(const Packet& packet) {
 
 size_t EncodedSize(const ValueList& values) {
   Bytes out;
-  Writer writer(out);
+  return EncodedSize(values, out);
+}
+
+size_t EncodedSize(const ValueList& values, Bytes& scratch) {
+  scratch.clear();
+  Writer writer(scratch);
   writer(values);
-  return out.size();
+  return scratch.size();
 }
 
 }  // namespace net

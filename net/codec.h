@@ -65,9 +65,14 @@ void EncodePacket(const Packet& packet, Bytes& out);
 /// The same for the forwarding path's packets, without copying them into a Packet first.
 void EncodePacket(const StateFrame& frame, Bytes& out);
 void EncodePacket(const NamedMessage& message, Bytes& out);
+void EncodePacket(const StateBatch& batch, Bytes& out);
+/// A StateBatch of the given frames, without copying them into one.
+void EncodeStateBatch(uint32_t roomId, const BatchedFrame* const* frames, size_t count, Bytes& out);
 Bytes EncodePacket(const Packet& packet);
 
 /// Bytes a value list takes on the wire; the server caps instantiation data by this.
 size_t EncodedSize(const ValueList& values);
+/// The same, encoding into `scratch` (cleared first) so a caller that keeps it never allocates.
+size_t EncodedSize(const ValueList& values, Bytes& scratch);
 
 }  // namespace net

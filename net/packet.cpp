@@ -46,7 +46,8 @@ const char* PacketName(const Packet& packet) {
                                            "NamedMessage",
                                            "StateFrame",
                                            "JoinRoomRequest",
-                                           "Redirect"};
+                                           "Redirect",
+                                           "StateBatch"};
   static_assert(std::size(kNames) == std::variant_size_v<Packet>);
   return kNames[packet.index()];
 }

@@ -11,7 +11,7 @@
 namespace net {
 
 /// Bumped whenever the wire format changes; a server refuses another protocol version.
-constexpr uint32_t kProtocolVersion = 3;
+constexpr uint32_t kProtocolVersion = 4;
 
 /// Where a named message goes. kAll runs at once on the sender and goes through the server to
 /// every other client; kAllViaServer goes to the server, which delivers it to every client,
@@ -169,13 +169,34 @@ struct StateFrame {
   bool operator==(const StateFrame&) const = default;
 };
 
+/// One view's stream frame inside a batch; `sender` is 0 from a client and the owner's actor from
+/// the server.
+struct BatchedFrame {
+  ViewId viewId;
+  int32_t sender = 0;
+  ValueList values;
+  bool operator==(const BatchedFrame&) const = default;
+};
+
+/// Every stream frame a client sends in one send tick, and every frame the server passes on to a
+/// client in one of its ticks: one datagram instead of one per view. Each frame is checked and
+/// stored on its own, as a lone StateFrame would be. On the wire the frames are the rest of the
+/// packet's list, four items each, and the view indices after the first are differences from
+/// the one before: a lone frame costs what a StateFrame does, and each neighbouring view after
+/// it a byte of index, a generation and a sender beyond its values.
+struct StateBatch {
+  uint32_t roomId = 0;  // set by the server
+  std::vector<BatchedFrame> frames;
+  bool operator==(const StateBatch&) const = default;
+};
+
 /// Every packet of the room protocol; the wire type code is the alternative's index.
 using Packet =
     std::variant<Hello, JoinLobbyRequest, JoinRandomRequest, CreateRoomRequest, SetRoomOpenRequest,
                  LeaveRoomRequest, InstantiateRequest, DestroyRequest, OwnershipRequest, Welcome,
                  LobbyJoined, RoomJoined, JoinRandomFailed, CreateRoomFailed, PlayerEntered,
                  PlayerLeft, RoomOpenChanged, ViewCreated, ViewDestroyed, OwnershipChanged,
-                 NamedMessage, StateFrame, JoinRoomRequest, Redirect>;
+                 NamedMessage, StateFrame, JoinRoomRequest, Redirect, StateBatch>;
 
 const char* PacketName(const Packet& packet);
 

@@ -157,6 +157,7 @@ void RoomClient::RunDeferred() {
 void RoomClient::Service() {
   RunDeferred();
   if (!transport_) return;
+  FlushState();
   std::vector<TransportEvent> events;
   transport_->Poll(events, 0);
   const uint64_t connection = connection_;
@@ -317,6 +318,7 @@ void RoomClient::ClearRoom() {
   views_.clear();
   slotGenerations_.clear();
   nextSlot_ = 0;
+  outgoing_.frames.clear();
 }
 
 void RoomClient::SetRoomOpen(bool isOpen) {
@@ -436,7 +438,44 @@ void RoomClient::SendState(ViewId id, ValueList values) {
   auto& view = views_[id.index];
   view.record.hasState = true;
   view.record.state = values;
-  Send(StateFrame{id, std::move(values), 0, 0}, Channel::kState);
+  auto& frames = outgoing_.frames;
+  auto at = std::lower_bound(
+      frames.begin(), frames.end(), id.index,
+      [](const BatchedFrame& f, uint32_t index) { return f.viewId.index < index; });
+  if (at != frames.end() && at->viewId.index == id.index) {
+    at->viewId = id;
+    at->values = std::move(values);
+  } else {
+    frames.insert(at, BatchedFrame{id, 0, std::move(values)});
+  }
+}
+
+void RoomClient::FlushState() {
+  if (outgoing_.frames.empty()) return;
+  if (!InRoom() || !transport_ || server_ == 0) {
+    outgoing_.frames.clear();
+    return;
+  }
+  // The server takes packets of up to 1200 bytes; a batch stays well inside one datagram.
+  constexpr size_t kBatchBytes = 1000;
+  constexpr size_t kFrameOverhead = 12;
+  constexpr size_t kBatchFrames = 60;  // what the server takes in one batch
+  std::vector<const BatchedFrame*> chunk;
+  size_t bytes = 0;
+  auto send = [&] {
+    EncodeStateBatch(0, chunk.data(), chunk.size(), batchBytes_);
+    transport_->Send(server_, Channel::kState, batchBytes_);
+    chunk.clear();
+    bytes = 0;
+  };
+  for (const BatchedFrame& frame : outgoing_.frames) {
+    const size_t cost = EncodedSize(frame.values) + kFrameOverhead;
+    if (!chunk.empty() && (bytes + cost > kBatchBytes || chunk.size() == kBatchFrames)) send();
+    chunk.push_back(&frame);
+    bytes += cost;
+  }
+  if (!chunk.empty()) send();
+  outgoing_.frames.clear();
 }
 
 void RoomClient::AddView(const ViewRecord& record) {
@@ -453,6 +492,15 @@ void RoomClient::RemoveView(ViewId id) {
   if (it == views_.end() || it->second.record.id.generation != id.generation) return;
   views_.erase(it);
   if (despawner_) despawner_(id);
+}
+
+bool RoomClient::HandleFrame(ViewId viewId, const ValueList& values, int32_t sender) {
+  auto it = views_.find(viewId.index);
+  if (it == views_.end() || !(it->second.record.id == viewId)) return true;
+  it->second.record.hasState = true;
+  it->second.record.state = values;
+  if (auto onState = it->second.handlers.onState) onState(values, sender);
+  return InRoom();
 }
 
 void RoomClient::HandleMessage(const NamedMessage& message) {
@@ -543,11 +591,15 @@ void RoomClient::Handle(const Packet& packet) {
   if (!InRoom()) return;  // what is left belongs to a room, maybe one already left
   if (auto* p = std::get_if<StateFrame>(&packet)) {
     if (p->roomId != roomId_) return;
-    auto it = views_.find(p->viewId.index);
-    if (it == views_.end() || !(it->second.record.id == p->viewId)) return;
-    it->second.record.hasState = true;
-    it->second.record.state = p->values;
-    if (auto onState = it->second.handlers.onState) onState(p->values, p->sender);
+    HandleFrame(p->viewId, p->values, p->sender);
+    return;
+  }
+  if (auto* p = std::get_if<StateBatch>(&packet)) {
+    if (p->roomId != roomId_) return;
+    const uint32_t roomId = roomId_;
+    for (const BatchedFrame& frame : p->frames) {
+      if (!HandleFrame(frame.viewId, frame.values, frame.sender) || roomId_ != roomId) return;
+    }
     return;
   }
   if (auto* p = std::get_if<NamedMessage>(&packet)) return HandleMessage(*p);

@@ -144,8 +144,12 @@ class RoomClient {
   void RequestOwnership(ViewId id);
   void SetViewHandlers(ViewId id, ViewHandlers handlers);
   void SendMessage(ViewId id, const std::string& name, MessageTarget target, ValueList args);
-  /// The owner's stream frame; ignored for a view that is not ours.
+  /// The owner's stream frame; ignored for a view that is not ours. Frames wait for the next
+  /// Service() (or FlushState()), which sends them all in one batch (a second frame of a view
+  /// replaces its first).
   void SendState(ViewId id, ValueList values);
+  /// Sends the waiting stream frames now, in batches that fit the server's packet size.
+  void FlushState();
   /// Every live view, ascending by index.
   std::vector<ViewId> Views() const;
 
@@ -173,6 +177,8 @@ class RoomClient {
   void Handle(const Packet& packet);
   void HandleRoomJoined(const RoomJoined& joined);
   void HandleMessage(const NamedMessage& message);
+  /// A stream frame of this room's view reaches it; false when a handler left the room.
+  bool HandleFrame(ViewId viewId, const ValueList& values, int32_t sender);
   void AddView(const ViewRecord& record);
   void RemoveView(ViewId id);
   void ClearRoom();
@@ -219,6 +225,8 @@ class RoomClient {
   int nextCallbacksId_ = 1;
   std::vector<std::function<void()>> deferred_;
   std::function<void(const uint8_t*, size_t)> chatSink_;
+  StateBatch outgoing_;  // stream frames waiting for the next send, ascending by view index
+  Bytes batchBytes_;
   uint64_t bytesInBefore_ = 0;
   uint64_t bytesOutBefore_ = 0;
 };

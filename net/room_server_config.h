@@ -86,6 +86,16 @@ struct RoomServerConfig {
 
   double ownershipTransferIntervalSeconds = 0.5;  // per view
 
+  // The stream. A client's batch carries at most `maxBatchFrames` frames, and each frame is
+  // counted against its own rate (over it the peer is disconnected). The frames a room receives
+  // wait for the room's next flush, at most every `streamFlushSeconds` (0: every tick), and go
+  // to each member as batches of up to `maxBatchBytes`.
+  size_t maxBatchFrames = 60;  // a batch of more would not decode (256 items at most)
+  double framesPerSecond = 1000.0;
+  double frameBurst = 2000.0;
+  double streamFlushSeconds = 0.0;
+  size_t maxBatchBytes = 1100;
+
   // The service beyond this process. With a directory, each server publishes its open rooms
   // every `heartbeatSeconds` with a time-to-live of `directoryTtlSeconds`, and a join random that
   // finds nothing here is sent to an open room of another server. `publicHost` is the address

@@ -61,7 +61,10 @@ RoomServerCore::RoomServerCore(RoomServerConfig config, ServerOutput& output, ui
       nameRng_(std::random_device{}()),
       chat_(ChatConfig{}, output) {}
 
-void RoomServerCore::Tick(double /*now*/) { chat_.Flush(); }
+void RoomServerCore::Tick(double now) {
+  chat_.Flush();
+  FlushStreams(now);
+}
 
 void RoomServerCore::HandleChat(PeerId id, Peer& peer, const uint8_t* data, size_t size,
                                 double now) {
@@ -82,7 +85,8 @@ void RoomServerCore::OnConnected(PeerId id, double /*now*/) {
             0,
             0,
             RateLimiter(config_.messagesPerSecond, config_.messageBurst),
-            RateLimiter(config_.bytesPerSecond, config_.byteBurst)};
+            RateLimiter(config_.bytesPerSecond, config_.byteBurst),
+            RateLimiter(config_.framesPerSecond, config_.frameBurst)};
   peers_.insert_or_assign(id, std::move(peer));
   stats_.peers = peers_.size();
 }
@@ -232,7 +236,8 @@ void RoomServerCore::OnReceived(PeerId id, Channel /*channel*/, const uint8_t* d
                           std::holds_alternative<DestroyRequest>(packet) ||
                           std::holds_alternative<OwnershipRequest>(packet) ||
                           std::holds_alternative<NamedMessage>(packet) ||
-                          std::holds_alternative<StateFrame>(packet);
+                          std::holds_alternative<StateFrame>(packet) ||
+                          std::holds_alternative<StateBatch>(packet);
   if (!roomPacket) return Reject(RejectReason::kUnexpectedPacket);
   if (!room) return Reject(RejectReason::kNotInRoom);
 
@@ -244,7 +249,8 @@ void RoomServerCore::OnReceived(PeerId id, Channel /*channel*/, const uint8_t* d
   if (auto* p = std::get_if<OwnershipRequest>(&packet))
     return HandleOwnership(peer, *room, *p, now);
   if (auto* p = std::get_if<NamedMessage>(&packet)) return HandleMessage(id, peer, *room, *p, now);
-  if (auto* p = std::get_if<StateFrame>(&packet)) return HandleState(id, peer, *room, *p);
+  if (auto* p = std::get_if<StateFrame>(&packet)) return HandleState(id, peer, *room, *p, now);
+  if (auto* p = std::get_if<StateBatch>(&packet)) return HandleBatch(id, peer, *room, *p, now);
 }
 
 void RoomServerCore::HandleHello(PeerId id, Peer& peer, const Hello& hello) {
@@ -545,20 +551,118 @@ void RoomServerCore::HandleMessage(PeerId id, Peer& peer, Room& room, NamedMessa
   Broadcast(room, scratch_, message.target == MessageTarget::kAll ? id : 0, Channel::kReliable);
 }
 
-void RoomServerCore::HandleState(PeerId id, Peer& peer, Room& room, StateFrame& frame) {
-  if (!StringsFit(frame.values) || frame.values.size() > config_.maxMessageArgs) {
-    return Reject(RejectReason::kTooLarge);
+void RoomServerCore::HandleState(PeerId id, Peer& peer, Room& room, StateFrame& frame, double now) {
+  AcceptFrame(id, peer, room, frame.viewId, frame.values, now);
+}
+
+void RoomServerCore::HandleBatch(PeerId id, Peer& peer, Room& room, StateBatch& batch, double now) {
+  if (batch.frames.size() > config_.maxBatchFrames) return Reject(RejectReason::kTooLarge);
+  const uint32_t roomId = room.id;
+  for (BatchedFrame& frame : batch.frames) {
+    // A refused frame costs only itself; a disconnect for the rate ends the batch.
+    AcceptFrame(id, peer, room, frame.viewId, frame.values, now);
+    if (peer.closing || peer.roomId != roomId) return;
   }
-  View* view = FindView(room, frame.viewId);
-  if (!view) return Reject(RejectReason::kUnknownView);
-  if (Controller(room, *view) != peer.actor) return Reject(RejectReason::kNotOwner);
+}
+
+bool RoomServerCore::AcceptFrame(PeerId id, Peer& peer, Room& room, ViewId viewId,
+                                 ValueList& values, double now) {
+  if (!peer.frames.Take(1.0, now)) {
+    Reject(RejectReason::kRateLimited);
+    Kick(id, peer, DisconnectReason::kRateLimit, "over the stream frame rate limit");
+    return false;
+  }
+  if (!StringsFit(values) || values.size() > config_.maxMessageArgs) {
+    Reject(RejectReason::kTooLarge);
+    return false;
+  }
+  const size_t bytes = EncodedSize(values, sizeScratch_);
+  if (bytes > config_.maxMessageBytes) {
+    Reject(RejectReason::kTooLarge);
+    return false;
+  }
+  View* view = FindView(room, viewId);
+  if (!view) {
+    Reject(RejectReason::kUnknownView);
+    return false;
+  }
+  if (Controller(room, *view) != peer.actor) {
+    Reject(RejectReason::kNotOwner);
+    return false;
+  }
   view->record.hasState = true;
-  view->record.state = frame.values;
-  frame.sender = peer.actor;
-  frame.roomId = room.id;
-  EncodePacket(frame, scratch_);
+  view->record.state = values;
   ++stats_.forwardedFrames;
-  Broadcast(room, scratch_, id, Channel::kState);
+  // One waiting frame per view: a newer one replaces the older.
+  size_t slot = room.outgoingCount;
+  for (size_t i = 0; i < room.outgoingCount; ++i) {
+    if (room.outgoing[i].viewId == viewId) {
+      slot = i;
+      break;
+    }
+  }
+  if (slot == room.outgoingCount) {
+    ++room.outgoingCount;
+    if (room.outgoing.size() < room.outgoingCount) {
+      room.outgoing.emplace_back();
+      room.outgoingBytes.push_back(0);
+    }
+  }
+  BatchedFrame& out = room.outgoing[slot];
+  out.viewId = viewId;
+  out.sender = peer.actor;
+  out.values = values;
+  room.outgoingBytes[slot] = bytes;
+  return true;
+}
+
+void RoomServerCore::FlushStreams(double now) {
+  for (auto& [roomId, room] : rooms_) {
+    if (room.outgoingCount == 0 || now < room.nextFlush) continue;
+    FlushRoom(room);
+    room.nextFlush = now + config_.streamFlushSeconds;
+  }
+}
+
+void RoomServerCore::FlushRoom(Room& room) {
+  // A frame's entry costs its values, its index step, generation and sender, and two headers.
+  constexpr size_t kFrameOverhead = 12;
+  constexpr size_t kBatchOverhead = 12;
+  // Sends the frames not from `skipActor` as batches of up to maxBatchBytes to `peers`.
+  auto sendBatches = [&](int32_t skipActor, const PeerId* peers, size_t count) {
+    size_t i = 0;
+    while (i < room.outgoingCount) {
+      batchFrames_.clear();
+      size_t bytes = kBatchOverhead;
+      for (; i < room.outgoingCount; ++i) {
+        const BatchedFrame& frame = room.outgoing[i];
+        if (frame.sender == skipActor) continue;
+        const size_t cost = room.outgoingBytes[i] + kFrameOverhead;
+        if (!batchFrames_.empty() && bytes + cost > config_.maxBatchBytes) break;
+        batchFrames_.push_back(&frame);
+        bytes += cost;
+      }
+      if (batchFrames_.empty()) break;
+      EncodeStateBatch(room.id, batchFrames_.data(), batchFrames_.size(), scratch_);
+      output_.SendToMany(peers, count, Channel::kState, scratch_);
+    }
+  };
+  const int32_t firstSender = room.outgoing[0].sender;
+  bool oneSender = true;
+  for (size_t i = 1; i < room.outgoingCount && oneSender; ++i) {
+    oneSender = room.outgoing[i].sender == firstSender;
+  }
+  if (oneSender) {
+    // The common flush: everyone but the sender gets the same bytes, encoded once.
+    recipients_.clear();
+    for (const auto& [actor, member] : room.members) {
+      if (actor != firstSender) recipients_.push_back(member);
+    }
+    if (!recipients_.empty()) sendBatches(0, recipients_.data(), recipients_.size());
+  } else {
+    for (const auto& [actor, member] : room.members) sendBatches(actor, &member, 1);
+  }
+  room.outgoingCount = 0;
 }
 
 }  // namespace net

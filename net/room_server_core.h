@@ -116,6 +116,12 @@ class RoomServerCore {
     std::map<int32_t, PeerId> members;                      // by actor, ascending
     std::unordered_map<uint32_t, View> views;               // by view index
     std::unordered_map<uint32_t, uint32_t> lastGeneration;  // by view index, also of dead views
+    // Accepted stream frames waiting for the room's next flush, one per view (a newer frame
+    // replaces an older one), with each frame's encoded values size.
+    std::vector<BatchedFrame> outgoing;
+    std::vector<size_t> outgoingBytes;
+    size_t outgoingCount = 0;  // frames in use; the rest keep their storage for the next ones
+    double nextFlush = 0.0;
   };
   struct Peer {
     bool welcomed = false;
@@ -125,6 +131,7 @@ class RoomServerCore {
     int32_t actor = 0;
     RateLimiter messages;
     RateLimiter bytes;
+    RateLimiter frames;
   };
 
   void Reject(RejectReason reason) { ++stats_.rejected[static_cast<size_t>(reason)]; }
@@ -147,7 +154,15 @@ class RoomServerCore {
   void HandleDestroy(PeerId id, Peer& peer, Room& room, const DestroyRequest& request);
   void HandleOwnership(Peer& peer, Room& room, const OwnershipRequest& request, double now);
   void HandleMessage(PeerId id, Peer& peer, Room& room, NamedMessage& message, double now);
-  void HandleState(PeerId id, Peer& peer, Room& room, StateFrame& frame);
+  void HandleState(PeerId id, Peer& peer, Room& room, StateFrame& frame, double now);
+  void HandleBatch(PeerId id, Peer& peer, Room& room, StateBatch& batch, double now);
+  /// The checks of one stream frame, alone or in a batch; an accepted frame becomes the view's
+  /// stored state and waits for the room's next flush. False when refused (counted) or when
+  /// the peer was disconnected for its rate.
+  bool AcceptFrame(PeerId id, Peer& peer, Room& room, ViewId viewId, ValueList& values, double now);
+  /// Sends each member the frames waiting in its room that it did not send itself.
+  void FlushStreams(double now);
+  void FlushRoom(Room& room);
   void HandleChat(PeerId id, Peer& peer, const uint8_t* data, size_t size, double now);
   bool DamageAllowed(const Peer& peer, Room& room, const View& victim, const NamedMessage& message,
                      double now);
@@ -168,8 +183,10 @@ class RoomServerCore {
   std::vector<PeerId> recipients_;  // reused list of a broadcast's peers
   std::mt19937 nameRng_;
   RoomServerStats stats_;
-  Bytes scratch_;          // reused encoding buffer of the forwarding path
-  PacketDecoder decoder_;  // reused decoding storage of the same path
+  Bytes scratch_;                                 // reused encoding buffer of the forwarding path
+  PacketDecoder decoder_;                         // reused decoding storage of the same path
+  std::vector<const BatchedFrame*> batchFrames_;  // reused list of one member's frames
+  Bytes sizeScratch_;                             // reused buffer for a frame's encoded size
   DirectoryLink* directory_ = nullptr;
   uint64_t roomsVersion_ = 0;
   ChatService chat_;

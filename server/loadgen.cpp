@@ -141,15 +141,22 @@ class Player final : public TransportSink {
     limits.maxArray = 4096;
     DecodeResult r = DecodePacket(data, size, limits);
     if (!r.ok()) return;
-    if (auto* frame = std::get_if<StateFrame>(&r.packet)) {
-      if (channel != Channel::kState || frame->values.size() <= kTimeIndex) return;
-      const int64_t sentAt = frame->values[kTimeIndex].AsInt();
+    auto onFrame = [&](ViewId viewId, const ValueList& values, int32_t sender) {
+      if (channel != Channel::kState || values.size() <= kTimeIndex) return;
+      const int64_t sentAt = values[kTimeIndex].AsInt();
       // A frame counts when it was sent while measuring, so loss compares like with like.
       if (Measured(sentAt)) {
         ++received;
         latencies_->push_back(static_cast<uint32_t>(std::max<int64_t>(now - sentAt, 0)));
       }
-      if (frame->sender != 0) mates_[frame->viewId.index] = frame->viewId;
+      if (sender != 0) mates_[viewId.index] = viewId;
+    };
+    if (auto* frame = std::get_if<StateFrame>(&r.packet)) {
+      return onFrame(frame->viewId, frame->values, frame->sender);
+    }
+    // The room server passes frames on in batches.
+    if (auto* batch = std::get_if<StateBatch>(&r.packet)) {
+      for (const BatchedFrame& f : batch->frames) onFrame(f.viewId, f.values, f.sender);
       return;
     }
     if (std::holds_alternative<Welcome>(r.packet)) {

@@ -63,6 +63,15 @@ int main(int argc, char** argv) {
   app.add_option("--message-burst", config.messageBurst)->capture_default_str();
   app.add_option("--bytes-per-second", config.bytesPerSecond)->capture_default_str();
   app.add_option("--byte-burst", config.byteBurst)->capture_default_str();
+  app.add_option("--frames-per-second", config.framesPerSecond)->capture_default_str();
+  app.add_option("--frame-burst", config.frameBurst)->capture_default_str();
+  app.add_option("--max-batch-frames", config.maxBatchFrames)->capture_default_str();
+  double streamFlushMs = config.streamFlushSeconds * 1000.0;
+  app.add_option("--stream-flush-ms", streamFlushMs,
+                 "milliseconds a room's stream frames wait to share one batch (0: every tick)")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 200.0))
+      ->each([&](const std::string& ms) { config.streamFlushSeconds = std::stod(ms) / 1000.0; });
   app.add_option("--ownership-interval", config.ownershipTransferIntervalSeconds,
                  "seconds between two transfers of one view")
       ->capture_default_str();

@@ -19,11 +19,16 @@ struct CreaturePose {
   bool eaten = false;
 };
 
-/// The stream frame of a creature's view. Every creature frame is written and read here, so the
-/// wire form can change in one place.
+/// The stream frame of a creature's view: the quantised pose, the health and the eaten flag.
+/// Every creature frame is written and read here, so the wire form can change in one place.
 net::ValueList WriteCreaturePose(const CreaturePose& pose);
-/// False, leaving `pose` untouched, for a frame without a position and a rotation; a frame
-/// without health or the eaten flag keeps the values `pose` had.
+/// False, leaving `pose` untouched, for a frame without a pose first; a frame without health or
+/// the eaten flag keeps the values `pose` had.
 bool ReadCreaturePose(const net::ValueList& frame, CreaturePose& pose);
+
+/// True when a receiver would see no difference worth a frame: the same health and eaten flag,
+/// the quantised positions at most one step (1/32 unit) apart on each axis, and the facings
+/// within half a degree. The step of slack keeps a body that trembles on a step's edge quiet.
+bool LooksTheSame(const CreaturePose& a, const CreaturePose& b);
 
 }  // namespace game

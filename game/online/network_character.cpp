@@ -25,6 +25,7 @@
 #include "game/online/network_view.h"
 #include "game/online/online_match_maker.h"
 #include "game/online/scoring_controller.h"
+#include "game/online/stream_clock.h"
 #include "game/player/camera_movement.h"
 #include "game/player/player_actions.h"
 #include "game/player/survival_meters.h"
@@ -469,9 +470,10 @@ void NetworkCharacter::ReadState(const ValueList& state) {
 
 void NetworkCharacter::Update() {
   if (IsMine()) {
-    sinceFrame_ += engine::Time::unscaledDeltaTime();
-    if (sinceFrame_ >= kStreamInterval) {
-      sinceFrame_ = std::min(sinceFrame_ - kStreamInterval, kStreamInterval);
+    // On the client's stream beat, so the cat's frame shares a batch with its creatures'.
+    const int64_t beat = StreamBeat(kStreamInterval);
+    if (beat != lastBeat_) {
+      lastBeat_ = beat;
       WriteState();
     }
     return;

@@ -105,7 +105,7 @@ class NetworkCharacter : public engine::Behaviour {
 
   engine::Subscription deathSubscription_;
   engine::Subscription gameEndSubscription_;
-  float sinceFrame_ = 0.f;
+  int64_t lastBeat_ = -1;
   bool setUp_ = false;
   bool hasStream_ = false;
 };

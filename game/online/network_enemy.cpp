@@ -17,6 +17,7 @@
 #include "game/online/network_view.h"
 #include "game/online/online_match_maker.h"
 #include "game/online/online_service.h"
+#include "game/online/stream_clock.h"
 #include "game/player/vel_player.h"
 
 namespace game {
@@ -25,8 +26,6 @@ namespace {
 using net::MessageTarget;
 using net::Value;
 using net::ValueList;
-
-constexpr float kStillDistance = 0.02f;  // world units a creature may drift and count as still
 
 NetworkCharacter* CatOfView(int32_t viewIndex) {
   OnlineMatchMaker* matchMaker = OnlineMatchMaker::SharedInstance();
@@ -339,7 +338,9 @@ void NetworkEnemy::OwnershipChanged(bool mine) {
     }
   }
   if (mine) {
-    sinceFrame_ = kStreamInterval;  // the new owner speaks at once
+    // The new owner speaks on its next beat, changed or not.
+    sinceFrame_ = kQuietInterval;
+    quietInterval_ = kFirstQuietInterval;
     FlushPending();
   }
 }
@@ -392,10 +393,9 @@ void NetworkEnemy::WriteState() {
   if (!e || !v) return;
   CreaturePose pose{transform().position(), transform().rotation(), e->IsDead() ? 0 : e->health,
                     e->State() == Constants::kEnemyEaten};
-  const bool still =
-      engine::Vector3::Distance(pose.position, lastSent_.position) < kStillDistance &&
-      pose.health == lastSent_.health && pose.eaten == lastSent_.eaten;
-  if (still && sinceFrame_ < kQuietInterval) return;
+  const bool still = LooksTheSame(pose, lastSent_);
+  if (still && sinceFrame_ < quietInterval_) return;
+  quietInterval_ = still ? std::min(quietInterval_ * 2.f, kQuietInterval) : kFirstQuietInterval;
   sinceFrame_ = 0.f;
   lastSent_ = pose;
   v->SendState(WriteCreaturePose(pose));
@@ -419,7 +419,11 @@ void NetworkEnemy::Update() {
   }
   if (v->isMine) {
     sinceFrame_ += engine::Time::unscaledDeltaTime();
-    if (sinceFrame_ >= kStreamInterval) WriteState();
+    const int64_t beat = StreamBeat(kStreamInterval);
+    if (beat != lastBeat_) {
+      lastBeat_ = beat;
+      WriteState();
+    }
     return;
   }
   const Constants::EnemyState state = e->State();

@@ -48,8 +48,12 @@ class NetworkEnemy : public engine::Behaviour {
   static constexpr float kOwnershipDelay = 0.5f;   // game seconds for a transfer to arrive
   static constexpr float kRequestInterval = 0.5f;  // game seconds between two requests
   static constexpr float kPendingSeconds = 2.f;    // a hit or removal waits this long for ownership
-  static constexpr float kStreamInterval = 0.1f;   // real seconds between frames while it moves
-  static constexpr float kQuietInterval = 1.f;     // ...and while it stands
+  static constexpr float kStreamInterval = 0.1f;   // real seconds between beats of the stream
+  // A creature that looks the same sends its last frame again after kFirstQuietInterval, then
+  // after twice as long each time up to kQuietInterval: a lost last frame is mended soon, and
+  // a creature at rest costs almost nothing. Late joiners read the room's stored frame.
+  static constexpr float kFirstQuietInterval = 0.5f;  // real seconds
+  static constexpr float kQuietInterval = 8.f;
   static constexpr float kFollowRate = 5.f;        // copies close this share of the gap a second
   static constexpr float kReconcileSeconds = 2.f;  // a stream that says dead for this long wins
   /// A single hit never deals more than the attacker's attack times this: the strongest spell.
@@ -128,6 +132,8 @@ class NetworkEnemy : public engine::Behaviour {
   float lastRequest_ = -1e9f;
   float lastAttackSent_ = -1e9f;
   float sinceFrame_ = 0.f;
+  int64_t lastBeat_ = -1;
+  float quietInterval_ = kFirstQuietInterval;
   float streamSaysDeadFor_ = 0.f;
   CreaturePose streamed_;
   CreaturePose lastSent_;

@@ -47,6 +47,16 @@ TEST(Codec, EveryPacketRoundTrips) {
       StateFrame{ViewId{1001, 2}, {Value(0.5f)}, 0, 0},
       JoinRoomRequest{"room-9-xyz"},
       Redirect{"10.0.0.2", 47611, "room-9-xyz"},
+      // Index steps forwards, backwards and to both ends of the range; then a shorter batch
+      // on the same decoder storage.
+      StateBatch{
+          7,
+          {BatchedFrame{ViewId{1001, 1}, 1, EveryKind()},
+           BatchedFrame{ViewId{1002, 4}, 1, {Value(Pose{Vec3{1.f, 2.f, 3.f}, Quat{}})}},
+           BatchedFrame{ViewId{0, 1}, 2, {}}, BatchedFrame{ViewId{0xffffffffu, 2}, 3, {Value(5)}},
+           BatchedFrame{ViewId{3000, 1}, 3, {Value(false)}}}},
+      StateBatch{0, {BatchedFrame{ViewId{2000, 9}, 0, {Value(-1)}}}},
+      StateBatch{},
   };
   for (const Packet& p : packets) {
     const Bytes bytes = EncodePacket(p);

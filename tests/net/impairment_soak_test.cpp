@@ -69,8 +69,12 @@ TEST(ImpairmentSoak, ReliableMessagesSurviveLatencyJitterAndLoss) {
   for (int i = 0; i < kMessages; ++i) expected[i] = i;
   EXPECT_EQ(seenByB, expected);
   EXPECT_EQ(seenByA, expected);
-  // About a tenth is lost on the way and the last few are still in flight.
-  EXPECT_GT(b.states.size(), framesSent / 2) << "of " << framesSent << " frames";
+  // About a tenth is lost on the way, the last few are still in flight, and frames that the
+  // jitter bunches into one server tick go on as the newest of them alone; but the stream keeps
+  // up with the messages to the end.
+  EXPECT_GT(b.states.size(), framesSent / 4) << "of " << framesSent << " frames";
+  ASSERT_FALSE(b.states.empty());
+  EXPECT_GE(b.states.back().values[0].AsVector3().x, kMessages - 50);
   for (size_t i = 1; i < b.states.size(); ++i) {
     EXPECT_GE(b.states[i].values[0].AsVector3().x, b.states[i - 1].values[0].AsVector3().x)
         << "the stream is sequenced: never an older frame after a newer one";

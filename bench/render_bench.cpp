@@ -5,8 +5,10 @@
 // frame plan, the world and HUD drawing, and the wait for the picture to be finished.
 // Counters per frame: triangles and draw calls (all, and those of the shadow pass).
 //
-// Run with SDL_VIDEODRIVER=offscreen (set here when unset); LIBGL_ALWAYS_SOFTWARE=1 forces
-// llvmpipe where a GPU driver would otherwise be picked.
+// Runs on SDL's offscreen driver unless SDL_VIDEODRIVER names another: with x11 (and a
+// DISPLAY) the frames go to a real window and each swap shows it, as the game's window does;
+// scripts/render-bench-xvfb runs it so under Xvfb. LIBGL_ALWAYS_SOFTWARE=1 forces llvmpipe where
+// a GPU driver would otherwise be picked.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/platform/sdl_window.h"
@@ -61,7 +64,7 @@ struct RenderScene {
     app::WindowOptions options;
     options.width = kWidth;
     options.height = kHeight;
-    options.offscreen = true;
+    options.offscreen = std::string_view(std::getenv("SDL_VIDEODRIVER")) == "offscreen";
     options.vsync = false;
     window = app::SdlWindow::Open(options, error);
     if (!window) return;
@@ -146,6 +149,7 @@ void RenderPath(benchmark::State& state) {
   state.counters["draws"] = draws / frames;
   state.counters["maxDraws"] = maxDraws;
   state.counters["shadowDraws"] = shadowDraws / frames;
+  state.SetLabel(std::string(std::getenv("SDL_VIDEODRIVER")) + ", " + scene.window->Description());
 }
 BENCHMARK(RenderPath)
     ->ArgName("quality")
@@ -158,4 +162,13 @@ BENCHMARK(RenderPath)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // llvmpipe shades on this many threads (all cores when unset): part of every figure.
+  const char* threads = std::getenv("LP_NUM_THREADS");
+  benchmark::AddCustomContext("LP_NUM_THREADS", threads ? threads : "unset (one per core)");
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

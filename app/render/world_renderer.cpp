@@ -25,6 +25,10 @@
 #include "world/meshes/procedural_meshes.h"
 #include "world/meshes/tattoo_textures.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace app {
 namespace {
 
@@ -693,7 +697,28 @@ struct WorldRenderer::Impl {
 WorldRenderer::WorldRenderer() = default;
 WorldRenderer::~WorldRenderer() = default;
 
+namespace {
+
+/// A software GL driver allocates the vertex and bin buffers of every draw and frees them
+/// again each frame, megabytes at a time. With the C library's defaults the freed top of the
+/// heap goes back to the system and large blocks are mapped afresh, so every frame pays page
+/// faults for the same memory (a fifth of the drawing thread's time). The heap keeps what it
+/// freed instead, up to a bound far above a frame's needs.
+void KeepFrameMemory() {
+#if defined(__GLIBC__)
+  constexpr int kTrimThreshold = 256 << 20;  // bytes kept free at the heap's top
+  constexpr int kTopPad = 16 << 20;          // extra bytes each time the heap grows
+  constexpr int kMmapThreshold = 32 << 20;   // the library's largest: smaller blocks use the heap
+  mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+  mallopt(M_TOP_PAD, kTopPad);
+  mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+#endif
+}
+
+}  // namespace
+
 bool WorldRenderer::Init() {
+  KeepFrameMemory();
   impl_ = std::make_unique<Impl>();
   // The shadowless variants now, so a driver that cannot run them says so at once.
   const bool litOk = impl_->LitFor(Impl::kCoated, 0).valid() &&

@@ -418,13 +418,9 @@ struct WorldRenderer::Impl {
   /// Whether a model turns a mesh inside out (a negative scale): its triangles then wind the
   /// other way on screen and culling would drop its front.
   static bool AnyMirrored(const std::vector<FramePlan::Instance>& instances) {
-    for (const FramePlan::Instance& instance : instances) {
-      const float* m = instance.model.m;  // column-major: the basis vectors at 0, 4 and 8
-      const float det = m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) +
-                        m[8] * (m[1] * m[6] - m[5] * m[2]);
-      if (det < 0.f) return true;
-    }
-    return false;
+    // Affine, so the determinant is its linear part's.
+    return std::any_of(instances.begin(), instances.end(),
+                       [](const FramePlan::Instance& i) { return i.model.determinant() < 0.f; });
   }
 
   /// The batch's coat and overlay with their placements; the coat unit is left active.
@@ -762,10 +758,7 @@ void KeepFrameMemory() {
 /// GL's front winding for meshes wound anticlockwise about their normals (MeshFacing), seen
 /// through `view` (world to camera space, which GL takes as right-handed).
 GLenum FrontFace(const engine::Matrix4x4& view) {
-  const float* m = view.m;
-  const float det = m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) +
-                    m[8] * (m[1] * m[6] - m[5] * m[2]);
-  return det < 0.f ? GL_CW : GL_CCW;
+  return view.determinant() < 0.f ? GL_CW : GL_CCW;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@ PRESET ?= dev
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps configure build play test test-asan bench fuzz format clean
+.PHONY: deps configure build play test test-asan bench bench-xvfb fuzz format clean
 
 deps:
 	@scripts/install-deps
@@ -29,6 +29,11 @@ test-asan:
 bench:
 	@$(MAKE) --no-print-directory build PRESET=release
 	@scripts/run-benchmarks build/release/bench
+
+# The 3D view's frames per second offscreen and in a window on a virtual X server.
+bench-xvfb:
+	@$(MAKE) --no-print-directory build PRESET=release
+	@scripts/render-bench-xvfb build/release/bench
 
 # libFuzzer targets, built with clang in a project of their own (fuzz/); each runs FUZZ_SECONDS.
 FUZZ_SECONDS ?= 180

@@ -3,17 +3,22 @@
 // each graphics quality. The camera flies a fixed path around the cat: low over its shoulder
 // with the land beyond, then high over the hills. Each frame is the game's own frame, the
 // frame plan, the world and HUD drawing, and the wait for the picture to be finished.
-// Counters per frame: triangles and draw calls (all, and those of the shadow pass).
+// Counters per frame: triangles, draw calls (all, and those of the shadow pass) and the CPU
+// time of all the process's threads.
 //
-// Run with SDL_VIDEODRIVER=offscreen (set here when unset); LIBGL_ALWAYS_SOFTWARE=1 forces
-// llvmpipe where a GPU driver would otherwise be picked.
+// Runs on SDL's offscreen driver unless SDL_VIDEODRIVER names another: with x11 (and a
+// DISPLAY) the frames go to a real window and each swap shows it, as the game's window does;
+// scripts/render-bench-xvfb runs it so under Xvfb. LIBGL_ALWAYS_SOFTWARE=1 forces llvmpipe where
+// a GPU driver would otherwise be picked.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/platform/sdl_window.h"
@@ -61,7 +66,7 @@ struct RenderScene {
     app::WindowOptions options;
     options.width = kWidth;
     options.height = kHeight;
-    options.offscreen = true;
+    options.offscreen = std::string_view(std::getenv("SDL_VIDEODRIVER")) == "offscreen";
     options.vsync = false;
     window = app::SdlWindow::Open(options, error);
     if (!window) return;
@@ -113,6 +118,12 @@ struct RenderScene {
   }
 };
 
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 RenderScene& Scene() {
   static RenderScene scene;
   return scene;
@@ -132,6 +143,7 @@ void RenderPath(benchmark::State& state) {
   double draws = 0;
   double shadowDraws = 0;
   int maxDraws = 0;
+  const double cpuStart = ProcessCpuSeconds();
   for (auto _ : state) {
     scene.Frame(frame % kPathFrames);
     ++frame;
@@ -140,12 +152,17 @@ void RenderPath(benchmark::State& state) {
     shadowDraws += scene.world->shadowDrawCalls();
     maxDraws = std::max(maxDraws, scene.world->drawCalls());
   }
+  const double cpu = ProcessCpuSeconds() - cpuStart;
   const double frames = std::max(frame, 1);
   state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
   state.counters["triangles"] = triangles / frames;
   state.counters["draws"] = draws / frames;
   state.counters["maxDraws"] = maxDraws;
   state.counters["shadowDraws"] = shadowDraws / frames;
+  // Every thread's CPU time a frame, the driver's shading threads included: the work a frame
+  // costs, which other programs on a shared machine change less than its wall time.
+  state.counters["cpuMsAll"] = cpu * 1e3 / frames;
+  state.SetLabel(std::string(std::getenv("SDL_VIDEODRIVER")) + ", " + scene.window->Description());
 }
 BENCHMARK(RenderPath)
     ->ArgName("quality")
@@ -158,4 +175,13 @@ BENCHMARK(RenderPath)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // llvmpipe shades on this many threads (all cores when unset): part of every figure.
+  const char* threads = std::getenv("LP_NUM_THREADS");
+  benchmark::AddCustomContext("LP_NUM_THREADS", threads ? threads : "unset (one per core)");
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

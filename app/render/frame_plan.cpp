@@ -486,6 +486,7 @@ void FramePlanner::Build(const DaySky& sky, FramePlan& plan) {
     plan.shadow.radius = std::max(plan.shadow.distance, 1.f) * 0.75f;
   }
   plan.terrainTolerance = std::max(engine::QualitySettings::lodBias, 0.01f);
+  plan.simpleSurfaces = engine::QualitySettings::simpleSurfaces;
 
   GatherMeshes(*camera, plan);
 

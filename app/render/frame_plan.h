@@ -94,6 +94,8 @@ struct FramePlan {
   const engine::TerrainCollider* terrain = nullptr;
   /// Pixels of height the terrain's coarser levels of detail may stray from its full grid.
   float terrainTolerance = 1.f;
+  /// The ground and the water shaded the cheaper way (the quality's choice).
+  bool simpleSurfaces = false;
   std::vector<WaterSurface> water;
   std::vector<Batch> batches;  ///< sorted by mesh id, part, level, then surface (SurfaceLess)
   /// What casts into the shadow map: the drawn meshes near enough to the camera to cast a

@@ -11,6 +11,7 @@
 
 #include "app/render/frame_plan.h"
 #include "app/render/gl.h"
+#include "app/render/mesh_facing.h"
 #include "app/render/mesh_lod.h"
 #include "app/render/mesh_vertex.h"
 #include "app/render/shader_program.h"
@@ -25,6 +26,10 @@
 #include "world/meshes/procedural_meshes.h"
 #include "world/meshes/tattoo_textures.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace app {
 namespace {
 
@@ -38,6 +43,7 @@ struct GpuMesh {
   GLuint indexBuffer = 0;
   GLuint instanceBuffer = 0;
   GLsizei indexCount = 0;
+  bool closed = false;  // no back face shows: drawn with back faces culled
 
   GpuMesh() = default;
   GpuMesh(const GpuMesh&) = delete;
@@ -161,13 +167,13 @@ struct BillboardVertex {
 
 struct WorldRenderer::Impl {
   // The lit program by surface and shadow mode, each compiled on first use.
-  enum Surface { kCoated = 0, kGround = 1, kPlain = 2 };
-  ShaderProgram litVariants[3][3];
+  enum Surface { kCoated = 0, kGround = 1, kPlain = 2, kSimpleGround = 3 };
+  ShaderProgram litVariants[4][3];
   ShaderProgram* lit = &litVariants[0][0];  // the one bound
   engine::Matrix4x4 litViewProjection;
   ShaderProgram shadow;
   ShaderProgram sky;
-  ShaderProgram water;
+  ShaderProgram waterVariants[2];  // full, simple; each compiled on first use
   ShaderProgram billboard;
   GLuint emptyVao = 0;
 
@@ -333,7 +339,7 @@ struct WorldRenderer::Impl {
     // those that wear no texture with the program that reads none.
     if (UseLit(plan, kPlain)) DrawBatches(plan.batches, true, false);
     if (UseLit(plan, kCoated)) DrawBatches(plan.batches, true, true);
-    if (UseLit(plan, kGround)) DrawTerrain(plan, view, true);
+    if (UseLit(plan, plan.simpleSurfaces ? kSimpleGround : kGround)) DrawTerrain(plan, view, true);
   }
 
   static bool Coated(const FramePlan::Batch& batch) {
@@ -371,11 +377,23 @@ struct WorldRenderer::Impl {
   void DrawBatches(const std::vector<FramePlan::Batch>& batches, bool textured, bool coated) {
     GLuint bound = white;
     GLuint boundOverlay = clear;
+    // A closed mesh's back faces are hidden behind its front ones (and, seen from the sun,
+    // behind what casts its shadow): half its triangles need no setup.
+    bool culling = false;
     for (const FramePlan::Batch& batch : batches) {
       if (textured && Coated(batch) != coated) continue;
       const GpuMesh* mesh = Mesh(batch.meshId, batch.part, batch.lod);
       if (!mesh || batch.instances.empty()) continue;
       if (textured && coated) BindSurface(batch, bound, boundOverlay);
+      const bool cull = mesh->closed && !AnyMirrored(batch.instances);
+      if (cull != culling) {
+        culling = cull;
+        if (culling) {
+          glEnable(GL_CULL_FACE);
+        } else {
+          glDisable(GL_CULL_FACE);
+        }
+      }
       glBindVertexArray(mesh->vao);
       glBindBuffer(GL_ARRAY_BUFFER, mesh->instanceBuffer);
       glBufferData(GL_ARRAY_BUFFER,
@@ -387,6 +405,7 @@ struct WorldRenderer::Impl {
       triangles += static_cast<long long>(mesh->indexCount / 3) *
                    static_cast<long long>(batch.instances.size());
     }
+    if (culling) glDisable(GL_CULL_FACE);
     if (textured && coated) {
       // Back to the plain textures for whatever is drawn next.
       glActiveTexture(GL_TEXTURE0 + kOverlayUnit);
@@ -394,6 +413,14 @@ struct WorldRenderer::Impl {
       glActiveTexture(GL_TEXTURE0 + kCoatUnit);
       glBindTexture(GL_TEXTURE_2D, white);
     }
+  }
+
+  /// Whether a model turns a mesh inside out (a negative scale): its triangles then wind the
+  /// other way on screen and culling would drop its front.
+  static bool AnyMirrored(const std::vector<FramePlan::Instance>& instances) {
+    // Affine, so the determinant is its linear part's.
+    return std::any_of(instances.begin(), instances.end(),
+                       [](const FramePlan::Instance& i) { return i.model.determinant() < 0.f; });
   }
 
   /// The batch's coat and overlay with their placements; the coat unit is left active.
@@ -426,12 +453,13 @@ struct WorldRenderer::Impl {
   ShaderProgram& LitFor(Surface surface, int mode) {
     ShaderProgram& program = litVariants[surface][std::clamp(mode, 0, 2)];
     if (!program.valid()) {
+      const bool ground = surface == kGround || surface == kSimpleGround;
       const std::string fragment =
-          std::string("#version 330 core\n#define GROUND ") + (surface == kGround ? "1" : "0") +
-          "\n#define COATED " + (surface == kCoated ? "1" : "0") + "\n#define SHADOW_MODE " +
+          std::string("#version 330 core\n#define GROUND ") + (ground ? "1" : "0") +
+          "\n#define COATED " + (surface == kCoated ? "1" : "0") + "\n#define SIMPLE " +
+          (surface == kSimpleGround ? "1" : "0") + "\n#define SHADOW_MODE " +
           std::to_string(std::clamp(mode, 0, 2)) + "\n" + shaders::kLitFragmentBody;
-      program =
-          ShaderProgram(surface == kGround ? "lit ground" : "lit", shaders::kLitVertex, fragment);
+      program = ShaderProgram(ground ? "lit ground" : "lit", shaders::kLitVertex, fragment);
     }
     return program;
   }
@@ -528,10 +556,13 @@ struct WorldRenderer::Impl {
     if (!data) return nullptr;
     auto gpu = std::make_unique<GpuMesh>();
     MeshGeometry geometry = ToGeometry(*data);
+    // Wound by the normals before clustering, which keeps a closed surface closed.
+    MeshFacing::OrientByNormals(geometry);
     if (lod > 0 && lod < FramePlanner::kLodLevels) {
       geometry =
           MeshLod::Simplify(geometry, FramePlanner::kLodCells[lod] * MeshLod::Radius(geometry));
     }
+    gpu->closed = MeshFacing::IsClosed(geometry);
     UploadLit(*gpu, geometry, true);
     return meshes.emplace(std::move(key), std::move(gpu)).first->second.get();
   }
@@ -639,8 +670,21 @@ struct WorldRenderer::Impl {
     }
   }
 
+  /// The water program, full or `simple`, compiled when first asked for.
+  ShaderProgram& WaterFor(bool simple) {
+    ShaderProgram& program = waterVariants[simple ? 1 : 0];
+    if (!program.valid()) {
+      const std::string fragment = std::string("#version 330 core\n#define SIMPLE ") +
+                                   (simple ? "1" : "0") + "\n" + shaders::kWaterFragmentBody;
+      program = ShaderProgram("water", shaders::kWaterVertex, fragment);
+    }
+    return program;
+  }
+
   void DrawWater(const FramePlan& plan, const engine::Matrix4x4& viewProjection, float time) {
-    if (!water.valid() || plan.water.empty()) return;
+    if (plan.water.empty()) return;
+    const ShaderProgram& water = WaterFor(plan.simpleSurfaces);
+    if (!water.valid()) return;
     glUseProgram(water.id());
     SetMatrix(water, "uViewProjection", viewProjection);
     SetFog(water, plan);
@@ -693,7 +737,34 @@ struct WorldRenderer::Impl {
 WorldRenderer::WorldRenderer() = default;
 WorldRenderer::~WorldRenderer() = default;
 
+namespace {
+
+/// A software GL driver allocates the vertex and bin buffers of every draw and frees them
+/// again each frame, megabytes at a time. With the C library's defaults the freed top of the
+/// heap goes back to the system and large blocks are mapped afresh, so every frame pays page
+/// faults for the same memory (a fifth of the drawing thread's time). The heap keeps what it
+/// freed instead, up to a bound far above a frame's needs.
+void KeepFrameMemory() {
+#if defined(__GLIBC__)
+  constexpr int kTrimThreshold = 256 << 20;  // bytes kept free at the heap's top
+  constexpr int kTopPad = 16 << 20;          // extra bytes each time the heap grows
+  constexpr int kMmapThreshold = 32 << 20;   // the library's largest: smaller blocks use the heap
+  mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+  mallopt(M_TOP_PAD, kTopPad);
+  mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+#endif
+}
+
+/// GL's front winding for meshes wound anticlockwise about their normals (MeshFacing), seen
+/// through `view` (world to camera space, which GL takes as right-handed).
+GLenum FrontFace(const engine::Matrix4x4& view) {
+  return view.determinant() < 0.f ? GL_CW : GL_CCW;
+}
+
+}  // namespace
+
 bool WorldRenderer::Init() {
+  KeepFrameMemory();
   impl_ = std::make_unique<Impl>();
   // The shadowless variants now, so a driver that cannot run them says so at once.
   const bool litOk = impl_->LitFor(Impl::kCoated, 0).valid() &&
@@ -702,14 +773,14 @@ bool WorldRenderer::Init() {
   // Without it the world is drawn unshadowed, so it does not fail Init.
   impl_->shadow = ShaderProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
   impl_->sky = ShaderProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment);
-  impl_->water = ShaderProgram("water", shaders::kWaterVertex, shaders::kWaterFragment);
   impl_->billboard =
       ShaderProgram("billboard", shaders::kBillboardVertex, shaders::kBillboardFragment);
   glGenVertexArrays(1, &impl_->emptyVao);
   impl_->MakeTextures();
   impl_->MakeWaterGrid();
   impl_->MakeBillboardBuffer();
-  const bool ok = litOk && impl_->sky.valid() && impl_->water.valid() && impl_->billboard.valid();
+  const bool ok =
+      litOk && impl_->sky.valid() && impl_->WaterFor(false).valid() && impl_->billboard.valid();
   if (!ok) engine::Log::Error("WorldRenderer", "a world shader failed; the 3D view is incomplete");
   return ok;
 }
@@ -723,6 +794,7 @@ void WorldRenderer::Draw(const FramePlan& plan, int drawableWidth, int drawableH
   if (!impl_) return;
   impl_->drawCalls = 0;
   impl_->triangles = 0;
+  glFrontFace(FrontFace(plan.view));
   impl_->DrawShadowMap(plan);
   impl_->shadowDrawCalls = impl_->drawCalls;
   glViewport(0, 0, drawableWidth, drawableHeight);
@@ -738,6 +810,9 @@ void WorldRenderer::Draw(const FramePlan& plan, int drawableWidth, int drawableH
              static_cast<GLsizei>(vp.height));
   const engine::Matrix4x4 viewProjection = plan.projection * plan.view;
   glDisable(GL_CULL_FACE);
+  // The views (the camera's and the sun's) mirror the world's z, so a triangle that winds
+  // anticlockwise about its normal in the world winds clockwise on the screen.
+  glFrontFace(FrontFace(plan.view));
   glDisable(GL_BLEND);
 
   glEnable(GL_DEPTH_TEST);
@@ -763,6 +838,7 @@ void WorldRenderer::Draw(const FramePlan& plan, int drawableWidth, int drawableH
   impl_->DrawInsets(plan);
 
   glDisable(GL_DEPTH_TEST);
+  glFrontFace(GL_CCW);
   glBindVertexArray(0);
   glUseProgram(0);
 }

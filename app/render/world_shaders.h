@@ -55,6 +55,7 @@ void main() {
 //   GROUND       1 for the terrain (its detail grain, no coat), 0 for meshes
 //   COATED       1 for meshes that wear a coat or a tattoo, 0 for those drawn in their colours
 //   SHADOW_MODE  0 none, 1 one tap, 2 filtered
+//   SIMPLE       1 for the cheaper ground (its grain without the broad patches), else 0
 inline constexpr const char* kLitFragmentBody = STRIPEVELD_FOG_GLSL R"(
 in vec3 vWorldPos;
 in vec3 vShadowPos;
@@ -115,9 +116,14 @@ void main() {
   // far slopes do not shimmer.
   vec3 albedo = vColor.rgb * vTint.rgb;
   float near = texture(uDetail, vWorldPos.xz * 0.31).r;
-  float far = texture(uDetail, vWorldPos.xz * 0.023 + 0.37).r;
   float fade = clamp(length(vWorldPos - uCameraPos) / 60.0, 0.0, 1.0);
+#if SIMPLE
+  // The grain alone: one lookup a pixel.
+  albedo *= 1.0 + (near - 0.5) * 0.55 * (1.0 - fade);
+#else
+  float far = texture(uDetail, vWorldPos.xz * 0.023 + 0.37).r;
   albedo *= (1.0 + (near - 0.5) * 0.55 * (1.0 - fade)) * (1.0 + (far - 0.5) * 0.35);
+#endif
 #elif !COATED
   vec3 albedo = vColor.rgb * vTint.rgb;
 #else
@@ -213,7 +219,9 @@ void main() {
 }
 )";
 
-inline constexpr const char* kWaterFragment = "#version 330 core\n" STRIPEVELD_FOG_GLSL R"(
+// Compiled twice: SIMPLE 1 ripples the surface with its two broad waves only and finds the
+// glint and the fresnel term by multiplying, for the cheaper quality.
+inline constexpr const char* kWaterFragmentBody = STRIPEVELD_FOG_GLSL R"(
 in vec3 vWorldPos;
 in vec2 vGrid;
 uniform float uTime;
@@ -231,20 +239,36 @@ vec2 Slope(vec2 p, vec2 dir, float freq, float speed, float amp) {
 void main() {
   vec2 p = vWorldPos.xz;
   vec2 slope = Slope(p, normalize(vec2(1.0, 0.3)), 0.35, 1.3, 0.06) +
-               Slope(p, normalize(vec2(-0.4, 1.0)), 0.5, -1.1, 0.05) +
-               Slope(p, normalize(vec2(0.7, -0.7)), 1.7, 2.3, 0.015) +
-               Slope(p, normalize(vec2(-0.9, -0.2)), 2.9, 3.1, 0.008);
+               Slope(p, normalize(vec2(-0.4, 1.0)), 0.5, -1.1, 0.05);
+#if !SIMPLE
+  slope += Slope(p, normalize(vec2(0.7, -0.7)), 1.7, 2.3, 0.015) +
+           Slope(p, normalize(vec2(-0.9, -0.2)), 2.9, 3.1, 0.008);
+#endif
   vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
   vec3 toEye = normalize(uCameraPos - vWorldPos);
   float facing = clamp(dot(n, toEye), 0.0, 1.0);
-  float fresnel = 0.04 + 0.96 * pow(1.0 - facing, 5.0);
+  float rim = 1.0 - facing;
+  float rim2 = rim * rim;
+  float fresnel = 0.04 + 0.96 * (rim2 * rim2 * rim);
   vec3 deep = vec3(0.05, 0.22, 0.3);
   vec3 shallow = vec3(0.12, 0.42, 0.46);
   vec3 body = mix(shallow, deep, facing) * (0.55 + 0.45 * max(dot(n, uLightDir), 0.0));
   vec3 r = reflect(-toEye, n);
   vec3 sky = mix(uHorizon, uZenith, clamp(r.y, 0.0, 1.0));
   vec3 color = mix(body, sky, fresnel);
+#if SIMPLE
+  // s^128 by squaring: a glint a little wider than the full one's s^180.
+  float spec = max(dot(r, uLightDir), 0.0);
+  spec *= spec;
+  spec *= spec;
+  spec *= spec;
+  spec *= spec;
+  spec *= spec;
+  spec *= spec;
+  spec *= spec;
+#else
   float spec = pow(max(dot(r, uLightDir), 0.0), 180.0);
+#endif
   color += uLightColor * spec * 1.5;
   // Softened towards the volume's edges so the surface meets the shore, not a hard square.
   vec4 edge = vec4(vGrid.x + 0.5, 0.5 - vGrid.x, vGrid.y + 0.5, 0.5 - vGrid.y);

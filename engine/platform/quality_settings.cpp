@@ -10,6 +10,7 @@ constexpr float kDefaultShadowDistance = 50.f;
 constexpr float kDefaultLodBias = 1.f;
 constexpr float kDefaultDrawDistance = 1000.f;
 constexpr float kDefaultGrassDensity = 1.f;
+constexpr bool kDefaultSimpleSurfaces = false;
 
 [[maybe_unused]] const bool kResetRegistered = [] {
   ProcessState::Register(&QualitySettings::ResetForTests);
@@ -23,6 +24,7 @@ float QualitySettings::shadowDistance = kDefaultShadowDistance;
 float QualitySettings::lodBias = kDefaultLodBias;
 float QualitySettings::drawDistance = kDefaultDrawDistance;
 float QualitySettings::grassDensity = kDefaultGrassDensity;
+bool QualitySettings::simpleSurfaces = kDefaultSimpleSurfaces;
 
 void QualitySettings::ResetForTests() {
   masterTextureLimit = kDefaultTextureLimit;
@@ -30,6 +32,7 @@ void QualitySettings::ResetForTests() {
   lodBias = kDefaultLodBias;
   drawDistance = kDefaultDrawDistance;
   grassDensity = kDefaultGrassDensity;
+  simpleSurfaces = kDefaultSimpleSurfaces;
 }
 
 }  // namespace engine

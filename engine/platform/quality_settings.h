@@ -18,6 +18,9 @@ class QualitySettings {
   static float drawDistance;
   /// The share of grass tufts drawn, 0..1.
   static float grassDensity;
+  /// Cheaper surface shading: the ground's grain in one texture lookup instead of two, and the
+  /// water's ripples from two waves instead of four.
+  static bool simpleSurfaces;
 
   static void ResetForTests();
 };

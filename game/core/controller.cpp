@@ -97,6 +97,8 @@ constexpr std::array<float, 3> kShadowDistances = {50.f, 25.f, 0.f};
 constexpr std::array<float, 3> kLodBiases = {1.f, 2.f, 4.f};
 constexpr std::array<float, 3> kDrawDistances = {1000.f, 400.f, 250.f};
 constexpr std::array<float, 3> kGrassDensities = {1.f, 0.6f, 0.35f};
+// Whether the ground and the water are shaded the cheaper way.
+constexpr std::array<bool, 3> kSimpleSurfaces = {false, false, true};
 
 std::string Key(std::string_view prefix, int32_t n) {
   return std::string(prefix).append(std::to_string(n));
@@ -336,6 +338,7 @@ void Controller::SetQuality(int32_t q) {
   engine::QualitySettings::lodBias = kLodBiases[static_cast<std::size_t>(applied)];
   engine::QualitySettings::drawDistance = kDrawDistances[static_cast<std::size_t>(applied)];
   engine::QualitySettings::grassDensity = kGrassDensities[static_cast<std::size_t>(applied)];
+  engine::QualitySettings::simpleSurfaces = kSimpleSurfaces[static_cast<std::size_t>(applied)];
   SetValue(kQualityKey, known ? q : -1);
 }
 

@@ -398,11 +398,12 @@ TEST_F(ControllerTest, EachLowerQualityDrawsLessAndAnUnknownOneDrawsAsHigh) {
     float lodBias;
     float drawDistance;
     float grassDensity;
+    bool simpleSurfaces;
   };
   auto costsOf = [](int32_t q) {
     Controller::SetQuality(q);
     return Costs{engine::QualitySettings::lodBias, engine::QualitySettings::drawDistance,
-                 engine::QualitySettings::grassDensity};
+                 engine::QualitySettings::grassDensity, engine::QualitySettings::simpleSurfaces};
   };
   const Costs high = costsOf(Constants::kQualityHigh);
   const Costs medium = costsOf(Constants::kQualityMedium);
@@ -416,10 +417,15 @@ TEST_F(ControllerTest, EachLowerQualityDrawsLessAndAnUnknownOneDrawsAsHigh) {
   EXPECT_GT(high.grassDensity, medium.grassDensity);
   EXPECT_GT(medium.grassDensity, low.grassDensity);
   EXPECT_GT(low.grassDensity, 0.f);
+  // Only the lowest quality gives up surface detail: the default is drawn in full.
+  EXPECT_FALSE(high.simpleSurfaces);
+  EXPECT_FALSE(medium.simpleSurfaces);
+  EXPECT_TRUE(low.simpleSurfaces);
   const Costs unknown = costsOf(7);
   EXPECT_FLOAT_EQ(unknown.lodBias, high.lodBias);
   EXPECT_FLOAT_EQ(unknown.drawDistance, high.drawDistance);
   EXPECT_FLOAT_EQ(unknown.grassDensity, high.grassDensity);
+  EXPECT_FALSE(unknown.simpleSurfaces);
 }
 
 // [SECTION] Records and their saved keys

@@ -3,7 +3,7 @@
 // [SECTION] Animal voices: Roar, Bite, Howl, Chuff, Squeal
 // [SECTION] Water: Splash, Laps, Paddling
 // [SECTION] Bodies and things: Footsteps, Chewing, Knock, Thud, Gulp, Leap, PageTurn, ChestOpen,
-//           Bubbles, Boing
+//           Bubbles, Boing, Rumble
 // [SECTION] Tunes: Chimes, Brass, Beeps, Sparkle, Sweep, Click, Stinger, Alarm, CaveAmbience
 // [SECTION] Music
 
@@ -459,6 +459,53 @@ std::vector<float> Make(const Boing& r) {
   pop.gain = 0.6f;
   pop.seed = 8;
   b.Add(pop);
+  return b.Take();
+}
+
+std::vector<float> Make(const Rumble& r) {
+  const auto& [length, seed] = r;
+  Buffer b(length, false);
+  Noise crack;
+  crack.length = 0.3f;
+  crack.highCut = 3500.f;
+  crack.highCutEnd = 900.f;
+  crack.env = {0.004f, 0.f, 0.25f};
+  crack.gain = 0.45f;
+  crack.seed = seed;
+  b.Add(crack);
+  // Two rolls of low noise at unrelated flutter rates, the second starting later: the rumble
+  // comes in waves rather than as one hiss.
+  Noise roll;
+  roll.start = 0.05f;
+  roll.length = length * 0.8f;
+  roll.highCut = 300.f;
+  roll.highCutEnd = 100.f;
+  roll.tremoloRate = 2.7f;
+  roll.tremoloDepth = 0.55f;
+  roll.env = {0.25f, 0.f, length * 0.5f};
+  roll.seed = seed + 1;
+  b.Add(roll);
+  Noise after = roll;
+  after.start = length * 0.3f;
+  after.length = length * 0.7f;
+  after.highCut = 180.f;
+  after.highCutEnd = 70.f;
+  after.tremoloRate = 1.3f;
+  after.tremoloDepth = 0.7f;
+  after.env = {0.4f, 0.f, length * 0.45f};
+  after.gain = 0.8f;
+  after.seed = seed + 2;
+  b.Add(after);
+  Tone boom;
+  boom.start = 0.05f;
+  boom.length = length * 0.6f;
+  boom.pitch = {52.f, 40.f, 33.f};
+  boom.partials = Soft();
+  boom.tremoloRate = 1.9f;
+  boom.tremoloDepth = 0.5f;
+  boom.env = {0.15f, 0.f, length * 0.4f};
+  boom.gain = 0.35f;
+  b.Add(boom);
   return b.Take();
 }
 

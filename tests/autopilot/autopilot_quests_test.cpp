@@ -24,7 +24,7 @@ class AutopilotQuestsTest : public autopilot_test::AutopilotSessionTest {
 };
 
 TEST_F(AutopilotQuestsTest, TakesABookItPasses) {
-  Enter();
+  EnterQuietly();
   const engine::Vector3 ahead = cat->transform().position() + cat->transform().right() * 15.f;
   engine::GameObject& go = harness.scene().CreateObject("Book");
   go.tag = std::string(game::tags::kBook);
@@ -43,7 +43,7 @@ TEST_F(AutopilotQuestsTest, CraftsWhatItCanInTheMenuBuysAChargeAndPlaysOn) {
   game::Controller::UnlockPotion(game::PotionType::kBlue);
   game::Controller::UnlockOtherMagicItem(game::OtherMagicItemType::kCauldronBlue);
   game::Controller::UpdateCurrency(2500);
-  Enter();
+  EnterQuietly();
   ASSERT_TRUE(RunUntil(30.0, [] {
     return game::Controller::IsMagicCrafted(game::MagicType::kIceBall) &&
            game::Controller::GetIceBalls() == 2;

@@ -42,7 +42,7 @@ class AutopilotSessionTest : public game_test::SessionTest {
 
   /// Play is pressed and the camera's introduction is over; no creature comes to distract the
   /// bot: none is placed, and those the layout places by hand (bosses, clans) sleep.
-  void Enter() {
+  void EnterQuietly() {
     session->enemyGenerator->CanPlaceEnemies(false);
     for (game::Enemy* creature : harness.scene().FindObjectsOfType<game::Enemy>()) {
       creature->gameObject().SetActive(false);

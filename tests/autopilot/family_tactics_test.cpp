@@ -56,7 +56,7 @@ class FamilyAutopilotTest : public autopilot_test::AutopilotSessionTest {
 };
 
 TEST_F(FamilyAutopilotTest, WalksUpToAMemberItPassesAndTakesItIntoTheFamily) {
-  Enter();
+  EnterQuietly();
   game::FamilyMember* member = game::FamilyController::Shared()->FindMember(2);
   ASSERT_NE(member, nullptr);
   member->transform().SetPosition(Ahead(25.f));
@@ -78,7 +78,7 @@ class CallingAutopilotTest : public FamilyAutopilotTest {
 };
 
 TEST_F(CallingAutopilotTest, CallsTheFamilyAgainstAFoeTooStrongAloneAndFightsItOnceHeld) {
-  Enter();
+  EnterQuietly();
   game::FamilyMember* mate = game::FamilyController::Shared()->FindMember(1);
   ASSERT_NE(mate, nullptr);
   ASSERT_TRUE(RunUntil(5.0, [&] { return mate->state == Constants::kFamilyMemberFollow; }));

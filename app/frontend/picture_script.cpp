@@ -5,8 +5,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
+
+#include "engine/platform/whole_file.h"
 
 namespace app {
 namespace {
@@ -161,15 +162,10 @@ std::optional<PictureScript> PictureScript::Parse(std::string_view text, std::st
 }
 
 std::optional<PictureScript> PictureScript::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be read";
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
+  const std::optional<std::string> text = engine::ReadWholeFile(path, error);
+  if (!text) return std::nullopt;
   const std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
-  return Parse(text.str(), path, folder, error);
+  return Parse(*text, path, folder, error);
 }
 
 std::vector<std::string> PicturePlayer::AfterFrame(int64_t framesRun, int fps) {

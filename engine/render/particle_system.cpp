@@ -16,11 +16,15 @@ namespace {
 
 constexpr float kGravity = 9.81f;  // units/s^2
 
-uint64_t SeedFromRuntime() { return Runtime::Exists() ? Runtime::Get().random().NextU32() : 1u; }
+// Each emitter's sequence is its own, numbered by creation in its runtime (the generator runs the
+// number through splitmix64, so neighbouring numbers give unrelated sequences).
+uint64_t OwnEmitterSeed() {
+  return Runtime::Exists() ? Runtime::Get().System<ParticleSimulation>().NextEmitterSeed() : 1u;
+}
 
 }  // namespace
 
-ParticleSystem::ParticleSystem() : random_(SeedFromRuntime()) {}
+ParticleSystem::ParticleSystem() : random_(OwnEmitterSeed()) {}
 
 void ParticleSystem::OnEngineActivate() {
   Runtime::Get().System<ParticleSimulation>().Add(*this);

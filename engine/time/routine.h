@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -88,9 +89,25 @@ inline detail::WaitAwaiter NextFrame() { return {{WaitKind::kNextFrame, 0, {}}};
 inline detail::WaitAwaiter WaitFixedStep() { return {{WaitKind::kFixedStep, 0, {}}}; }
 /// Resumes at the end of this frame, after rendering.
 inline detail::WaitAwaiter WaitEndOfFrame() { return {{WaitKind::kEndOfFrame, 0, {}}}; }
-/// Resumes in the first frame (from the next one on) in which `predicate` holds.
-inline detail::WaitAwaiter WaitUntil(std::function<bool()> predicate) {
-  return {{WaitKind::kUntil, 0, std::move(predicate)}};
+
+namespace detail {
+/// gcc 12 destroys a temporary made inside a co_await's operand a second time, at a frame slot it
+/// never built, when the routine goes on or is stopped there (a Ref in it frees a token still in
+/// use). A predicate that owns something (a Ref, a string, a std::function) is therefore taken
+/// only as a named object; one that owns nothing (captures by reference, pointers, numbers) has
+/// nothing to destroy and may be written in place.
+template <class F>
+concept UntilPredicate = std::is_invocable_r_v<bool, F&> &&
+    (std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>);
+}  // namespace detail
+
+/// Resumes in the first frame (from the next one on) in which `predicate` holds; the routine
+/// keeps its own copy.
+///   auto ready = [player] { return !player || player->placed(); };
+///   co_await WaitUntil(ready);
+template <class F>
+requires detail::UntilPredicate<F> detail::WaitAwaiter WaitUntil(F&& predicate) {
+  return {{WaitKind::kUntil, 0, std::function<bool()>(std::forward<F>(predicate))}};
 }
 
 struct RoutineHandle {

@@ -3,68 +3,28 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "autopilot/autopilot.h"
-#include "autopilot/session_runner.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
 #include "game/core/controller.h"
 #include "game/core/scene_contract.h"
-#include "game/creatures/enemy.h"
-#include "game/creatures/enemy_generator.h"
 #include "game/quests/book.h"
-#include "tests/support/session_fixture.h"
+#include "tests/autopilot/autopilot_session_fixture.h"
 #include "world/scenes/game_play_scene.h"
 
 namespace {
 
-using autopilot::Autopilot;
-using Mode = Autopilot::Mode;
-
-class AutopilotQuestsTest : public game_test::SessionTest {
+class AutopilotQuestsTest : public autopilot_test::AutopilotSessionTest {
  protected:
   void SetUp() override {
-    SessionTest::SetUp();
+    AutopilotSessionTest::SetUp();
     // The family is already met, so no meeting takes the bot off its way.
     for (int n = 1; n <= 4; ++n) game::Controller::MakeFamilyFriend(n);
-    auto owned = std::make_unique<Autopilot>(Autopilot::Options{});
-    bot = owned.get();
-    runner.SetInputSource(std::move(owned));
   }
-
-  template <class Done>
-  bool RunUntil(double seconds, Done done) {
-    const int frames = static_cast<int>(seconds * runner.fps());
-    for (int i = 0; i < frames; ++i) {
-      if (done()) return true;
-      runner.Frame();
-    }
-    return done();
-  }
-
-  /// Play is pressed and the camera's introduction is over; no creature comes to distract it.
-  void Enter() {
-    session->enemyGenerator->CanPlaceEnemies(false);
-    // Nor the creatures the layout places by hand (bosses, clans): they sleep for this test.
-    for (game::Enemy* creature : harness.scene().FindObjectsOfType<game::Enemy>()) {
-      creature->gameObject().SetActive(false);
-    }
-    ASSERT_TRUE(RunUntil(20.0, [&] {
-      const game::VelPlayer* cat = session->player.Get();
-      return cat && cat->IsCameraRotationComplete() && bot->mode() == Mode::kExplore;
-    }));
-    cat = session->player.Get();
-  }
-
-  autopilot::SessionRunner runner{harness.runtime(), {}};
-  Autopilot* bot = nullptr;  // owned by the runner
-  game::VelPlayer* cat = nullptr;
 };
 
 TEST_F(AutopilotQuestsTest, TakesABookItPasses) {
-  Enter();
+  EnterQuietly();
   const engine::Vector3 ahead = cat->transform().position() + cat->transform().right() * 15.f;
   engine::GameObject& go = harness.scene().CreateObject("Book");
   go.tag = std::string(game::tags::kBook);
@@ -83,7 +43,7 @@ TEST_F(AutopilotQuestsTest, CraftsWhatItCanInTheMenuBuysAChargeAndPlaysOn) {
   game::Controller::UnlockPotion(game::PotionType::kBlue);
   game::Controller::UnlockOtherMagicItem(game::OtherMagicItemType::kCauldronBlue);
   game::Controller::UpdateCurrency(2500);
-  Enter();
+  EnterQuietly();
   ASSERT_TRUE(RunUntil(30.0, [] {
     return game::Controller::IsMagicCrafted(game::MagicType::kIceBall) &&
            game::Controller::GetIceBalls() == 2;

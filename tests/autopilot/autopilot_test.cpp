@@ -23,7 +23,7 @@
 #include "game/creatures/enemy.h"
 #include "game/creatures/enemy_generator.h"
 #include "game/player/vel_player.h"
-#include "tests/support/session_fixture.h"
+#include "tests/autopilot/autopilot_session_fixture.h"
 #include "world/templates/creature_templates.h"
 
 namespace {
@@ -35,14 +35,11 @@ using Mode = Autopilot::Mode;
 
 float Flat(engine::Vector3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
-class AutopilotTest : public game_test::SessionTest {
+class AutopilotTest : public autopilot_test::AutopilotSessionTest {
  protected:
   void SetUp() override {
-    SessionTest::SetUp();
+    AutopilotSessionTest::SetUp();
     errors = engine::Log::ErrorCount();
-    auto owned = std::make_unique<Autopilot>(Autopilot::Options{});
-    bot = owned.get();
-    runner.SetInputSource(std::move(owned));
     runner.driver().onApplied.Add([this](const InputAction& a) {
       applied.push_back(a);
       if (a.kind == InputAction::Kind::kJoystick && !IntroOver()) ++sticksDuringIntro;
@@ -56,16 +53,6 @@ class AutopilotTest : public game_test::SessionTest {
   bool IntroOver() const {
     const game::VelPlayer* cat = session->player.Get();
     return cat && cat->IsCameraRotationComplete();
-  }
-  /// Runs frames until `done` holds or `seconds` of run time pass; whether it held.
-  template <class Done>
-  bool RunUntil(double seconds, Done done) {
-    const int frames = static_cast<int>(seconds * runner.fps());
-    for (int i = 0; i < frames; ++i) {
-      if (done()) return true;
-      runner.Frame();
-    }
-    return done();
   }
   void Run(double seconds) {
     RunUntil(seconds, [] { return false; });
@@ -88,9 +75,6 @@ class AutopilotTest : public game_test::SessionTest {
     return *world::BuildCreature(harness.scene(), kind, at, true)->GetComponent<game::Enemy>();
   }
 
-  autopilot::SessionRunner runner{harness.runtime(), {}};
-  Autopilot* bot = nullptr;  // owned by the runner
-  game::VelPlayer* cat = nullptr;
   std::vector<InputAction> applied;
   int sticksDuringIntro = 0;
   int errors = 0;

@@ -21,7 +21,7 @@
 #include "game/family/family_controller.h"
 #include "game/family/family_member.h"
 #include "game/player/vel_player.h"
-#include "tests/support/session_fixture.h"
+#include "tests/autopilot/autopilot_session_fixture.h"
 #include "world/templates/creature_templates.h"
 
 namespace {
@@ -30,42 +30,15 @@ using autopilot::Autopilot;
 using autopilot::InputAction;
 using game::Constants;
 
-class FamilyAutopilotTest : public game_test::SessionTest {
+class FamilyAutopilotTest : public autopilot_test::AutopilotSessionTest {
  protected:
   void SetUp() override {
-    for (int n : befriendedBefore) game::Controller::MakeFamilyFriend(n);
-    SessionTest::SetUp();
-    auto owned = std::make_unique<Autopilot>(Autopilot::Options{});
-    bot = owned.get();
-    runner.SetInputSource(std::move(owned));
+    AutopilotSessionTest::SetUp();
     runner.driver().onApplied.Add([this](const InputAction& a) {
       if (a.kind == InputAction::Kind::kPress && a.name == autopilot::FamilyTactics::kCallButton) {
         ++calls;
       }
     });
-  }
-
-  template <class Done>
-  bool RunUntil(double seconds, Done done) {
-    const int frames = static_cast<int>(seconds * runner.fps());
-    for (int i = 0; i < frames; ++i) {
-      if (done()) return true;
-      runner.Frame();
-    }
-    return done();
-  }
-
-  void Enter() {
-    session->enemyGenerator->CanPlaceEnemies(false);
-    // Nor the creatures the layout places by hand (bosses, clans): they sleep for this test.
-    for (game::Enemy* creature : harness.scene().FindObjectsOfType<game::Enemy>()) {
-      creature->gameObject().SetActive(false);
-    }
-    ASSERT_TRUE(RunUntil(20.0, [&] {
-      const game::VelPlayer* p = session->player.Get();
-      return p && p->IsCameraRotationComplete() && bot->mode() == Autopilot::Mode::kExplore;
-    }));
-    cat = session->player.Get();
   }
 
   /// `distance` ahead of the cat, on the ground.
@@ -79,15 +52,11 @@ class FamilyAutopilotTest : public game_test::SessionTest {
     return at + engine::Vector3{0.f, 0.5f, 0.f};
   }
 
-  std::vector<int> befriendedBefore;
-  autopilot::SessionRunner runner{harness.runtime(), {}};
-  Autopilot* bot = nullptr;  // owned by the runner
-  game::VelPlayer* cat = nullptr;
   int calls = 0;
 };
 
 TEST_F(FamilyAutopilotTest, WalksUpToAMemberItPassesAndTakesItIntoTheFamily) {
-  Enter();
+  EnterQuietly();
   game::FamilyMember* member = game::FamilyController::Shared()->FindMember(2);
   ASSERT_NE(member, nullptr);
   member->transform().SetPosition(Ahead(25.f));
@@ -109,7 +78,7 @@ class CallingAutopilotTest : public FamilyAutopilotTest {
 };
 
 TEST_F(CallingAutopilotTest, CallsTheFamilyAgainstAFoeTooStrongAloneAndFightsItOnceHeld) {
-  Enter();
+  EnterQuietly();
   game::FamilyMember* mate = game::FamilyController::Shared()->FindMember(1);
   ASSERT_NE(mate, nullptr);
   ASSERT_TRUE(RunUntil(5.0, [&] { return mate->state == Constants::kFamilyMemberFollow; }));

@@ -3,7 +3,7 @@
 // [SECTION] Animal voices: Roar, Bite, Howl, Chuff, Squeal
 // [SECTION] Water: Splash, Laps, Paddling
 // [SECTION] Bodies and things: Footsteps, Chewing, Knock, Thud, Gulp, Leap, PageTurn, ChestOpen,
-//           Bubbles, Boing
+//           Bubbles, Boing, Rumble
 // [SECTION] Tunes: Chimes, Brass, Beeps, Sparkle, Sweep, Click, Stinger, Alarm, CaveAmbience
 // [SECTION] Music
 
@@ -459,6 +459,47 @@ std::vector<float> Make(const Boing& r) {
   pop.gain = 0.6f;
   pop.seed = 8;
   b.Add(pop);
+  return b.Take();
+}
+
+std::vector<float> Make(const Rumble& r) {
+  const auto& [length, seed] = r;
+  Buffer b(length, false);
+  // The crack, bright and brief.
+  b.Add(Noise{.length = 0.3f,
+              .highCut = 3500.f,
+              .highCutEnd = 900.f,
+              .env = {0.004f, 0.f, 0.25f},
+              .gain = 0.45f,
+              .seed = seed});
+  // Two rolls of low noise at unrelated flutter rates, the second starting later: the rumble
+  // comes in waves rather than as one hiss. Times are shares of the length.
+  struct Roll {
+    float from, to, cut, cutEnd, flutter, depth, attack, release, gain;
+  };
+  const Roll rolls[] = {{0.015f, 0.815f, 300.f, 100.f, 2.7f, 0.55f, 0.25f, 0.5f, 1.f},
+                        {0.3f, 1.f, 180.f, 70.f, 1.3f, 0.7f, 0.4f, 0.45f, 0.8f}};
+  uint32_t rollSeed = seed;
+  for (const Roll& roll : rolls) {
+    b.Add(Noise{.start = length * roll.from,
+                .length = length * (roll.to - roll.from),
+                .highCut = roll.cut,
+                .highCutEnd = roll.cutEnd,
+                .tremoloRate = roll.flutter,
+                .tremoloDepth = roll.depth,
+                .env = {roll.attack, 0.f, length * roll.release},
+                .gain = roll.gain,
+                .seed = ++rollSeed});
+  }
+  // Under it all, a low boom sliding down.
+  b.Add(Tone{.start = 0.05f,
+             .length = length * 0.6f,
+             .pitch = {52.f, 40.f, 33.f},
+             .partials = Soft(),
+             .tremoloRate = 1.9f,
+             .tremoloDepth = 0.5f,
+             .env = {0.15f, 0.f, length * 0.4f},
+             .gain = 0.35f});
   return b.Take();
 }
 

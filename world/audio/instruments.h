@@ -132,6 +132,12 @@ struct Boing {
   float pitch;
 };
 
+/// Thunder: a brief crack, then low rolls of rumble that swell and die away over the length.
+struct Rumble {
+  float length;
+  uint32_t seed;
+};
+
 // [SECTION] Tunes
 
 struct Note {
@@ -230,8 +236,8 @@ struct Music {
 /// Any one instrument with its parameters: a recipe for one clip.
 using Recipe =
     std::variant<Roar, Bite, Howl, Chuff, Squeal, Splash, Laps, Paddling, Footsteps, Chewing, Knock,
-                 Thud, Gulp, Leap, PageTurn, ChestOpen, Bubbles, Boing, Chimes, Brass, Beeps,
-                 Sparkle, Sweep, Click, Stinger, Alarm, CaveAmbience, Music>;
+                 Thud, Gulp, Leap, PageTurn, ChestOpen, Bubbles, Boing, Rumble, Chimes, Brass,
+                 Beeps, Sparkle, Sweep, Click, Stinger, Alarm, CaveAmbience, Music>;
 
 /// The clip's samples.
 std::vector<float> Render(const Recipe& recipe);

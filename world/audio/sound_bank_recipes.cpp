@@ -28,6 +28,7 @@ using instruments::Music;
 using instruments::Paddling;
 using instruments::PageTurn;
 using instruments::Roar;
+using instruments::Rumble;
 using instruments::Sparkle;
 using instruments::Splash;
 using instruments::Squeal;
@@ -201,6 +202,8 @@ const std::vector<SoundBankRecipe>& SoundBankRecipes() {
       {{"Effect_Hurl", K::kEffect}, Roar{{260.f, 420.f, 300.f}, 0.45f, 45.f, 0.9f, 3800.f, 402}},
       // The crack of a lightning bolt: bright breath over a fast flutter.
       {{"Lightning_Crack", K::kEffect}, Roar{{180.f, 90.f, 40.f}, 0.9f, 70.f, 0.97f, 6000.f, 403}},
+      // Thunder rolling in after a strike in the sky.
+      {{"Thunder", K::kEffect}, Rumble{3.5f, 404}},
   };
   return recipes;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/kits/sky_cycle.h"
@@ -11,7 +12,9 @@
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
 #include "game/environment/sky_clock.h"
+#include "game/environment/thunder.h"
 #include "game/player/effects_handler.h"
+#include "world/audio/sound_bank.h"
 
 namespace world {
 namespace {
@@ -95,6 +98,14 @@ void BuildSkyAndWeather(engine::Scene& scene, game::EffectsHandler& effects,
     effects.snowEffects.emplace_back(&BuildFall(scene, carrier, snow, seed++));
   effects.thunderAndLightening = &lightning;
   effects.sky = &cycle;
+
+  // Thunder after each strike, heard alike wherever the cat stands (2D).
+  auto& thunderSound = skyObject.AddComponent<engine::AudioSource>();
+  thunderSound.clip = SoundBankClip("Thunder");
+  thunderSound.playOnAwake = false;
+  auto& thunder = skyObject.AddComponent<game::Thunder>();
+  thunder.lightning = &lightning;
+  thunder.source = &thunderSound;
 }
 
 }  // namespace world

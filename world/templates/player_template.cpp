@@ -7,10 +7,8 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/core/game_object.h"
-#include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/templates.h"
-#include "engine/math/random.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigidbody.h"
@@ -88,12 +86,7 @@ game::ModelDetails& BuildModel(engine::Scene& scene, engine::Transform& root, st
   // Dust thrown out round the paws on landing, low over the ground.
   engine::GameObject& feet = scene.CreateObject("LandingDust", &model.transform());
   feet.transform().SetLocalPosition({0.f, 0.05f, 0.f});
-  // A new emitter seeds its own sequence from the game's; the game's is put back, so puffs of
-  // dust never shift what the game draws next.
-  const bool running = engine::Runtime::Exists();
-  const engine::Random gameRandom = running ? engine::Runtime::Get().random() : engine::Random(1u);
   auto& dust = feet.AddComponent<engine::ParticleSystem>();
-  if (running) engine::Runtime::Get().random() = gameRandom;
   dust.SetRandomSeed(0x9e3779b9u);
   dust.playOnAwake = false;
   dust.loop = false;

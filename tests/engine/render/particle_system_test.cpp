@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -186,29 +187,79 @@ TEST_F(ParticleSystemTest, BadSettingsAreLoggedNotPlayed) {
   EXPECT_EQ(ps.particleCount(), 0);
 }
 
-/// Positions after a short run of a fresh process with the given seed.
-std::vector<Vector3> RunEmitter(uint64_t seed) {
-  testing_support::Harness h({.seed = seed});
-  auto& ps = GameObject::Create("fx").AddComponent<ParticleSystem>();
-  ps.emission.rateOverTime = 20.f;
-  h.Advance(1.0);
+std::vector<Vector3> Positions(const ParticleSystem& ps) {
   std::vector<Vector3> out;
   for (const auto& p : ps.particles()) out.push_back(p.position);
   return out;
 }
 
-TEST(ParticleDeterminism, SameSeedSameParticlesOtherSeedOtherParticles) {
-  const std::vector<Vector3> a = RunEmitter(7);
-  const std::vector<Vector3> b = RunEmitter(7);
-  const std::vector<Vector3> c = RunEmitter(8);
-  ASSERT_EQ(a.size(), 20u);
-  ASSERT_EQ(c.size(), 20u);
+void ExpectSamePositions(const std::vector<Vector3>& a, const std::vector<Vector3>& b) {
+  ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) {
-    EXPECT_EQ(a[i].x, b[i].x);
-    EXPECT_EQ(a[i].y, b[i].y);
-    EXPECT_EQ(a[i].z, b[i].z);
+    EXPECT_EQ(a[i].x, b[i].x) << i;
+    EXPECT_EQ(a[i].y, b[i].y) << i;
+    EXPECT_EQ(a[i].z, b[i].z) << i;
   }
-  EXPECT_NE(a[0], c[0]);
+}
+
+ParticleSystem& MakeSpray(const char* name) {
+  auto& ps = GameObject::Create(name).AddComponent<ParticleSystem>();
+  ps.emission.rateOverTime = 20.f;
+  ps.startLifetime = 100.f;
+  return ps;
+}
+
+/// Positions of two emitters made one after the other in a fresh process with the given game
+/// seed, after a second of play.
+std::pair<std::vector<Vector3>, std::vector<Vector3>> RunTwoEmitters(uint64_t gameSeed) {
+  testing_support::Harness h({.seed = gameSeed});
+  ParticleSystem& first = MakeSpray("first");
+  ParticleSystem& second = MakeSpray("second");
+  h.Advance(1.0);
+  return {Positions(first), Positions(second)};
+}
+
+TEST(ParticleDeterminism, MakingAndRunningAnEmitterLeavesTheGameSequenceAlone) {
+  uint64_t expected = 0;
+  {
+    testing_support::Harness without({.seed = 7});
+    without.Advance(1.0);
+    expected = without.runtime().random().StateHash();
+  }
+
+  testing_support::Harness with({.seed = 7});
+  const uint64_t before = with.runtime().random().StateHash();
+  ParticleSystem& ps = MakeSpray("fx");
+  EXPECT_EQ(with.runtime().random().StateHash(), before);
+  with.Advance(1.0);
+  EXPECT_EQ(ps.particleCount(), 20);
+  EXPECT_EQ(with.runtime().random().StateHash(), expected);
+}
+
+TEST(ParticleDeterminism, EachEmitterHasItsOwnSequenceWhateverTheGameSeed) {
+  const auto [first, second] = RunTwoEmitters(7);
+  ASSERT_EQ(first.size(), 20u);
+  ASSERT_EQ(second.size(), 20u);
+  EXPECT_NE(first[0], second[0]);
+
+  // Another game seed: the same emitters in the same order throw the same particles.
+  const auto [firstAgain, secondAgain] = RunTwoEmitters(8);
+  ExpectSamePositions(first, firstAgain);
+  ExpectSamePositions(second, secondAgain);
+}
+
+TEST(ParticleDeterminism, AGivenSeedRestartsTheSequence) {
+  testing_support::Harness h;
+  ParticleSystem& a = MakeSpray("a");
+  ParticleSystem& b = MakeSpray("b");
+  ParticleSystem& c = MakeSpray("c");
+  a.SetRandomSeed(7);
+  b.SetRandomSeed(7);
+  c.SetRandomSeed(8);
+  h.Advance(1.0);
+  ExpectSamePositions(Positions(a), Positions(b));
+  ASSERT_EQ(c.particleCount(), 20);
+  EXPECT_NE(Positions(a)[0], Positions(c)[0]);
 }
 
 }  // namespace

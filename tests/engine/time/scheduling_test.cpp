@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -203,6 +206,100 @@ TEST_F(SchedulingTest, WaitUntilEndOfFrameAndFixedStep) {
   Time::SetTimeScale(1.f);
   h.Step(2);
   EXPECT_EQ(phase, 3);
+}
+
+// A predicate that owns something may only be named: a temporary of a co_await's operand is
+// destroyed twice by gcc 12 (the second time at a frame slot it never built).
+struct Owning {
+  std::shared_ptr<int> held;
+  bool operator()() const { return held != nullptr; }
+};
+struct OwnsNothing {
+  const bool* flag;
+  bool operator()() const { return *flag; }
+};
+template <class F>
+constexpr bool kTakenByWaitUntil = requires(F&& f) {
+  engine::WaitUntil(std::forward<F>(f));
+};
+static_assert(!kTakenByWaitUntil<Owning>, "an owning temporary is refused");
+static_assert(!kTakenByWaitUntil<std::function<bool()>>, "so is a std::function temporary");
+static_assert(kTakenByWaitUntil<Owning&>, "a named owning predicate is taken");
+static_assert(kTakenByWaitUntil<const std::function<bool()>&>);
+static_assert(kTakenByWaitUntil<OwnsNothing>, "a temporary that owns nothing is taken");
+static_assert(!kTakenByWaitUntil<int>, "not a predicate");
+
+struct Target : Behaviour {
+  bool ready = false;
+};
+
+/// Waits for the target to be ready or gone, holding it (and `token`) in its predicate only.
+Routine AwaitTarget(engine::Ref<Target> target, std::shared_ptr<int> token, int& seen) {
+  auto ready = [target, token] {
+    const Target* t = target.Get();
+    return !t || t->ready;
+  };
+  token.reset();  // from here on only the predicate holds a share
+  co_await engine::WaitUntil(ready);
+  seen = target ? 1 : 2;
+}
+
+TEST(RoutineOwnership, APredicateHoldingARefIsReleasedOnceHoweverTheRoutineEnds) {
+  enum class End { kTargetReady, kTargetDestroyed, kStopped, kOwnerDestroyed, kTeardown };
+  struct Case {
+    End end;
+    bool targetFirst;  // creation order decides teardown order
+    int seen;          // what the routine saw when it went on (0: it never did)
+    const char* what;
+  };
+  const Case cases[] = {
+      {End::kTargetReady, true, 1, "predicate holds"},
+      {End::kTargetDestroyed, false, 2, "target destroyed"},
+      {End::kStopped, true, 0, "stopped by its owner"},
+      {End::kOwnerDestroyed, true, 0, "owner destroyed"},
+      {End::kTeardown, true, 0, "torn down, target made first"},
+      {End::kTeardown, false, 0, "torn down, owner made first"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto token = std::make_shared<int>(0);
+    int seen = 0;
+    {
+      testing_support::Harness h;
+      Target* target = nullptr;
+      Host* owner = nullptr;
+      if (c.targetFirst) target = &GameObject::Create("target").AddComponent<Target>();
+      owner = &GameObject::Create("owner").AddComponent<Host>();
+      if (!c.targetFirst) target = &GameObject::Create("target").AddComponent<Target>();
+      const engine::RoutineHandle routine = owner->StartRoutine(AwaitTarget(target, token, seen));
+      h.Step(2);
+      ASSERT_TRUE(h.runtime().routines().IsRunning(routine));
+      EXPECT_EQ(token.use_count(), 3) << "the named predicate and the wait's copy of it";
+      switch (c.end) {
+        case End::kTargetReady:
+          target->ready = true;
+          break;
+        case End::kTargetDestroyed:
+          engine::Destroy(target->gameObject());
+          break;
+        case End::kStopped:
+          owner->StopRoutine(routine);
+          break;
+        case End::kOwnerDestroyed:
+          engine::Destroy(owner->gameObject());
+          break;
+        case End::kTeardown:
+          break;
+      }
+      h.Step(2);
+      if (c.end != End::kTeardown) {
+        EXPECT_FALSE(h.runtime().routines().IsRunning(routine));
+        EXPECT_EQ(token.use_count(), 1);
+      }
+    }
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_EQ(token.use_count(), 1) << "released exactly once";
+  }
 }
 
 }  // namespace

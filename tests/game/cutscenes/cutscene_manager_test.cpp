@@ -67,10 +67,12 @@ struct CutsceneFixture {
 // Story step 14 with three cutscenes: each starts as the one before stops, by its end or by a
 // skip, and the game scene loads after the third.
 TEST(CutsceneManagerTest, TheStoryPlaysItsCutscenesInOrderThenLoadsTheGame) {
-  ASSERT_EQ(game::Controller::cutSceneStoryNumber, 14);
   CutsceneFixture f(
       {{0, {CutsceneTemplate("Other", 1.f)}},
        {14, {CutsceneTemplate("A", 2.f), CutsceneTemplate("B", 2.f), CutsceneTemplate("C", 1.f)}}});
+  // Read once the fixture's harness has reset the process: an earlier test in this process may
+  // have moved the story on.
+  ASSERT_EQ(game::Controller::cutSceneStoryNumber, 14) << "a fresh process starts at step 14";
   f.harness.Step();
   ASSERT_NE(f.Story(), nullptr);
   EXPECT_EQ(f.Story()->gameObject().name, "A");

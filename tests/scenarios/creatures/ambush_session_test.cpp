@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -49,6 +50,19 @@ class AmbushSessionTest : public game_test::SessionTest {
     }
     return found;
   }
+  /// Runs `seconds` of play with the cat kept alive: the world's own creatures and meters must
+  /// not end the session while a test waits for ambushes minutes apart.
+  void AdvanceAlive(double seconds) {
+    while (seconds > 0.0) {
+      const double step = std::min(seconds, 0.5);
+      harness.Advance(step);
+      seconds -= step;
+      ui->RefillHealth();
+      ui->RefillWater();
+      ui->RefillHunger();
+    }
+    ASSERT_EQ(deaths, 0) << "killed by " << lastKiller;
+  }
   game::AmbushController* ambushes = nullptr;
 };
 
@@ -59,13 +73,13 @@ TEST_F(AmbushSessionTest, AmbushesComeAtTheIntervalDrawnOnceForTheSession) {
   ambushes->ScheduleAmbush();
   const float every = ambushes->interval();
   EXPECT_TRUE(every == 60.f || every == 120.f || every == 180.f) << every;
-  harness.Advance(every - 0.5);
+  AdvanceAlive(every - 0.5);
   EXPECT_EQ(ambushes->ambushCount(), 0);
-  harness.Advance(1.0);
+  AdvanceAlive(1.0);
   EXPECT_EQ(ambushes->ambushCount(), 1);
-  harness.Advance(every - 1.0);
+  AdvanceAlive(every - 1.0);
   EXPECT_EQ(ambushes->ambushCount(), 1);
-  harness.Advance(1.0);
+  AdvanceAlive(1.0);
   EXPECT_EQ(ambushes->ambushCount(), 2);
   EXPECT_EQ(ambushes->interval(), every);
 }

@@ -300,6 +300,7 @@ constexpr ClipSum kClipSums[] = {
     {"Explosion", 28665, 0x421cdbee4c463587ull},
     {"Effect_Hurl", 9923, 0x1740ba5382bea4f9ull},
     {"Lightning_Crack", 19845, 0x5f36129199866dabull},
+    {"Thunder", 77175, 0x87517e98659bf815ull},
 };
 
 TEST_F(SoundBankTest, EveryClipSoundsAsRecorded) {

@@ -411,11 +411,13 @@ int main(int argc, char** argv) {
   cli.add_option("--debug-stage", desktop.debugStage,
                  "Debug: stage a view or a moment for a screenshot (cat-side, cat-behind: the "
                  "camera close on the cat; bite: a wolf bitten before the cat; jump: the cat "
-                 "jumps; boss: a boss before the cat; family: the whole family befriended; bosses: "
+                 "jumps; boss: a boss before the cat; family: the whole family befriended; "
+                 "family-above: the same seen from straight above the cat; buttons: every HUD "
+                 "control that can show, hints left open; bosses: "
                  "one boss of every "
                  "kind in a row)")
-      ->check(
-          CLI::IsMember({"cat-side", "cat-behind", "bite", "jump", "boss", "family", "bosses"}));
+      ->check(CLI::IsMember({"cat-side", "cat-behind", "bite", "jump", "boss", "family",
+                             "family-above", "bosses", "buttons"}));
   cli.add_option("--debug-stage-at", desktop.debugStageAt,
                  "Debug: seconds into the session for --debug-stage (default 3)");
   cli.add_option("--debug-quest", desktop.debugQuest,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -16,12 +17,14 @@
 #include "game/core/tutorial_controller.h"
 #include "game/creatures/enemy.h"
 #include "game/creatures/enemy_actions.h"
+#include "game/family/family_controller.h"
 #include "game/family/family_member.h"
 #include "game/player/camera_movement.h"
 #include "game/player/player_actions.h"
 #include "game/player/vel_player.h"
 #include "world/scenes/game_play_scene.h"
 #include "world/templates/creature_templates.h"
+#include "world/ui/hud_layout.h"
 
 namespace app {
 namespace {
@@ -84,6 +87,15 @@ void StandBosses(engine::Camera& camera, const game::VelPlayer& cat) {
   HoldCamera(camera, eye, {middle.x, ground + 2.f, middle.z});
 }
 
+/// The first object named `name` at or below `root`, shown or hidden.
+engine::GameObject* FindBelow(engine::Transform& root, std::string_view name) {
+  if (root.gameObject().name == name) return &root.gameObject();
+  for (engine::Transform* child : root.children()) {
+    if (engine::GameObject* found = FindBelow(*child, name)) return found;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void DebugStage::AfterFrame(double realtime) {
@@ -92,6 +104,18 @@ void DebugStage::AfterFrame(double realtime) {
   game::VelPlayer* cat = session ? session->player.Get() : nullptr;
   engine::Camera* camera = engine::Camera::main();
   if (!cat || !camera) return;
+  if (name_ == "buttons") {
+    // Every HUD control that can show at once, beside whichever hint is open; the drop button
+    // only ever takes the pick-up button's place.
+    engine::GameObject* hud = session->defaultUI.Get();
+    for (const world::HudSlot& slot : world::HudSlots()) {
+      if (slot.name == "dropButton" || !hud) continue;
+      if (engine::GameObject* widget = FindBelow(hud->transform(), slot.name)) {
+        widget->SetActive(true);
+      }
+    }
+    return;
+  }
   // First-time hints would cover what is staged.
   if (auto* hints = session->tutorialController.Get()) hints->CloseAll();
   const Vector3 paws = cat->transform().position();
@@ -142,19 +166,29 @@ void DebugStage::AfterFrame(double realtime) {
     go->transform().SetPosition({at.x, world::TerrainHeight(at.x, at.z) + 0.5f, at.z});
     go->transform().SetForward(right);
     HoldCamera(*camera, paws + right * 2.f + Vector3::up * 2.5f, at + Vector3::up * 1.f);
-  } else if (name_ == "family" && step_ == 0) {
+  } else if ((name_ == "family" || name_ == "family-above") && step_ == 0) {
     // Every family member befriended from a little way behind the cat; they come up and stop
     // round it, and the follow camera frames them as it would in play.
     step_ = 1;
     int i = 0;
+    game::FamilyController* family = game::FamilyController::Shared();
     for (game::FamilyMember* member :
-         engine::Runtime::Get().scene().FindObjectsOfType<game::FamilyMember>()) {
+         engine::Runtime::Get().scene().FindObjectsOfType<game::FamilyMember>(true)) {
       const float side = static_cast<float>(i % 2 == 0 ? 1 : -1) * (2.f + 2.f * (i / 2));
       const Vector3 at = paws - forward * (9.f + 1.5f * i) + right * side;
       member->transform().SetPosition({at.x, world::TerrainHeight(at.x, at.z) + 0.3f, at.z});
-      member->Unlock();
+      // As a rescue frees one: a member sitting out its meeting, or caged, walks too.
+      if (family) {
+        family->UnlockFamilyMember(member->familyNumber);
+      } else {
+        member->Unlock();
+      }
       ++i;
     }
+  }
+  if (name_ == "family-above") {
+    if (auto* hud = session->defaultUI.Get()) hud->SetActive(false);
+    HoldCamera(*camera, paws + Vector3::up * 24.f - forward * 0.5f, paws);
   } else if (name_ == "bosses" && step_ == 0) {
     step_ = 1;
     if (auto* hud = session->defaultUI.Get()) hud->SetActive(false);

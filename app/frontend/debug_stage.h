@@ -18,7 +18,10 @@ namespace app {
 ///  - "jump": the cat jumps, the camera close beside it, to see it come down;
 ///  - "boss": a spider boss side on before the cat;
 ///  - "family": every family member befriended from a little behind the cat;
-///  - "bosses": one boss of every kind in a row before the camera.
+///  - "family-above": the same, the camera straight above the cat, every frame, to see where
+///    the members stop round it;
+///  - "bosses": one boss of every kind in a row before the camera;
+///  - "buttons": every HUD control that can show at once, every frame, and the hints left open.
 class DebugStage {
  public:
   /// `name` empty for none; `at`: real seconds into the session.

@@ -9,6 +9,20 @@ bool AspectLayout::IsWide(Vector2 pixels) const {
   return pixels.y > 0.f && pixels.x >= pixels.y * wideAspect;
 }
 
+bool AspectLayout::IsWider(Vector2 pixels) const {
+  return widerAspect > 0.f && pixels.y > 0.f && pixels.x >= pixels.y * widerAspect;
+}
+
+namespace {
+
+void Place(RectTransform& rect, const AspectLayout::Placement& p) {
+  rect.SetAnchors(p.anchor, p.anchor);
+  rect.SetSizeDelta(p.size);
+  rect.SetAnchoredPosition(p.position);
+}
+
+}  // namespace
+
 void AspectLayout::Apply() {
   const Vector2 screen = Canvas::screenSize();
   appliedFor_ = screen;
@@ -16,10 +30,11 @@ void AspectLayout::Apply() {
   for (const Entry& entry : entries) {
     RectTransform* rect = entry.target.Get();
     if (!rect) continue;
-    const Placement& p = wide ? entry.wide : entry.narrow;
-    rect->SetAnchors(p.anchor, p.anchor);
-    rect->SetSizeDelta(p.size);
-    rect->SetAnchoredPosition(p.position);
+    Place(*rect, wide ? entry.wide : entry.narrow);
+  }
+  if (!IsWider(screen)) return;
+  for (const Wider& entry : wider) {
+    if (RectTransform* rect = entry.target.Get()) Place(*rect, entry.placement);
   }
 }
 

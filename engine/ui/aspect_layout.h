@@ -13,7 +13,8 @@ class RectTransform;
 /// Places UI boxes by the shape of the screen: each entry has one placement for screens at least
 /// `wideAspect` wide (width / height) and one for narrower ones, so a control can sit in a row
 /// on a wide screen and in a column on a tall one. Placements are pinned to one anchor point, as
-/// in RectTransform. The layout is applied at Start and again after any Update in which the
+/// in RectTransform. Boxes listed in `wider` take a third placement on the widest screens. The
+/// layout is applied at Start and again after any Update in which the
 /// screen size changed; between changes it leaves the boxes to others.
 class AspectLayout : public Behaviour {
  public:
@@ -28,11 +29,22 @@ class AspectLayout : public Behaviour {
     Placement narrow;
   };
 
+  /// A box that takes a third placement on the widest screens, in place of its wide one.
+  struct Wider {
+    Ref<RectTransform> target;
+    Placement placement;
+  };
+
   float wideAspect = 1.5f;
   std::vector<Entry> entries;
+  /// Screens at least this wide take the `wider` placements; 0 for none. Above wideAspect.
+  float widerAspect = 0.f;
+  std::vector<Wider> wider;
 
   /// Whether a screen of `pixels` takes the wide placements.
   bool IsWide(Vector2 pixels) const;
+  /// Whether a screen of `pixels` takes the wider placements.
+  bool IsWider(Vector2 pixels) const;
   /// Places every live entry for the current screen now.
   void Apply();
 

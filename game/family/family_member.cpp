@@ -14,7 +14,9 @@
 #include "game/family/family_member.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
@@ -72,6 +74,13 @@ constexpr float kHomeAhead = 2.f;             // world units in front of the pla
 constexpr float kHomeRayLift = 15.f;          // world units above the player
 constexpr float kMarkerSize = 10.f;           // minimap pixels
 constexpr float kAllFoundTipSeconds = 3.f;
+constexpr float kSpotReach = 0.6f;    // world units from its spot at which a member stops
+constexpr float kSpotStill = 0.5f;    // units per second: slower than this, the spot is still
+constexpr float kSpotLeave = 1.5f;    // world units off its spot before a stopped one restarts
+constexpr float kArriveRate = 3.f;    // per second: the closing speed per unit still to go
+constexpr float kShareMargin = 0.5f;  // world units a new share of the spots must save
+
+engine::Vector2 Flat(engine::Vector3 v) { return {v.x, v.z}; }
 
 bool IsGroundTag(const engine::GameObject& object) {
   return object.CompareTag(tags::kTerrain) || object.CompareTag(tags::kWater);
@@ -164,6 +173,42 @@ void FamilyMember::SetHelpingPosition(const VelPlayer& player) {
   DropOnto(from, engine::Physics::kAllLayers);
 }
 
+engine::Vector3 FamilyMember::SlotPosition(const VelPlayer& player) const {
+  const engine::Transform& p = player.transform();
+  if (slot == FamilySlots::kNone) return p.position();
+  engine::Vector3 ahead = p.forward();
+  ahead.y = 0.f;
+  ahead = ahead.sqrMagnitude() > 1e-6f ? ahead.normalized() : engine::Vector3::forward;
+  const engine::Vector3 right{ahead.z, 0.f, -ahead.x};
+  const engine::Vector2 local = FamilySlots::Local(slot);
+  return p.position() + right * local.x + ahead * local.y;
+}
+
+void FamilyMember::ShareSlots(VelPlayer& player) {
+  std::array<bool, FamilySlots::kCount> held{};
+  std::vector<FamilyMember*> movers;
+  std::vector<engine::Vector2> from;
+  std::vector<int32_t> current;
+  const engine::Transform& p = player.transform();
+  for (const auto& ref : player.familyMembers) {
+    FamilyMember* member = ref.Get();
+    if (!member || member->isDead || member->state != Constants::kFamilyMemberFollow) continue;
+    if (member->IsFullyFrozen()) {
+      if (member->slot != FamilySlots::kNone) held[static_cast<size_t>(member->slot)] = true;
+      continue;
+    }
+    const engine::Vector3 local = p.InverseTransformPoint(member->transform().position());
+    movers.push_back(member);
+    from.push_back({local.x, local.z});
+    current.push_back(member->slot);
+  }
+  if (movers.empty()) return;
+  const std::vector<int32_t> best = FamilySlots::Assign(from, held);
+  const float now = FamilySlots::TotalCost(from, current, held);
+  if (now >= 0.f && FamilySlots::TotalCost(from, best, held) > now - kShareMargin) return;
+  for (size_t i = 0; i < movers.size(); ++i) movers[i]->slot = best[i];
+}
+
 bool FamilyMember::IsFarAndUnseen(const VelPlayer& player) const {
   const engine::Renderer* renderer = childRenderer_.Get();
   if (!renderer || renderer->isVisible()) return false;
@@ -233,6 +278,8 @@ void FamilyMember::StartWithPlayer(VelPlayer& player) {
 }
 
 void FamilyMember::JoinFamilyList(VelPlayer& player) {
+  // In the family it walks on the family's layer, which passes through the cat.
+  gameObject().layer = layers::kFamily;
   for (const auto& member : player.familyMembers) {
     if (member.Get() == this) return;
   }
@@ -272,9 +319,10 @@ void FamilyMember::Unlock() {
   startedWithPlayer_ = true;
   JoinFamilyList(*player);
   FollowPlayer();
-  // Met right beside the player, it stops at once; befriended from afar, it comes over first.
+  // Met right beside the player, one with no spot of its own stops at once; any other walks
+  // to its spot first.
   Invoke("StopWhileFollowing", kStopAfterUnlock, [this] {
-    if (insideFollowZone_) StopWhileFollowing();
+    if (insideFollowZone_ && slot == FamilySlots::kNone) StopWhileFollowing();
   });
 }
 
@@ -291,6 +339,7 @@ void FamilyMember::FollowPlayer() {
   if (!player) return;
   prevState = state;
   state = Constants::kFamilyMemberFollow;
+  slot = FamilySlots::kNone;  // shared out again at the next step
   targetTransform.Reset();
   targetEnemy_.Reset();
   CacheParts();
@@ -332,6 +381,10 @@ void FamilyMember::StartAgainWhileFollowing() {
   Freeze(false);
   Fire(anim::kRun);
   if (canFly) targetModelYPos = flyingModelYPos;
+  if (FamilyMember* ahead = queuedBehind_.Get(); ahead && ahead->dependendFamilyMember == this) {
+    ahead->dependendFamilyMember.Reset();
+  }
+  queuedBehind_.Reset();
   if (FamilyMember* behind = dependendFamilyMember.Get()) {
     dependendFamilyMember.Reset();
     if (behind != this) behind->StartAgainWhileFollowing();
@@ -597,21 +650,66 @@ void FamilyMember::Update() {
     }
   }
   if (state == Constants::kFamilyMemberFollow) {
-    if (const VelPlayer* player = SessionPlayer()) LookAtFlat(player->transform().position());
+    if (const VelPlayer* player = SessionPlayer()) {
+      const engine::Transform& p = player->transform();
+      if (!IsFullyFrozen()) {
+        LookAtFlat(SlotPosition(*player));
+      } else if (slot != FamilySlots::kNone) {
+        // Waiting at its spot, it looks the way the cat looks.
+        LookAtFlat(transform().position() + p.forward() * 10.f);
+      } else {
+        LookAtFlat(p.position());
+      }
+    }
   }
+}
+
+void FamilyMember::FollowStep(float dt) {
+  VelPlayer* player = SessionPlayer();
+  auto* body = myRigidBody_.Get();
+  if (!player || !body) return;
+  ShareSlots(*player);
+  if (slot == FamilySlots::kNone) {
+    // No spot left: it walks at the cat and stops in its follow sphere.
+    if (IsFullyFrozen()) return;
+    const engine::Vector3 forward = transform().forward() * (speed * dt);
+    body->SetVelocity({forward.x, body->velocity().y, forward.z});
+    return;
+  }
+  const engine::Vector3 spot = SlotPosition(*player);
+  const float spotSpeed =
+      dt > 0.f ? engine::Vector2::Distance(Flat(spot), Flat(lastSpot_)) / dt : 0.f;
+  lastSpot_ = spot;
+  const float distance = engine::Vector2::Distance(Flat(spot), Flat(transform().position()));
+  if (IsFullyFrozen()) {
+    if (isGivingBirth) return;
+    // One queued behind a stopped member waits for that one to move again, however it does.
+    if (queuedBehind_) {
+      const FamilyMember* ahead = queuedBehind_.Get();
+      if (!ahead || !ahead->IsFullyFrozen()) StartAgainWhileFollowing();
+      return;
+    }
+    if (distance > kSpotLeave) StartAgainWhileFollowing();
+    return;
+  }
+  if (distance < kSpotReach && spotSpeed < kSpotStill && !isGivingBirth && !isHowling) {
+    StopWhileFollowing();
+    return;
+  }
+  // Runs at its speed while far, then keeps pace with the spot and closes on it.
+  LookAtFlat(spot);
+  const float pace = std::min(speed * dt, spotSpeed + distance * kArriveRate);
+  const engine::Vector3 forward = transform().forward() * pace;
+  body->SetVelocity({forward.x, body->velocity().y, forward.z});
 }
 
 void FamilyMember::FixedUpdate() {
   if (isDead) return;
   const float dt = engine::Time::deltaTime();
   switch (state) {
-    case Constants::kFamilyMemberFollow: {
-      auto* body = myRigidBody_.Get();
-      if (!body || IsFullyFrozen()) return;
-      const engine::Vector3 forward = transform().forward() * (speed * dt);
-      body->SetVelocity({forward.x, body->velocity().y, forward.z});
+    case Constants::kFamilyMemberFollow:
+      FollowStep(dt);
       break;
-    }
     case Constants::kFamilyMemberRunning:
       RunToTarget(dt);
       break;
@@ -653,6 +751,12 @@ void FamilyMember::OnCollisionStay(const engine::Collision& collision) {
   const auto* otherBody = collision.rigidbody;
   const auto* ownBody = myRigidBody_.Get();
   if (!ahead || ahead == this || !otherBody || !ownBody) return;
+  // One waiting at its own spot is no queue to join: the other passes it on the way to its own.
+  if (ahead->state == Constants::kFamilyMemberFollow && ahead->slot != FamilySlots::kNone &&
+      !ahead->queuedBehind_) {
+    collisionStayCount = 0.f;
+    return;
+  }
   if (otherBody->constraints() != RC::kFreezeAll || ownBody->constraints() != RC::kFreezeRotation) {
     return;
   }
@@ -666,6 +770,7 @@ void FamilyMember::OnCollisionStay(const engine::Collision& collision) {
   StopWhileFollowing();
   collisionStayCount = 0.f;
   ahead->dependendFamilyMember = this;
+  queuedBehind_ = ahead;
 }
 
 void FamilyMember::OnCollisionExit(const engine::Collision& collision) {
@@ -680,7 +785,9 @@ bool FamilyMember::IsWorkerFollowCollider(const engine::Collider& other) const {
 void FamilyMember::OnTriggerEnter(engine::Collider& other) {
   if (!IsWorkerFollowCollider(other)) return;
   insideFollowZone_ = true;
-  if (state == Constants::kFamilyMemberFollow && !isGivingBirth && !isHowling) {
+  // A member with a spot of its own stops there instead.
+  if (state == Constants::kFamilyMemberFollow && slot == FamilySlots::kNone && !isGivingBirth &&
+      !isHowling) {
     StopWhileFollowing();
   }
 }

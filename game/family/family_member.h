@@ -10,6 +10,7 @@
 #include "engine/core/templates.h"
 #include "engine/math/vector3.h"
 #include "game/core/constants.h"
+#include "game/family/family_slots.h"
 
 namespace engine {
 class Animator;
@@ -87,6 +88,9 @@ class FamilyMember : public engine::Behaviour {
   float collisionStayCount = 0.f;  // seconds touching a stopped member ahead
   float chaseTime = 0.f;           // seconds running after the current target
   engine::Ref<engine::MapItem> mapItem;
+  /// The spot beside the cat this member walks to and waits at while following
+  /// (`FamilySlots`), or FamilySlots::kNone.
+  int32_t slot = FamilySlots::kNone;
 
   /// Befriends the member: from the meeting, from touching the player, or from outside (a
   /// rescue). Only a Free or Idle member not yet befriended is changed.
@@ -126,6 +130,14 @@ class FamilyMember : public engine::Behaviour {
   static float InFrontOffset(int32_t familyNumber);
   static float HelpingOffset(int32_t familyNumber);
 
+  /// Where this member's spot beside `player` is in the world (at the player's height), or the
+  /// player's own position when it has none.
+  engine::Vector3 SlotPosition(const VelPlayer& player) const;
+  /// Shares the spots beside `player` among its following members: a stopped member keeps its
+  /// spot, the moving ones share out the rest so their walks do not cross (`FamilySlots`),
+  /// changing over only when that is clearly shorter, so the family does not dither.
+  static void ShareSlots(VelPlayer& player);
+
   /// The start steps that need the player: placement of a befriended member behind it and the
   /// sprint events. Runs once; later calls do nothing.
   void StartWithPlayer(VelPlayer& player);
@@ -164,6 +176,9 @@ class FamilyMember : public engine::Behaviour {
   void GiveUpChase();
   void ReturnBack();
   void RotateOnSlope(float dt);
+  /// The physics step while following: walk to the spot, stop there, start again once the
+  /// spot has moved on.
+  void FollowStep(float dt);
   bool IsWorkerFollowCollider(const engine::Collider& other) const;
 
   engine::Ref<engine::Rigidbody> myRigidBody_;
@@ -173,7 +188,9 @@ class FamilyMember : public engine::Behaviour {
   engine::Ref<Enemy> targetEnemy_;
   bool targetWasProvoked_ = false;
   bool startedWithPlayer_ = false;
-  bool insideFollowZone_ = false;  // within the player's follow sphere
+  bool insideFollowZone_ = false;           // within the player's follow sphere
+  engine::Vector3 lastSpot_;                // the spot at the last physics step, for its speed
+  engine::Ref<FamilyMember> queuedBehind_;  // stopped behind this member until it moves
 };
 
 }  // namespace game

@@ -15,6 +15,9 @@ void RegisterLayers() {
   for (int layer : {game::layers::kPlayer, game::layers::kFamily, game::layers::kMagic}) {
     engine::Physics::IgnoreLayerCollision(game::layers::kMagic, layer);
   }
+  // The family walks and waits close beside the cat: its members brush past the cat instead of
+  // shoving it or standing in its way.
+  engine::Physics::IgnoreLayerCollision(game::layers::kFamily, game::layers::kPlayer);
 }
 
 }  // namespace world

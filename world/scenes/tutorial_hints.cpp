@@ -25,6 +25,7 @@
 #include "game/creatures/enemy.h"
 #include "game/player/survival_meters.h"
 #include "game/player/vel_player.h"
+#include "world/ui/hud_layout.h"
 #include "world/ui/ui_builders.h"
 
 namespace world {
@@ -94,28 +95,49 @@ const Hint kFamily{"FamilyHint",
 
 // [SECTION] The panel
 
+constexpr engine::Vector2 kCardSize{860.f, 210.f};  // canvas units
+constexpr float kCardGap = 20.f;                    // canvas units to the corner map
+
+/// Pinned to the top left, just right of the HUD's corner map in its row (wide) or its column
+/// (narrow) arrangement, `top` canvas units from the top of the screen.
+engine::AspectLayout::Placement BesideTheCornerMap(bool wideHud, float top) {
+  float mapRight = 0.f;
+  for (const HudSlot& slot : HudSlots()) {
+    if (slot.name != "miniMap") continue;
+    mapRight = (wideHud ? slot.wide.x : slot.narrow.x) + slot.size.x * 0.5f;
+  }
+  return {kAnchorTopLeft,
+          {mapRight + kCardGap + kCardSize.x * 0.5f, -(top + kCardSize.y * 0.5f)},
+          kCardSize};
+}
+
 engine::GameObject& BuildTutorialView(engine::Scene& scene) {
   // Parented to the canvas by whoever instantiates it.
   engine::GameObject& root = scene.CreateObject("TutorialView");
   root.AddComponent<engine::RectTransform>();
   auto& view = root.AddComponent<game::TutorialView>();
   // The panel itself takes no pointer: without a pause the HUD under it keeps working. The card
-  // sits below the top row of the HUD (meters, corner map, points), clear of every control.
+  // sits clear of every control the HUD can show (placed by the layout below).
   engine::GameObject& card =
-      Panel("tutorialCard", root.transform(), {860.f, 210.f}, {0.f, -410.f}, kAnchorTop);
+      Panel("tutorialCard", root.transform(), kCardSize, {0.f, -410.f}, kAnchorTop);
   Backdrop(card, {0.1f, 0.12f, 0.1f, 0.94f});
   view.tutorialText = &Label("tutorialText", card.transform(), {0.f, 32.f}, {820.f, 130.f}, 28);
   engine::Button& ok =
       MakeButton("tutorialOkButton", card.transform(), {0.f, -62.f}, {200.f, 66.f});
   view.button = &ok;
   view.buttonText = &Label("tutorialOkText", ok.transform(), {}, {180.f, 60.f}, 30);
-  // On an upright phone the corner map hangs under the meters, where the card would be: the
-  // card goes below the map there.
+  // Three shapes of screen. Upright phones: the corner map hangs under the meters, and the card
+  // goes below it. Landscape up to 3:2, where the HUD keeps its columns: the card sits beside
+  // the map, its top under the menu buttons, above the columns' tops. From 3:2 to 21:9 and
+  // wider, where the buttons lie in rows at the bottom right that rise into the middle of the
+  // shorter screens: the card goes up beside the map in its row, under the points read-out.
   auto& layout = root.AddComponent<engine::AspectLayout>();
   layout.wideAspect = 1.f;
-  const engine::AspectLayout::Placement wide{kAnchorTop, {0.f, -410.f}, {860.f, 210.f}};
-  layout.entries.push_back(
-      {engine::RectTransform::Of(card), wide, {kAnchorTop, {0.f, -700.f}, {860.f, 210.f}}});
+  layout.entries.push_back({engine::RectTransform::Of(card),
+                            BesideTheCornerMap(false, 285.f),
+                            {kAnchorTop, {0.f, -700.f}, kCardSize}});
+  layout.widerAspect = kHudWideAspect;
+  layout.wider.push_back({engine::RectTransform::Of(card), BesideTheCornerMap(true, 115.f)});
   return root;
 }
 

@@ -41,6 +41,34 @@ TEST_F(AspectLayoutTest, TheScreensShapePicksThePlacementAndAResizeMovesTheBoxAg
   EXPECT_FALSE(layout.IsWide({1499.f, 1000.f}));
 }
 
+TEST_F(AspectLayoutTest, TheWidestScreensTakeTheWiderPlacementAndTheOthersTheirOwn) {
+  engine::GameObject& card = Box("card", {0.f, 0.f}, {100.f, 100.f});
+  auto& layout = canvasObject->AddComponent<engine::AspectLayout>();
+  layout.wideAspect = 1.f;
+  layout.widerAspect = 2.f;
+  const engine::AspectLayout::Placement narrow{{0.5f, 1.f}, {0.f, -700.f}, {100.f, 100.f}};
+  const engine::AspectLayout::Placement wide{{0.5f, 1.f}, {0.f, -400.f}, {100.f, 100.f}};
+  const engine::AspectLayout::Placement wider{{0.f, 1.f}, {300.f, -200.f}, {80.f, 60.f}};
+  layout.entries.push_back({engine::RectTransform::Of(card), wide, narrow});
+  layout.wider.push_back({engine::RectTransform::Of(card), wider});
+  const struct {
+    Vector2 screen;
+    const engine::AspectLayout::Placement* want;
+  } cases[] = {{{1000.f, 2000.f}, &narrow}, {{1920.f, 1080.f}, &wide}, {{1999.f, 1000.f}, &wide},
+               {{2000.f, 1000.f}, &wider},  {{2560.f, 600.f}, &wider}, {{1280.f, 720.f}, &wide}};
+  for (const auto& c : cases) {
+    engine::Canvas::SetScreenSize(c.screen);
+    h.Step();
+    const engine::RectTransform& rect = *engine::RectTransform::Of(card);
+    EXPECT_EQ(rect.anchoredPosition(), c.want->position) << c.screen.x << "x" << c.screen.y;
+    EXPECT_EQ(rect.sizeDelta(), c.want->size) << c.screen.x << "x" << c.screen.y;
+    EXPECT_EQ(rect.anchorMin(), c.want->anchor) << c.screen.x << "x" << c.screen.y;
+  }
+  // Without a wider threshold there is no wider band.
+  layout.widerAspect = 0.f;
+  EXPECT_FALSE(layout.IsWider({4000.f, 100.f}));
+}
+
 TEST_F(AspectLayoutTest, AnEntryWhoseBoxIsGoneIsSkipped) {
   engine::GameObject& kept = Box("kept", {0.f, 0.f}, {100.f, 100.f});
   engine::GameObject& gone = Box("gone", {0.f, 0.f}, {100.f, 100.f});

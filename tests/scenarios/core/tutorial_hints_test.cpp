@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/time/time.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/pointer_handler.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/tutorial_controller.h"
 #include "game/player/survival_meters.h"
@@ -75,28 +78,42 @@ TEST_F(TutorialHintsTest, TheHintCardStaysClearOfTheHudOnScreensOfEveryShape) {
   Play();
   harness.AdvanceReal(0.5);
   ASSERT_TRUE(HintOpen());
+  // Everything that can show at once beside it: the context, family and magic buttons and the eat
+  // bar too (the drop button only ever takes the pick-up button's place), and any control
+  // added to the HUD without a slot.
+  std::set<std::string> names;
+  for (const world::HudSlot& slot : world::HudSlots()) {
+    if (slot.name == "dropButton") continue;
+    harness.FindWidgetObject(slot.name)->SetActive(true);
+    names.insert(slot.name == "joystickArea" ? "joystick" : std::string(slot.name));
+  }
+  engine::GameObject* hud = harness.FindWidgetObject("defaultUI");
+  ASSERT_NE(hud, nullptr);
+  for (engine::PointerHandler* handler :
+       hud->GetComponentsInChildren<engine::PointerHandler>(false)) {
+    names.insert(handler->gameObject().name);
+  }
+  // From an upright 9:21 phone to a 21:9 monitor and a very short window, with the shapes
+  // either side of the HUD's switch to its row arrangement.
   const engine::Vector2 screens[] = {
-      {360.f, 640.f}, {1280.f, 720.f}, {2560.f, 1080.f}, {2560.f, 600.f}};
+      {360.f, 640.f},  {360.f, 840.f},  {1080.f, 1080.f}, {1024.f, 768.f},  {1280.f, 720.f},
+      {1439.f, 960.f}, {1440.f, 960.f}, {2520.f, 1080.f}, {2560.f, 1080.f}, {2560.f, 600.f}};
   for (const engine::Vector2 screen : screens) {
     SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + "x" +
                  std::to_string(static_cast<int>(screen.y)));
     engine::Canvas::SetScreenSize(screen);
     harness.Step(2);
+    ASSERT_TRUE(HintOpen());
     const engine::Rect card = RectOf("tutorialCard");
     EXPECT_TRUE(card.xMin() >= 0.f && card.yMin() >= 0.f && card.xMax() <= screen.x &&
                 card.yMax() <= screen.y);
-    // Every control that shows with the first hint.
-    int shown = 0;
-    for (const world::HudSlot& slot : world::HudSlots()) {
-      const std::string name = slot.name == "joystickArea" ? "joystick" : std::string(slot.name);
-      // The eat bar is drawn only while the cat eats.
-      if (name == "eatProgressBar" || !harness.IsWidgetVisible(name)) continue;
-      ++shown;
+    for (const std::string& name : names) {
+      ASSERT_TRUE(harness.IsWidgetVisible(name)) << name;
       EXPECT_FALSE(card.Overlaps(RectOf(name))) << "the card covers " << name;
     }
-    EXPECT_GE(shown, 8);
   }
   engine::Canvas::SetScreenSize({1280.f, 720.f});
+  EXPECT_GT(names.size(), 20u);
 }
 
 TEST_F(TutorialHintsTest, SituationsBringUpTheirHintsOnce) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -231,32 +232,40 @@ TEST_F(QueueTest, TheRearMemberStopsBehindAStoppedOneAndRestartsWithIt) {
   FamilyMember& front = Member(1);
   FamilyMember& rear = Member(2);
   PutPlayer(player->transform().position(), 0.f);
-  harness.Step(2);
-  const engine::Vector3 p = player->transform().position();
-  Put(front.gameObject(), OnGround(p + engine::Vector3{0.f, 0.f, -7.3f}));
-  Put(rear.gameObject(), OnGround(p + engine::Vector3{0.f, 0.f, -13.f}));
-  ASSERT_TRUE(AdvanceUntil(
-      [&] {
-        return front.GetComponent<engine::Rigidbody>()->constraints() ==
-               engine::RigidbodyConstraints::kFreezeAll;
-      },
-      1.0));
   auto frozen = [](const FamilyMember& m) {
     return m.GetComponent<engine::Rigidbody>()->constraints() ==
            engine::RigidbodyConstraints::kFreezeAll;
   };
+  ASSERT_TRUE(AdvanceUntil([&] { return frozen(front) && frozen(rear); }, 10.0));
+  // The front one stands still (as after a fight) on the rear one's way back to its spot.
+  const engine::Vector3 spot = rear.SlotPosition(*player);
+  front.BecomeIdle(false, false);
+  Put(front.gameObject(), OnGround(spot + engine::Vector3{0.f, 0.f, -5.f}));
+  Put(rear.gameObject(), OnGround(spot + engine::Vector3{0.f, 0.f, -10.f}));
+  harness.Step(2);
+  ASSERT_FALSE(frozen(rear));  // off its spot: it sets off
   // It walks into the stopped one and, after more than a second against it, stops too.
   ASSERT_TRUE(AdvanceUntil([&] { return rear.collisionStayCount > 0.f; }, 3.0));
   harness.Advance(0.8);
   EXPECT_FALSE(frozen(rear));
   ASSERT_TRUE(AdvanceUntil([&] { return frozen(rear); }, 1.0));
   EXPECT_EQ(front.dependendFamilyMember.Get(), &rear);
+  harness.Advance(2.0);
+  EXPECT_TRUE(frozen(rear));  // it waits, off its spot, while the one ahead stands
 
-  // The cat walks off: the front one starts again and takes the rear one with it.
-  PutPlayer(p + engine::Vector3{0.f, 0.f, 40.f}, 0.f);
-  ASSERT_TRUE(AdvanceUntil([&] { return !frozen(front); }, 1.0));
+  // The front one follows the cat again and takes the rear one with it.
+  front.FollowPlayer();
+  harness.Step(2);
+  EXPECT_FALSE(frozen(front));
   EXPECT_FALSE(frozen(rear));
   EXPECT_EQ(front.dependendFamilyMember.Get(), nullptr);
+  // Both end at their own spots.
+  ASSERT_TRUE(AdvanceUntil([&] { return frozen(front) && frozen(rear); }, 10.0));
+  EXPECT_NE(front.slot, rear.slot);
+  for (const FamilyMember* m : {&front, &rear}) {
+    const engine::Vector3 off = m->transform().position() - m->SlotPosition(*player);
+    EXPECT_LT(std::hypot(off.x, off.z), 1.f) << m->familyNumber;
+  }
 }
 
 }  // namespace

@@ -63,17 +63,14 @@ TEST_F(FamilyMeetingTest, TheMateWalksUpHowlsWithTheCatAndJoinsTheFamily) {
   EXPECT_EQ(mate.GetComponent<game::FamilyInteraction>(), nullptr);
   EXPECT_EQ(harness.ReadText("msgText"), "All Family Members Found!");
 
-  // It keeps up with the cat walking away, and stops when it has caught up.
+  // It keeps up with the cat walking away, and stops at its spot beside it when it has caught up.
   PutPlayer(AroundPlayer(30.f), player->transform().eulerAngles().y);
-  ASSERT_TRUE(AdvanceUntil(
-      [&] {
-        return engine::Vector3::Distance(mate.transform().position(),
-                                         player->transform().position()) < 9.f;
-      },
-      8.0));
-  harness.Advance(0.5);
   auto* body = mate.GetComponent<engine::Rigidbody>();
-  EXPECT_EQ(body->constraints(), engine::RigidbodyConstraints::kFreezeAll);
+  ASSERT_TRUE(AdvanceUntil(
+      [&] { return body->constraints() == engine::RigidbodyConstraints::kFreezeAll; }, 8.0));
+  ASSERT_NE(mate.slot, game::FamilySlots::kNone);
+  const engine::Vector3 off = mate.transform().position() - mate.SlotPosition(*player);
+  EXPECT_LT(std::hypot(off.x, off.z), 1.f);
   // Touching it again befriends nothing twice.
   const size_t members = player->familyMembers.size();
   mate.Unlock();
@@ -154,7 +151,9 @@ TEST_F(PlacedFamilyTest, BefriendedMembersWaitForThePlayerAndStartBehindItAtThei
   EXPECT_NEAR(second.transform().position().z, waiting.z, 0.01f);
 
   StartSinglePlayer();
-  ASSERT_TRUE(AdvanceUntil([&] { return second.HasStartedWithPlayer(); }, 10.0));
+  // Frame by frame: once placed, they set off for their spots beside the cat.
+  for (int frame = 0; frame < 1000 && !second.HasStartedWithPlayer(); ++frame) harness.Step();
+  ASSERT_TRUE(second.HasStartedWithPlayer());
   EXPECT_TRUE(player->IsCameraRotationComplete());  // placed where the cat really stands
   const engine::Transform& p = player->transform();
   const struct {

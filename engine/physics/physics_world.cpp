@@ -505,6 +505,7 @@ void WorldImpl::RebuildBody(int slot) {
   world_->addRigidBody(b.rigid.get(), 1, -1);
   if (sleeping && !rb->isKinematic_) b.rigid->setActivationState(ISLAND_SLEEPING);
   b.written = bodyPose;
+  b.kinematic = bodyPose;
   b.dirty = false;
 }
 
@@ -516,7 +517,10 @@ void WorldImpl::ApplyBodySettings(BodyRecord& b) {
     rigid->setMassProps(0.f, btVector3(0, 0, 0));
     rigid->setCollisionFlags((rigid->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                              btCollisionObject::CF_KINEMATIC_OBJECT);
-    rigid->setActivationState(DISABLE_DEACTIVATION);
+    // A kinematic body left where it is falls asleep like any other, so Bullet stops refreshing
+    // its box each step; SyncTransforms wakes it whenever its transform moves.
+    rigid->forceActivationState(ACTIVE_TAG);
+    rigid->setDeactivationTime(0);
     rigid->setLinearVelocity(btVector3(0, 0, 0));
     rigid->setAngularVelocity(btVector3(0, 0, 0));
   } else {
@@ -661,8 +665,13 @@ void WorldImpl::SyncTransforms(const std::vector<int>& movedSlots) {
     if (b.hasMovePosition) target.position = b.movePosition;
     if (b.hasMoveRotation) target.rotation = b.moveRotation;
     if (rigid.isKinematicObject()) {
-      // Bullet derives the kinematic velocity from the previous pose to this one.
-      rigid.setWorldTransform(target.ToBt());
+      // Bullet derives the kinematic velocity from the previous pose to this one. A body whose
+      // pose stands keeps its last one, so it can rest.
+      if (!target.SameAs(b.kinematic)) {
+        rigid.setWorldTransform(target.ToBt());
+        rigid.activate(true);
+        b.kinematic = target;
+      }
     } else if (b.hasMovePosition || b.hasMoveRotation || !now.SameAs(b.written)) {
       rigid.setCenterOfMassTransform(target.ToBt());
       rigid.activate(true);

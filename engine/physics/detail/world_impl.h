@@ -89,6 +89,7 @@ struct BodyRecord {
   bool queued = false;
   bool wasActive = false;              // awake when the step began
   Pose written;                        // the transform's pose as read back after our last write
+  Pose kinematic;                      // last pose given to Bullet while kinematic
   btVector3 contactVelocity{0, 0, 0};  // linear velocity reported in contacts
   bool hasMovePosition = false;
   bool hasMoveRotation = false;

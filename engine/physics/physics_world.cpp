@@ -175,6 +175,10 @@ WorldImpl::WorldImpl()
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())) {
   world_->getPairCache()->setOverlapFilterCallback(&filter_);
+  dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TERRAIN_SHAPE_PROXYTYPE,
+                                           boxGround_.get());
+  dispatcher_->registerCollisionCreateFunc(TERRAIN_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                           groundBox_.get());
   // Objects we move by hand get their boxes refreshed one by one.
   world_->setForceUpdateAllAabbs(false);
   gravity_ = Physics::gravity();
@@ -519,8 +523,9 @@ void WorldImpl::ApplyBodySettings(BodyRecord& b) {
                              btCollisionObject::CF_KINEMATIC_OBJECT);
     // A kinematic body left where it is falls asleep like any other, so Bullet stops refreshing
     // its box each step; SyncTransforms wakes it whenever its transform moves.
-    rigid->forceActivationState(ACTIVE_TAG);
-    rigid->setDeactivationTime(0);
+    if (rigid->getActivationState() == DISABLE_DEACTIVATION)
+      rigid->forceActivationState(ACTIVE_TAG);
+    rigid->activate(true);
     rigid->setLinearVelocity(btVector3(0, 0, 0));
     rigid->setAngularVelocity(btVector3(0, 0, 0));
   } else {

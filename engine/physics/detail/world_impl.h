@@ -122,6 +122,10 @@ struct PointEntry {
   float separation;
 };
 
+/// Bullet's maker of box-against-heightfield contacts (corners and ground vertices); `swapped`
+/// for the pair with the ground first.
+std::unique_ptr<btCollisionAlgorithmCreateFunc> MakeBoxGroundCreateFunc(bool swapped);
+
 class WorldImpl;
 
 /// Rejects pairs that could never report or collide; layers are checked here too, and every
@@ -210,6 +214,8 @@ class WorldImpl {
   void CheckCollider(ColliderRecord& record, bool matrixChanged);
   void WriteBack();
 
+  std::unique_ptr<btCollisionAlgorithmCreateFunc> boxGround_ = MakeBoxGroundCreateFunc(false);
+  std::unique_ptr<btCollisionAlgorithmCreateFunc> groundBox_ = MakeBoxGroundCreateFunc(true);
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;

@@ -510,6 +510,8 @@ void WorldImpl::RebuildBody(int slot) {
   if (sleeping && !rb->isKinematic_) b.rigid->setActivationState(ISLAND_SLEEPING);
   b.written = bodyPose;
   b.kinematic = bodyPose;
+  b.synced = bodyPose;
+  b.syncStamp = t.poseStamp();
   b.dirty = false;
 }
 
@@ -523,9 +525,8 @@ void WorldImpl::ApplyBodySettings(BodyRecord& b) {
                              btCollisionObject::CF_KINEMATIC_OBJECT);
     // A kinematic body left where it is falls asleep like any other, so Bullet stops refreshing
     // its box each step; SyncTransforms wakes it whenever its transform moves.
-    if (rigid->getActivationState() == DISABLE_DEACTIVATION)
-      rigid->forceActivationState(ACTIVE_TAG);
-    rigid->activate(true);
+    rigid->forceActivationState(ACTIVE_TAG);
+    rigid->setDeactivationTime(0);
     rigid->setLinearVelocity(btVector3(0, 0, 0));
     rigid->setAngularVelocity(btVector3(0, 0, 0));
   } else {
@@ -665,11 +666,16 @@ void WorldImpl::SyncTransforms(const std::vector<int>& movedSlots) {
     if (!rb) continue;
     btRigidBody& rigid = *b.rigid;
     Transform& t = rb->transform();
-    const Pose now{t.position(), t.rotation()};
+    // Bullet has the pose already when the transform has not moved since it was last compared
+    // and nothing asked for a move: most bodies are creatures standing dormant.
+    const bool still = !b.hasMovePosition && !b.hasMoveRotation && t.poseStamp() == b.syncStamp;
+    const Pose now = still ? b.synced : Pose{t.position(), t.rotation()};
     Pose target = now;
     if (b.hasMovePosition) target.position = b.movePosition;
     if (b.hasMoveRotation) target.rotation = b.moveRotation;
-    if (rigid.isKinematicObject()) {
+    if (still) {
+      // Neither kind of body has anything to take.
+    } else if (rigid.isKinematicObject()) {
       // Bullet derives the kinematic velocity from the previous pose to this one. A body whose
       // pose stands keeps its last one, so it can rest.
       if (!target.SameAs(b.kinematic)) {
@@ -690,6 +696,9 @@ void WorldImpl::SyncTransforms(const std::vector<int>& movedSlots) {
       ColliderRecord& r = *collider(b.children[i]);
       Collider* c = r.collider.Get();
       if (!c || &c->gameObject() == &rb->gameObject()) continue;
+      const uint64_t childStamp = c->transform().poseStamp();
+      if (still && childStamp == r.childStamp) continue;
+      r.childStamp = childStamp;
       const btTransform local = toBody * ShapeWorldPose(*c).ToBt();
       const Pose pose{FromBt(local.getOrigin()), FromBt(local.getRotation())};
       if (pose.SameAs(r.pose)) continue;
@@ -701,6 +710,8 @@ void WorldImpl::SyncTransforms(const std::vector<int>& movedSlots) {
       b.compound->recalculateLocalAabb();
       world_->updateSingleAabb(&rigid);
     }
+    b.syncStamp = t.poseStamp();
+    b.synced = now;
     b.wasActive = rigid.isActive();
     b.contactVelocity = rigid.getLinearVelocity();
   }
@@ -747,6 +758,8 @@ void WorldImpl::WriteBack() {
     }
     t.SetPositionAndRotation(FromBt(w.getOrigin()), FromBt(w.getRotation()));
     b.written = {t.position(), t.rotation()};
+    b.synced = b.written;
+    b.syncStamp = t.poseStamp();
   }
 }
 

@@ -68,6 +68,7 @@ struct ColliderRecord {
   // move).
   uint64_t poseStamp = 0;
   uint64_t scaleStamp = 0;
+  uint64_t childStamp = 0;  // as poseStamp, for a child in a body's compound
 
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // standalone objects only
@@ -87,9 +88,12 @@ struct BodyRecord {
   unsigned layerBits = 0;      // layers of the compound's children
   bool dirty = true;
   bool queued = false;
-  bool wasActive = false;              // awake when the step began
-  Pose written;                        // the transform's pose as read back after our last write
-  Pose kinematic;                      // last pose given to Bullet while kinematic
+  bool wasActive = false;  // awake when the step began
+  Pose written;            // the transform's pose as read back after our last write
+  Pose kinematic;          // last pose given to Bullet while kinematic
+  // The transform's pose stamp when it was last compared with Bullet's, and that pose.
+  uint64_t syncStamp = 0;
+  Pose synced;
   btVector3 contactVelocity{0, 0, 0};  // linear velocity reported in contacts
   bool hasMovePosition = false;
   bool hasMoveRotation = false;

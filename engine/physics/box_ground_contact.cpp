@@ -180,9 +180,17 @@ struct BoxGroundCreate final : btCollisionAlgorithmCreateFunc {
   btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
                                                  const btCollisionObjectWrapper* a,
                                                  const btCollisionObjectWrapper* b) override {
+    const btCollisionObjectWrapper* box = m_swapped ? b : a;
+    if (box->getCollisionShape()->getUserIndex2() != kGroundByCorners) {
+      return m_swapped ? swappedExact.CreateCollisionAlgorithm(ci, a, b)
+                       : exact.CreateCollisionAlgorithm(ci, a, b);
+    }
     void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(BoxGroundAlgorithm));
     return new (memory) BoxGroundAlgorithm(ci.m_manifold, ci, a, b, m_swapped);
   }
+
+  btConvexConcaveCollisionAlgorithm::CreateFunc exact;
+  btConvexConcaveCollisionAlgorithm::SwappedCreateFunc swappedExact;
 };
 
 }  // namespace

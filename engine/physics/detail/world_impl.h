@@ -126,8 +126,12 @@ struct PointEntry {
   float separation;
 };
 
-/// Bullet's maker of box-against-heightfield contacts (corners and ground vertices); `swapped`
-/// for the pair with the ground first.
+/// A box shape's user index 2 when it meets the ground by its corners.
+inline constexpr int kGroundByCorners = 1;
+
+/// Bullet's maker of box-against-heightfield contacts: by corners and ground vertices for a box
+/// marked kGroundByCorners, Bullet's own convex search for any other. `swapped` for the pair
+/// with the ground first.
 std::unique_ptr<btCollisionAlgorithmCreateFunc> MakeBoxGroundCreateFunc(bool swapped);
 
 class WorldImpl;

@@ -23,7 +23,11 @@ class GroundContactTest : public PhysicsTest {
     return terrain;
   }
 
-  static Rigidbody& BodyOf(GameObject& go) { return go.AddComponent<Rigidbody>(); }
+  /// A body on a box that meets the ground by its corners.
+  static Rigidbody& BodyOf(GameObject& go) {
+    go.GetComponent<engine::BoxCollider>()->SetGroundContactByCorners(true);
+    return go.AddComponent<Rigidbody>();
+  }
 
   /// The lowest a box centred at (x, z) can stand: its bottom corners and every ground sample
   /// under its footprint at or below its bottom face.

@@ -19,6 +19,12 @@ void BoxCollider::SetSize(Vector3 size) {
   ShapeChanged();
 }
 
+void BoxCollider::SetGroundContactByCorners(bool byCorners) {
+  if (byCorners == groundContactByCorners_) return;
+  groundContactByCorners_ = byCorners;
+  ShapeChanged();
+}
+
 bool BoxCollider::ContainsPoint(Vector3 worldPoint) const {
   const Vector3 local = WorldToLocal(worldPoint) - center_;
   const Vector3 half = size_ * 0.5f;

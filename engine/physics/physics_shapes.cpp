@@ -69,6 +69,7 @@ void BuildShape(ColliderRecord& record, Collider& collider) {
     case ColliderKind::kBox: {
       const auto& box = static_cast<const BoxCollider&>(collider);
       shape = std::make_unique<btBoxShape>(ToBt(Vector3::Scale(box.size() * 0.5f, Abs(scale))));
+      shape->setUserIndex2(box.groundContactByCorners() ? kGroundByCorners : 0);
       break;
     }
     case ColliderKind::kSphere:

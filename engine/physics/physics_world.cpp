@@ -175,6 +175,10 @@ WorldImpl::WorldImpl()
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())) {
   world_->getPairCache()->setOverlapFilterCallback(&filter_);
+  dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TERRAIN_SHAPE_PROXYTYPE,
+                                           boxGround_.get());
+  dispatcher_->registerCollisionCreateFunc(TERRAIN_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                           groundBox_.get());
   // Objects we move by hand get their boxes refreshed one by one.
   world_->setForceUpdateAllAabbs(false);
   gravity_ = Physics::gravity();
@@ -505,6 +509,9 @@ void WorldImpl::RebuildBody(int slot) {
   world_->addRigidBody(b.rigid.get(), 1, -1);
   if (sleeping && !rb->isKinematic_) b.rigid->setActivationState(ISLAND_SLEEPING);
   b.written = bodyPose;
+  b.kinematic = bodyPose;
+  b.synced = bodyPose;
+  b.syncStamp = t.poseStamp();
   b.dirty = false;
 }
 
@@ -516,7 +523,10 @@ void WorldImpl::ApplyBodySettings(BodyRecord& b) {
     rigid->setMassProps(0.f, btVector3(0, 0, 0));
     rigid->setCollisionFlags((rigid->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                              btCollisionObject::CF_KINEMATIC_OBJECT);
-    rigid->setActivationState(DISABLE_DEACTIVATION);
+    // A kinematic body left where it is falls asleep like any other, so Bullet stops refreshing
+    // its box each step; SyncTransforms wakes it whenever its transform moves.
+    rigid->forceActivationState(ACTIVE_TAG);
+    rigid->setDeactivationTime(0);
     rigid->setLinearVelocity(btVector3(0, 0, 0));
     rigid->setAngularVelocity(btVector3(0, 0, 0));
   } else {
@@ -656,13 +666,23 @@ void WorldImpl::SyncTransforms(const std::vector<int>& movedSlots) {
     if (!rb) continue;
     btRigidBody& rigid = *b.rigid;
     Transform& t = rb->transform();
-    const Pose now{t.position(), t.rotation()};
+    // Bullet has the pose already when the transform has not moved since it was last compared
+    // and nothing asked for a move: most bodies are creatures standing dormant.
+    const bool still = !b.hasMovePosition && !b.hasMoveRotation && t.poseStamp() == b.syncStamp;
+    const Pose now = still ? b.synced : Pose{t.position(), t.rotation()};
     Pose target = now;
     if (b.hasMovePosition) target.position = b.movePosition;
     if (b.hasMoveRotation) target.rotation = b.moveRotation;
-    if (rigid.isKinematicObject()) {
-      // Bullet derives the kinematic velocity from the previous pose to this one.
-      rigid.setWorldTransform(target.ToBt());
+    if (still) {
+      // Neither kind of body has anything to take.
+    } else if (rigid.isKinematicObject()) {
+      // Bullet derives the kinematic velocity from the previous pose to this one. A body whose
+      // pose stands keeps its last one, so it can rest.
+      if (!target.SameAs(b.kinematic)) {
+        rigid.setWorldTransform(target.ToBt());
+        rigid.activate(true);
+        b.kinematic = target;
+      }
     } else if (b.hasMovePosition || b.hasMoveRotation || !now.SameAs(b.written)) {
       rigid.setCenterOfMassTransform(target.ToBt());
       rigid.activate(true);
@@ -676,6 +696,9 @@ void WorldImpl::SyncTransforms(const std::vector<int>& movedSlots) {
       ColliderRecord& r = *collider(b.children[i]);
       Collider* c = r.collider.Get();
       if (!c || &c->gameObject() == &rb->gameObject()) continue;
+      const uint64_t childStamp = c->transform().poseStamp();
+      if (still && childStamp == r.childStamp) continue;
+      r.childStamp = childStamp;
       const btTransform local = toBody * ShapeWorldPose(*c).ToBt();
       const Pose pose{FromBt(local.getOrigin()), FromBt(local.getRotation())};
       if (pose.SameAs(r.pose)) continue;
@@ -687,6 +710,8 @@ void WorldImpl::SyncTransforms(const std::vector<int>& movedSlots) {
       b.compound->recalculateLocalAabb();
       world_->updateSingleAabb(&rigid);
     }
+    b.syncStamp = t.poseStamp();
+    b.synced = now;
     b.wasActive = rigid.isActive();
     b.contactVelocity = rigid.getLinearVelocity();
   }
@@ -733,6 +758,8 @@ void WorldImpl::WriteBack() {
     }
     t.SetPositionAndRotation(FromBt(w.getOrigin()), FromBt(w.getRotation()));
     b.written = {t.position(), t.rotation()};
+    b.synced = b.written;
+    b.syncStamp = t.poseStamp();
   }
 }
 

@@ -231,7 +231,8 @@ void Rigidbody::WakeUp() {
 bool Rigidbody::IsSleeping() const {
   const btRigidBody* rigid = RigidOf(slot_);
   if (!rigid) return sleeping_;
-  return rigid->getActivationState() == ISLAND_SLEEPING;
+  // A kinematic body rests in Bullet while nothing moves it; to the game it is never asleep.
+  return !rigid->isKinematicObject() && rigid->getActivationState() == ISLAND_SLEEPING;
 }
 
 void Rigidbody::MovePosition(Vector3 position) {

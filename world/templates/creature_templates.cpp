@@ -450,6 +450,8 @@ engine::GameObject& Build(engine::Scene& scene, const Kind& kind, const Variant*
   auto& box = root.AddComponent<engine::BoxCollider>();
   box.SetCenter({0.f, size.y / 2.f, 0.f});
   box.SetSize(size);
+  // A creature's box only stands and walks on the ground: its corners are enough there.
+  box.SetGroundContactByCorners(true);
 
   engine::GameObject& model = scene.CreateObject("Model", &root.transform());
   model.layer = game::layers::kEnemy;

@@ -68,6 +68,7 @@ struct ColliderRecord {
   // move).
   uint64_t poseStamp = 0;
   uint64_t scaleStamp = 0;
+  uint64_t childStamp = 0;  // as poseStamp, for a child in a body's compound
 
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // standalone objects only
@@ -87,8 +88,12 @@ struct BodyRecord {
   unsigned layerBits = 0;      // layers of the compound's children
   bool dirty = true;
   bool queued = false;
-  bool wasActive = false;              // awake when the step began
-  Pose written;                        // the transform's pose as read back after our last write
+  bool wasActive = false;  // awake when the step began
+  Pose written;            // the transform's pose as read back after our last write
+  Pose kinematic;          // last pose given to Bullet while kinematic
+  // The transform's pose stamp when it was last compared with Bullet's, and that pose.
+  uint64_t syncStamp = 0;
+  Pose synced;
   btVector3 contactVelocity{0, 0, 0};  // linear velocity reported in contacts
   bool hasMovePosition = false;
   bool hasMoveRotation = false;
@@ -120,6 +125,14 @@ struct PointEntry {
   Vector3 normal;  // from B towards A
   float separation;
 };
+
+/// A box shape's user index 2 when it meets the ground by its corners.
+inline constexpr int kGroundByCorners = 1;
+
+/// Bullet's maker of box-against-heightfield contacts: by corners and ground vertices for a box
+/// marked kGroundByCorners, Bullet's own convex search for any other. `swapped` for the pair
+/// with the ground first.
+std::unique_ptr<btCollisionAlgorithmCreateFunc> MakeBoxGroundCreateFunc(bool swapped);
 
 class WorldImpl;
 
@@ -209,6 +222,8 @@ class WorldImpl {
   void CheckCollider(ColliderRecord& record, bool matrixChanged);
   void WriteBack();
 
+  std::unique_ptr<btCollisionAlgorithmCreateFunc> boxGround_ = MakeBoxGroundCreateFunc(false);
+  std::unique_ptr<btCollisionAlgorithmCreateFunc> groundBox_ = MakeBoxGroundCreateFunc(true);
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;

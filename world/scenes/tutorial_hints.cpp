@@ -120,7 +120,9 @@ engine::GameObject& BuildTutorialView(engine::Scene& scene) {
   // sits clear of every control the HUD can show (placed by the layout below).
   engine::GameObject& card =
       Panel("tutorialCard", root.transform(), kCardSize, {0.f, -410.f}, kAnchorTop);
-  Backdrop(card, {0.1f, 0.12f, 0.1f, 0.94f});
+  // Opaque: two hints due together open two cards in one place, and the newer must hide the
+  // older's text until it is closed rather than show both texts through each other.
+  Backdrop(card, {0.1f, 0.12f, 0.1f, 1.f});
   view.tutorialText = &Label("tutorialText", card.transform(), {0.f, 32.f}, {820.f, 130.f}, 28);
   engine::Button& ok =
       MakeButton("tutorialOkButton", card.transform(), {0.f, -62.f}, {200.f, 66.f});

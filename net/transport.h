@@ -66,6 +66,13 @@ class Transport {
   /// Starts connecting; a kConnected event follows, or kDisconnected on failure.
   static std::unique_ptr<Transport> Connect(const std::string& host, uint16_t port,
                                             const TransportSettings& settings, std::string* error);
+  /// A client host with room for `peers` connections on one socket (a load generator's many
+  /// players); AddConnection starts each. Null with `error` set when no socket can be had.
+  static std::unique_ptr<Transport> Client(size_t peers, const TransportSettings& settings,
+                                           std::string* error);
+  /// Starts one more connection from this host; its kConnected (or kDisconnected) follows.
+  /// 0 with `error` set when the address cannot be read or every place is taken.
+  PeerId AddConnection(const std::string& host, uint16_t port, std::string* error);
   ~Transport();
   Transport(const Transport&) = delete;
   Transport& operator=(const Transport&) = delete;

@@ -334,6 +334,8 @@ RoomServerStats RoomServer::Stats() const {
     total.peers += s.peers;
     total.bytesIn += s.bytesIn;
     total.bytesOut += s.bytesOut;
+    total.datagramsIn += s.datagramsIn;
+    total.datagramsOut += s.datagramsOut;
     total.forwardedMessages += s.forwardedMessages;
     total.forwardedFrames += s.forwardedFrames;
     for (size_t i = 0; i < total.rejected.size(); ++i) total.rejected[i] += s.rejected[i];
@@ -347,7 +349,9 @@ void RoomServer::Run(Worker& worker) {
       std::chrono::duration<double, std::milli>(std::max(config_.tickMs, 0.1)));
   // Input between ticks is taken in at most this often, so a busy worker does not walk its
   // peers once per datagram.
-  const auto wakeGap = std::min<Clock::duration>(tick, std::chrono::microseconds(500));
+  const auto wakeGap = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double, std::milli>(std::max(config_.wakeGapMs, 0.0)));
+  const bool wakeBetweenTicks = wakeGap < tick;
   double now = 0.0;
   HostsOutput output(worker.hosts);
   RoomServerCore core(config_, output, static_cast<uint32_t>(worker.index + 1),
@@ -372,6 +376,8 @@ void RoomServer::Run(Worker& worker) {
     for (auto& host : worker.hosts) {
       snapshot.bytesIn += host->BytesIn();
       snapshot.bytesOut += host->BytesOut();
+      snapshot.datagramsIn += host->DatagramsIn();
+      snapshot.datagramsOut += host->DatagramsOut();
     }
     return snapshot;
   };
@@ -416,6 +422,7 @@ void RoomServer::Run(Worker& worker) {
     // Until the tick: whatever arrives is taken in as it comes, and a reply it causes (a
     // welcome, a join, a new room) leaves at once instead of at the tick. Streams still go out
     // with the tick's flush.
+    if (!wakeBetweenTicks) std::this_thread::sleep_until(nextTick);
     for (;;) {
       const auto left = nextTick - Clock::now();
       if (left <= Clock::duration::zero() || stopRequested_) break;

@@ -510,6 +510,10 @@ void Transport::CountTraffic() {
   bytesOut_ += host_->totalSentData;
   host_->totalReceivedData = 0;
   host_->totalSentData = 0;
+  datagramsIn_ += host_->totalReceivedPackets;
+  datagramsOut_ += host_->totalSentPackets;
+  host_->totalReceivedPackets = 0;
+  host_->totalSentPackets = 0;
 }
 
 }  // namespace net

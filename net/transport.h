@@ -101,6 +101,9 @@ class Transport {
   int NativeSocket() const;
   uint64_t BytesIn() const { return bytesIn_; }
   uint64_t BytesOut() const { return bytesOut_; }
+  /// UDP datagrams, as of the last Pump or Flush: the kernel's cost is per datagram.
+  uint64_t DatagramsIn() const { return datagramsIn_; }
+  uint64_t DatagramsOut() const { return datagramsOut_; }
   size_t PeerCount() const { return peers_.size(); }
   /// The first peer (a client's connection), or 0 before it exists.
   PeerId FirstPeer() const { return peers_.empty() ? 0 : peers_.begin()->first; }
@@ -141,6 +144,8 @@ class Transport {
   Clock::time_point lastIn_[2];
   uint64_t bytesIn_ = 0;
   uint64_t bytesOut_ = 0;
+  uint64_t datagramsIn_ = 0;
+  uint64_t datagramsOut_ = 0;
 };
 
 }  // namespace net

@@ -625,7 +625,9 @@ int main(int argc, char** argv) {
         }
         int64_t due = INT64_MAX;
         for (auto& h : hosts) due = std::min(due, h->NextDue());
-        const int64_t wait = std::clamp<int64_t>((due - MicrosNow()) / 1000, 0, 5);
+        // Rounded up: a pose a fraction of a millisecond late costs nothing (it carries its
+        // own send time), a wait of 0 would spin.
+        const int64_t wait = std::clamp<int64_t>((due - MicrosNow() + 999) / 1000, 0, 5);
         const int n = epoll_wait(ep, ready.data(), static_cast<int>(ready.size()),
                                  next < mine.size() ? 0 : static_cast<int>(wait));
         for (int i = 0; i < n; ++i) static_cast<ClientHost*>(ready[i].data.ptr)->Step();

@@ -45,6 +45,8 @@ set(backends
     "^net/chat_codec\\.cpp$" "^msgpack\\.hpp$"
     "^net/transport\\.cpp$" "^enet/enet\\.h$"
     "^net/redis_directory\\.cpp$" "^hiredis/hiredis\\.h$"
+    # A worker waits on its hosts' sockets between ticks.
+    "^net/room_server\\.cpp$" "^poll\\.h$"
     "^world/layout/world_layout\\.cpp$" "^pugixml\\.hpp$"
     "^engine/platform/curl_http_client\\.cpp$" "^(curl/curl\\.h|dlfcn\\.h)$"
     "^engine/platform/property_list\\.cpp$" "^pugixml\\.hpp$"

@@ -1,6 +1,7 @@
 // The room directory in Redis. Keys, all under "stripeveld:":
 //   server:<id>  "<host>\n<port>\n<rooms>\n<players>", expiring after the time-to-live
-//   rooms:<id>   a hash of room name -> "<free places>\n<game version>", expiring with it
+//   rooms:<id>   a hash of room name -> "<free places>\n<port>\n<game version>", expiring with it;
+//                the port is the room's own (a worker's), which may differ from the server's
 //   servers      the set of server ids that have written an entry (pruned when theirs expired)
 // Every value goes to Redis as a separate argument, never spliced into a command's text.
 
@@ -68,7 +69,9 @@ class RedisRoomDirectory final : public RoomDirectory {
       std::vector<std::string> hset = {"HSET", roomsKey};
       for (const DirectoryRoom& room : entry.openRooms) {
         hset.push_back(room.name);
-        hset.push_back(std::to_string(room.freePlaces) + "\n" + room.gameVersion);
+        hset.push_back(std::to_string(room.freePlaces) + "\n" +
+                       std::to_string(room.port != 0 ? room.port : entry.port) + "\n" +
+                       room.gameVersion);
       }
       commands.push_back(std::move(hset));
       commands.push_back({"PEXPIRE", roomsKey, ttlMs});
@@ -147,14 +150,18 @@ class RedisRoomDirectory final : public RoomDirectory {
         if (name->type != REDIS_REPLY_STRING || value->type != REDIS_REPLY_STRING) continue;
         const std::string text(value->str, value->len);
         const size_t newline = text.find('\n');
+        const size_t second = newline == std::string::npos ? newline : text.find('\n', newline + 1);
         unsigned free = 0;
-        if (newline == std::string::npos || !ParseNumber(text.substr(0, newline), free) ||
-            free == 0 || free > 255) {
+        uint16_t roomPort = 0;
+        if (second == std::string::npos || !ParseNumber(text.substr(0, newline), free) ||
+            free == 0 || free > 255 ||
+            !ParseNumber(text.substr(newline + 1, second - newline - 1), roomPort) ||
+            roomPort == 0) {
           continue;
         }
         entry.openRooms.push_back(
-            DirectoryRoom{ids[i], fields[0], port, std::string(name->str, name->len),
-                          text.substr(newline + 1), static_cast<uint8_t>(free)});
+            DirectoryRoom{ids[i], fields[0], roomPort, std::string(name->str, name->len),
+                          text.substr(second + 1), static_cast<uint8_t>(free)});
       }
     }
     if (!expired.empty()) {

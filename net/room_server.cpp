@@ -1,5 +1,7 @@
 #include "net/room_server.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -16,8 +18,11 @@ using Clock = std::chrono::steady_clock;
 class HostsOutput final : public ServerOutput {
  public:
   explicit HostsOutput(std::vector<std::unique_ptr<Transport>>& hosts) : hosts_(hosts) {}
+  // A packet for one peer is a reply (a welcome, a join, a refusal); broadcasts are the room's
+  // traffic. A reply is worth sending before the next tick.
   void Send(PeerId peer, Channel channel, const Bytes& data) override {
     HostOf(peer).Send(peer, channel, data);
+    replied = true;
   }
   void Disconnect(PeerId peer, DisconnectReason reason) override {
     HostOf(peer).Disconnect(peer, static_cast<uint32_t>(reason));
@@ -40,6 +45,9 @@ class HostsOutput final : public ServerOutput {
   size_t HostIndex(PeerId peer) const { return (peer - 1) % hosts_.size(); }
   Transport& HostOf(PeerId peer) { return *hosts_[HostIndex(peer)]; }
   std::vector<std::unique_ptr<Transport>>& hosts_;
+
+ public:
+  bool replied = false;  // since the caller last cleared it
 };
 
 class CoreSink final : public TransportSink {
@@ -60,11 +68,15 @@ class CoreSink final : public TransportSink {
 
 struct RoomServer::Worker {
   size_t index = 0;
+  // With several workers the last host listens on a port of this worker's own, so a client the
+  // kernel placed on another worker can be sent to one of this worker's rooms.
   std::vector<std::unique_ptr<Transport>> hosts;
+  uint16_t ownPort = 0;
   std::thread thread;
   mutable std::mutex statsMutex;
   RoomServerStats stats;  // under statsMutex
-  // With a directory, under statsMutex: the worker's open rooms and players as of its last copy.
+  // With a directory or other workers, under statsMutex: the worker's open rooms (where to
+  // reach each filled in) and players as of its last copy.
   std::vector<DirectoryRoom> openRooms;
   size_t players = 0;
 };
@@ -153,9 +165,7 @@ class RoomServer::Directory final : public DirectoryLink {
       for (const DirectoryRoom& room : worker->openRooms) entry.openRooms.push_back(room);
     }
     for (DirectoryRoom& room : entry.openRooms) {
-      room.serverId = entry.serverId;
-      room.host = entry.host;
-      room.port = entry.port;
+      room.serverId = entry.serverId;  // host and port are the worker's, filled in by it
     }
     std::string error;
     std::vector<DirectoryEntry> servers;
@@ -197,6 +207,38 @@ class RoomServer::Directory final : public DirectoryLink {
   bool stopping_ = false;  // under wakeMutex_
 };
 
+// A worker's view of the rest of the service: the other workers of this process first, then the
+// other servers through the directory.
+class RoomServer::WorkerLink final : public DirectoryLink {
+ public:
+  WorkerLink(RoomServer& server, size_t worker) : server_(server), worker_(worker) {}
+
+  std::optional<DirectoryRoom> TakeRemoteRoom(const std::string& gameVersion) override {
+    for (const auto& other : server_.workers_) {
+      if (other->index == worker_) continue;
+      std::lock_guard<std::mutex> lock(other->statsMutex);
+      for (DirectoryRoom& room : other->openRooms) {
+        if (room.gameVersion != gameVersion || room.freePlaces == 0) continue;
+        --room.freePlaces;  // promised; the worker's next copy says what is really left
+        return room;
+      }
+    }
+    if (server_.directory_) return server_.directory_->TakeRemoteRoom(gameVersion);
+    return std::nullopt;
+  }
+  bool CanCreateRooms() const override {
+    return !server_.directory_ || server_.directory_->CanCreateRooms();
+  }
+  std::optional<DirectoryServer> PlaceNewRoom() override {
+    if (server_.directory_) return server_.directory_->PlaceNewRoom();
+    return std::nullopt;
+  }
+
+ private:
+  RoomServer& server_;
+  size_t worker_;
+};
+
 RoomServer::RoomServer(RoomServerConfig config) : config_(std::move(config)) {}
 
 RoomServer::~RoomServer() { Stop(); }
@@ -216,6 +258,10 @@ bool RoomServer::Start(std::string* error) {
   settings.socketBufferBytes = config_.socketBufferBytes;
   settings.peerIdStride = static_cast<PeerId>(hostsPerThread);
 
+  // One more host per worker on a port of its own when there are several workers.
+  const bool ownPorts = threads > 1;
+  settings.peerIdStride = static_cast<PeerId>(hostsPerThread + (ownPorts ? 1 : 0));
+
   workers_.clear();
   uint16_t port = config_.port;
   for (size_t w = 0; w < threads; ++w) {
@@ -231,15 +277,28 @@ bool RoomServer::Start(std::string* error) {
       port = host->Port();  // the rest share the first host's port
       worker->hosts.push_back(std::move(host));
     }
+    worker->ownPort = port;
+    if (ownPorts) {
+      TransportSettings own = settings;
+      own.reusePort = false;
+      own.peerIdBase = static_cast<PeerId>(hostsPerThread + 1);
+      auto host = Transport::Listen(config_.bindAddress, 0, own, error);
+      if (!host) {
+        workers_.clear();
+        return false;
+      }
+      worker->ownPort = host->Port();
+      worker->hosts.push_back(std::move(host));
+    }
     workers_.push_back(std::move(worker));
   }
   port_ = port;
+  publicHost_ = !config_.publicHost.empty()        ? config_.publicHost
+                : config_.bindAddress == "0.0.0.0" ? std::string("127.0.0.1")
+                                                   : config_.bindAddress;
   stopRequested_ = false;
   running_ = true;
   if (config_.directory) {
-    publicHost_ = !config_.publicHost.empty()        ? config_.publicHost
-                  : config_.bindAddress == "0.0.0.0" ? std::string("127.0.0.1")
-                                                     : config_.bindAddress;
     serverId_ = publicHost_ + ":" + std::to_string(port_);
     directoryReachable_ = true;
     directory_ = std::make_unique<Directory>(*this);
@@ -275,6 +334,8 @@ RoomServerStats RoomServer::Stats() const {
     total.peers += s.peers;
     total.bytesIn += s.bytesIn;
     total.bytesOut += s.bytesOut;
+    total.datagramsIn += s.datagramsIn;
+    total.datagramsOut += s.datagramsOut;
     total.forwardedMessages += s.forwardedMessages;
     total.forwardedFrames += s.forwardedFrames;
     for (size_t i = 0; i < total.rejected.size(); ++i) total.rejected[i] += s.rejected[i];
@@ -286,41 +347,65 @@ void RoomServer::Run(Worker& worker) {
   const auto start = Clock::now();
   const auto tick = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double, std::milli>(std::max(config_.tickMs, 0.1)));
+  // Input between ticks is taken in at most this often, so a busy worker does not walk its
+  // peers once per datagram.
+  const auto wakeGap = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double, std::milli>(std::max(config_.wakeGapMs, 0.0)));
+  const bool wakeBetweenTicks = wakeGap < tick;
   double now = 0.0;
   HostsOutput output(worker.hosts);
   RoomServerCore core(config_, output, static_cast<uint32_t>(worker.index + 1),
                       static_cast<uint32_t>(workers_.size()));
   CoreSink sink(core, now);
-  if (directory_) core.SetDirectoryLink(directory_.get());
+  WorkerLink link(*this, worker.index);
+  const bool shareRooms = directory_ || workers_.size() > 1;
+  if (shareRooms) core.SetDirectoryLink(&link);
+  // Other workers send joiners here from this copy, so it is kept fresher than the directory
+  // needs.
+  const double roomsCopyInterval = workers_.size() > 1 ? 0.02 : 0.1;
   uint64_t copiedRooms = ~uint64_t{0};
   double nextRoomsCopy = 0.0;
   std::vector<DirectoryRoom> openRooms;
   double nextStatus = config_.statusIntervalSeconds;
   auto nextTick = Clock::now();
+  std::vector<pollfd> sockets;
+  for (auto& host : worker.hosts) sockets.push_back(pollfd{host->NativeSocket(), POLLIN, 0});
+
+  auto takeStats = [&] {
+    RoomServerStats snapshot = core.stats();
+    for (auto& host : worker.hosts) {
+      snapshot.bytesIn += host->BytesIn();
+      snapshot.bytesOut += host->BytesOut();
+      snapshot.datagramsIn += host->DatagramsIn();
+      snapshot.datagramsOut += host->DatagramsOut();
+    }
+    return snapshot;
+  };
 
   while (!stopRequested_) {
     now = std::chrono::duration<double>(Clock::now() - start).count();
     for (auto& host : worker.hosts) host->Pump(sink);
     core.Tick(now);
     for (auto& host : worker.hosts) host->Flush();
+    output.replied = false;
 
-    RoomServerStats snapshot = core.stats();
-    for (auto& host : worker.hosts) {
-      snapshot.bytesIn += host->BytesIn();
-      snapshot.bytesOut += host->BytesOut();
-    }
+    RoomServerStats snapshot = takeStats();
     // The first worker speaks for the whole server.
     if (worker.index == 0 && config_.statusIntervalSeconds > 0 && now >= nextStatus) {
       nextStatus = now + config_.statusIntervalSeconds;
       NetLog::Info("RoomServer", Stats().StatusLine());
     }
-    // The directory's copy of the open rooms, at most ten times a second.
-    const bool copyRooms = directory_ && core.RoomsVersion() != copiedRooms && now >= nextRoomsCopy;
+    // The shared copy of the open rooms, when something changed.
+    const bool copyRooms = shareRooms && core.RoomsVersion() != copiedRooms && now >= nextRoomsCopy;
     size_t players = 0;
     if (copyRooms) {
       copiedRooms = core.RoomsVersion();
-      nextRoomsCopy = now + 0.1;
+      nextRoomsCopy = now + roomsCopyInterval;
       core.CollectOpenRooms(openRooms);
+      for (DirectoryRoom& room : openRooms) {
+        room.host = publicHost_;
+        room.port = worker.ownPort;
+      }
       players = core.PlayerCount();
     }
     {
@@ -332,9 +417,35 @@ void RoomServer::Run(Worker& worker) {
       }
     }
     nextTick += tick;
-    const auto wake = Clock::now();
-    if (nextTick < wake) nextTick = wake;  // behind: the next tick starts at once
-    std::this_thread::sleep_until(nextTick);
+    if (nextTick < Clock::now()) nextTick = Clock::now();  // behind: the next tick starts at once
+
+    // Until the tick: whatever arrives is taken in as it comes, and a reply it causes (a
+    // welcome, a join, a new room) leaves at once instead of at the tick. Streams still go out
+    // with the tick's flush.
+    if (!wakeBetweenTicks) std::this_thread::sleep_until(nextTick);
+    for (;;) {
+      const auto left = nextTick - Clock::now();
+      if (left <= Clock::duration::zero() || stopRequested_) break;
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+      const timespec timeout{static_cast<time_t>(ns / 1000000000),
+                             static_cast<long>(ns % 1000000000)};
+      if (ppoll(sockets.data(), sockets.size(), &timeout, nullptr) <= 0) continue;
+      now = std::chrono::duration<double>(Clock::now() - start).count();
+      for (size_t h = 0; h < sockets.size(); ++h) {
+        if (sockets[h].revents != 0) worker.hosts[h]->Pump(sink);
+      }
+      if (output.replied) {
+        for (auto& host : worker.hosts) host->Flush();
+        output.replied = false;
+      }
+      // What a client was just told shows in the counters as soon as it is told.
+      const RoomServerStats snapshot = takeStats();
+      {
+        std::lock_guard<std::mutex> lock(worker.statsMutex);
+        worker.stats = snapshot;
+      }
+      std::this_thread::sleep_until(std::min(nextTick, Clock::now() + wakeGap));
+    }
   }
 
   // Say goodbye, then give the goodbyes a moment to leave the socket.

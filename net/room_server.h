@@ -42,6 +42,7 @@ class RoomServer {
  private:
   struct Worker;
   class Directory;
+  class WorkerLink;
   void Run(Worker& worker);
 
   RoomServerConfig config_;

@@ -69,6 +69,9 @@ struct RoomServerConfig {
   size_t threads = 1;
   size_t hostsPerThread = 1;
   double tickMs = 5.0;
+  // Between ticks a worker takes in what arrives at most this often and sends the replies it
+  // causes at once (a join need not wait for the tick); at or above tickMs input waits for it.
+  double wakeGapMs = 1.0;
   size_t socketBufferBytes = 4 * 1024 * 1024;
 
   // Size caps, bytes.

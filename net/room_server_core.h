@@ -37,6 +37,8 @@ struct RoomServerStats {
   size_t peers = 0;
   uint64_t bytesIn = 0;
   uint64_t bytesOut = 0;
+  uint64_t datagramsIn = 0;  // the transport's, like the bytes
+  uint64_t datagramsOut = 0;
   uint64_t forwardedMessages = 0;
   uint64_t forwardedFrames = 0;
   std::array<uint64_t, static_cast<size_t>(RejectReason::kCount)> rejected{};

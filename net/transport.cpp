@@ -207,29 +207,45 @@ std::unique_ptr<Transport> Transport::Listen(const std::string& bindAddress, uin
 std::unique_ptr<Transport> Transport::Connect(const std::string& hostName, uint16_t port,
                                               const TransportSettings& settings,
                                               std::string* error) {
+  auto transport = Client(1, settings, error);
+  if (!transport || transport->AddConnection(hostName, port, error) == 0) return nullptr;
+  return transport;
+}
+
+std::unique_ptr<Transport> Transport::Client(size_t peers, const TransportSettings& settings,
+                                             std::string* error) {
   if (!InitializeEnet(error)) return nullptr;
-  ENetAddress address{};
-  if (enet_address_set_host(&address, hostName.c_str()) != 0) {
-    if (error) *error = "cannot resolve server host " + hostName;
-    return nullptr;
-  }
-  address.port = port;
-  ENetHost* host = enet_host_create(nullptr, 1, 2, 0, 0);
+  ENetHost* host = enet_host_create(nullptr, std::clamp<size_t>(peers, 1, 4095), 2, 0, 0);
   if (host == nullptr) {
     if (error) *error = "cannot create a client socket";
     return nullptr;
   }
-  auto transport = std::unique_ptr<Transport>(new Transport(host, settings));
-  ENetPeer* peer = enet_host_connect(host, &address, 2, 0);
+  if (settings.socketBufferBytes > 0) {
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF,
+                           static_cast<int>(settings.socketBufferBytes));
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF,
+                           static_cast<int>(settings.socketBufferBytes));
+  }
+  return std::unique_ptr<Transport>(new Transport(host, settings));
+}
+
+PeerId Transport::AddConnection(const std::string& hostName, uint16_t port, std::string* error) {
+  ENetAddress address{};
+  if (enet_address_set_host(&address, hostName.c_str()) != 0) {
+    if (error) *error = "cannot resolve server host " + hostName;
+    return 0;
+  }
+  address.port = port;
+  ENetPeer* peer = enet_host_connect(host_, &address, 2, 0);
   if (peer == nullptr) {
     if (error) *error = "cannot start a connection to " + hostName;
-    return nullptr;
+    return 0;
   }
-  const PeerId id = transport->NewPeerId();
+  const PeerId id = NewPeerId();
   peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
-  enet_peer_timeout(peer, 0, settings.timeoutMs, settings.timeoutMs);
-  transport->peers_[id] = peer;
-  return transport;
+  enet_peer_timeout(peer, 0, settings_.timeoutMs, settings_.timeoutMs);
+  peers_[id] = peer;
+  return id;
 }
 
 Transport::~Transport() {
@@ -494,6 +510,10 @@ void Transport::CountTraffic() {
   bytesOut_ += host_->totalSentData;
   host_->totalReceivedData = 0;
   host_->totalSentData = 0;
+  datagramsIn_ += host_->totalReceivedPackets;
+  datagramsOut_ += host_->totalSentPackets;
+  host_->totalReceivedPackets = 0;
+  host_->totalSentPackets = 0;
 }
 
 }  // namespace net

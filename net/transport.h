@@ -66,6 +66,13 @@ class Transport {
   /// Starts connecting; a kConnected event follows, or kDisconnected on failure.
   static std::unique_ptr<Transport> Connect(const std::string& host, uint16_t port,
                                             const TransportSettings& settings, std::string* error);
+  /// A client host with room for `peers` connections on one socket (a load generator's many
+  /// players); AddConnection starts each. Null with `error` set when no socket can be had.
+  static std::unique_ptr<Transport> Client(size_t peers, const TransportSettings& settings,
+                                           std::string* error);
+  /// Starts one more connection from this host; its kConnected (or kDisconnected) follows.
+  /// 0 with `error` set when the address cannot be read or every place is taken.
+  PeerId AddConnection(const std::string& host, uint16_t port, std::string* error);
   ~Transport();
   Transport(const Transport&) = delete;
   Transport& operator=(const Transport&) = delete;
@@ -94,6 +101,9 @@ class Transport {
   int NativeSocket() const;
   uint64_t BytesIn() const { return bytesIn_; }
   uint64_t BytesOut() const { return bytesOut_; }
+  /// UDP datagrams, as of the last Pump or Flush: the kernel's cost is per datagram.
+  uint64_t DatagramsIn() const { return datagramsIn_; }
+  uint64_t DatagramsOut() const { return datagramsOut_; }
   size_t PeerCount() const { return peers_.size(); }
   /// The first peer (a client's connection), or 0 before it exists.
   PeerId FirstPeer() const { return peers_.empty() ? 0 : peers_.begin()->first; }
@@ -134,6 +144,8 @@ class Transport {
   Clock::time_point lastIn_[2];
   uint64_t bytesIn_ = 0;
   uint64_t bytesOut_ = 0;
+  uint64_t datagramsIn_ = 0;
+  uint64_t datagramsOut_ = 0;
 };
 
 }  // namespace net

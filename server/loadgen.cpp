@@ -58,6 +58,7 @@ struct Options {
   bool bareRelay = false;
   int bareHosts = 1;
   int bareCpu = -1;
+  int clientsPerHost = 16;
 };
 
 /// Frames sent in [from, until) µs are the measured ones.
@@ -67,50 +68,29 @@ struct Shared {
   std::atomic<bool> stop{false};
 };
 
-/// One simulated player.
-class Player final : public TransportSink {
+class ClientHost;
+
+/// One simulated player: one connection of a ClientHost.
+class Player {
  public:
   Player(int index, const Options& options, bool bare)
-      : index_(index), options_(options), bare_(bare), rng_(static_cast<uint32_t>(index)) {}
-
-  bool Connect(const std::string& host, uint16_t port) {
-    TransportSettings settings;
-    settings.timeoutMs = 15000;
-    std::string error;
-    transport_ = Transport::Connect(host, port, settings, &error);
-    if (!transport_) std::fprintf(stderr, "stripeveld-loadgen: %s\n", error.c_str());
-    return transport_ != nullptr;
+      : index_(index), options_(options), bare_(bare), rng_(static_cast<uint32_t>(index)) {
+    // The frame's values are set in place from now on, so a pose allocates nothing.
+    frame_.values.resize(kTimeIndex + 1);
   }
 
-  void Step(const Shared& shared, std::vector<uint32_t>& latencies) {
-    if (!transport_) return;
-    shared_ = &shared;
-    latencies_ = &latencies;
-    transport_->Pump(*this);
-    const int64_t now = MicrosNow();
-    lastStep_ = now;
-    if (streaming_ && now >= nextPose_) {
-      nextPose_ += static_cast<int64_t>(1e6 / options_.hz);
-      if (nextPose_ < now) nextPose_ = now;
-      SendPose(now);
-    }
-    if (!bare_ && streaming_ && now >= nextAttack_) {
-      nextAttack_ = now + static_cast<int64_t>(options_.damageEverySeconds * 1e6);
-      Attack();
-    }
-    if (!bare_ && retryJoinAt_ != 0 && now >= retryJoinAt_) {
-      retryJoinAt_ = 0;
-      Send(JoinRandomRequest{});
-    }
-    transport_->Flush();
-  }
+  /// Starts the connection on `host`; false when it cannot be started.
+  bool Connect(ClientHost& host, const std::string& address, uint16_t port);
+  /// Sends what is due (a pose, an attack, a join to retry); the host flushes after.
+  void Tick(int64_t now);
+  void OnConnected(PeerId peer);
+  void OnDisconnected(PeerId peer);
+  void OnReceived(PeerId peer, Channel channel, const Packet& packet, int64_t now);
 
   bool InRoom() const { return streaming_; }
-  int Socket() const { return transport_ ? transport_->NativeSocket() : -1; }
-  /// When Step is due without traffic: a pose to send, a join to retry, ENet's own timers.
+  /// When Tick is next due without traffic.
   int64_t NextDue() const {
-    if (!transport_) return INT64_MAX;
-    int64_t due = lastStep_ + 20000;
+    int64_t due = INT64_MAX;
     if (streaming_) due = std::min(due, nextPose_);
     if (!bare_ && streaming_) due = std::min(due, nextAttack_);
     if (retryJoinAt_ != 0) due = std::min(due, retryJoinAt_);
@@ -118,82 +98,10 @@ class Player final : public TransportSink {
   }
   uint32_t RoomId() const { return roomId_; }
   bool Disconnected() const { return disconnected_; }
-  uint64_t sent = 0;      // frames sent while measuring
-  uint64_t received = 0;  // frames received while measuring, sent while measuring
-  uint64_t messages = 0;  // DoDamage seen (any time)
-
-  void OnConnected(PeerId peer) override {
-    server_ = peer;
-    if (bare_) {
-      StartStreaming();
-      return;
-    }
-    Send(Hello{kProtocolVersion, "loadgen"});
-  }
-  void OnDisconnected(PeerId, uint32_t) override {
-    disconnected_ = true;
-    streaming_ = false;
-  }
-  void OnReceived(PeerId, Channel channel, const uint8_t* data, size_t size) override {
-    const int64_t now = MicrosNow();
-    DecodeLimits limits;
-    limits.maxBytes = 1 << 20;
-    limits.maxArray = 4096;
-    DecodeResult r = DecodePacket(data, size, limits);
-    if (!r.ok()) return;
-    auto onFrame = [&](ViewId viewId, const ValueList& values, int32_t sender) {
-      if (channel != Channel::kState || values.size() <= kTimeIndex) return;
-      const int64_t sentAt = values[kTimeIndex].AsInt();
-      // A frame counts when it was sent while measuring, so loss compares like with like.
-      if (Measured(sentAt)) {
-        ++received;
-        latencies_->push_back(static_cast<uint32_t>(std::max<int64_t>(now - sentAt, 0)));
-      }
-      if (sender != 0) mates_[viewId.index] = viewId;
-    };
-    if (auto* frame = std::get_if<StateFrame>(&r.packet)) {
-      return onFrame(frame->viewId, frame->values, frame->sender);
-    }
-    // The room server passes frames on in batches.
-    if (auto* batch = std::get_if<StateBatch>(&r.packet)) {
-      for (const BatchedFrame& f : batch->frames) onFrame(f.viewId, f.values, f.sender);
-      return;
-    }
-    if (std::holds_alternative<Welcome>(r.packet)) {
-      if (index_ % options_.players == 0) {
-        Send(CreateRoomRequest{static_cast<uint8_t>(options_.players)});
-      } else {
-        Send(JoinRandomRequest{});
-      }
-    } else if (std::holds_alternative<JoinRandomFailed>(r.packet)) {
-      // The room's creator is not in yet; a player never creates, so rooms fill to the brim.
-      ++joinFailures_;
-      if (joinFailures_ > 50) {
-        Send(CreateRoomRequest{static_cast<uint8_t>(options_.players)});
-      } else {
-        retryJoinAt_ = now + 100000;
-      }
-    } else if (auto* joined = std::get_if<RoomJoined>(&r.packet)) {
-      actor_ = joined->localActor;
-      roomId_ = joined->roomId;
-      for (const auto& v : joined->views) mates_[v.id.index] = v.id;
-      ViewRecord cat;
-      cat.id = ViewId{static_cast<uint32_t>(actor_) * ViewId::kViewsPerActor, 1};
-      cat.templateName = "Player";
-      cat.position = Center();
-      // Name, model, coat, level, attack: the server caps a bite by the attack at index 4.
-      cat.data = {Value("loadgen"), Value(0), Value(0), Value(1), Value(10.f)};
-      view_ = cat.id;
-      Send(InstantiateRequest{cat});
-      StartStreaming();
-    } else if (auto* created = std::get_if<ViewCreated>(&r.packet)) {
-      mates_[created->view.id.index] = created->view.id;
-    } else if (auto* gone = std::get_if<ViewDestroyed>(&r.packet)) {
-      mates_.erase(gone->viewId.index);
-    } else if (auto* message = std::get_if<NamedMessage>(&r.packet)) {
-      if (message->name == "DoDamage") ++messages;
-    }
-  }
+  uint64_t sent = 0;       // frames sent while measuring
+  uint64_t received = 0;   // frames received while measuring, sent while measuring
+  uint64_t messages = 0;   // DoDamage seen (any time)
+  uint64_t redirects = 0;  // times the server sent this player elsewhere
 
  private:
   Vec3 Center() const {
@@ -203,83 +111,288 @@ class Player final : public TransportSink {
                 static_cast<float>(group / 100 % 100) * 20.f - 990.f};
   }
 
-  bool Measured(int64_t sentAt) const {
-    return sentAt >= shared_->from.load(std::memory_order_relaxed) &&
-           sentAt < shared_->until.load(std::memory_order_relaxed);
-  }
-
-  void StartStreaming() {
-    streaming_ = true;
-    std::uniform_int_distribution<int64_t> phase(0, static_cast<int64_t>(1e6 / options_.hz));
-    nextPose_ = MicrosNow() + phase(rng_);
-    std::uniform_int_distribution<int64_t> attack(
-        0, static_cast<int64_t>(options_.damageEverySeconds * 1e6));
-    nextAttack_ = MicrosNow() + attack(rng_);
-  }
-
-  void SendPose(int64_t now) {
-    const float t = static_cast<float>(now) * 1e-6f + static_cast<float>(index_);
-    const Vec3 c = Center();
-    frame_.viewId = bare_ ? ViewId{static_cast<uint32_t>(index_), 1} : view_;
-    frame_.sender = bare_ ? index_ + 1 : 0;
-    // The game's own frame: a pose, two speeds in hundredths and the health.
-    frame_.values = {Value(Pose{Vec3{c.x + std::cos(t), c.y, c.z + std::sin(t)},
-                                Quat{0.f, std::sin(t / 2), 0.f, std::cos(t / 2)}}),
-                     Value(75),
-                     Value(-20),
-                     Value(87),
-                     Value(static_cast<int32_t>(seq_++)),
-                     Value(static_cast<int32_t>(now))};
-    EncodePacket(frame_, bytes_);
-    transport_->Send(server_, Channel::kState, bytes_);
-    if (Measured(now)) ++sent;
-  }
-
-  void Attack() {
-    int32_t victim = -1;
-    for (const auto& [index, id] : mates_) {
-      if (id.index != view_.index) {
-        victim = static_cast<int32_t>(index);
-        if (std::uniform_int_distribution<int>(0, 1)(rng_) == 0) break;
-      }
-    }
-    if (victim < 0) return;
-    Send(NamedMessage{view_, "StartAttack", MessageTarget::kAll, {}, 0});
-    Send(NamedMessage{mates_[static_cast<uint32_t>(victim)],
-                      "DoDamage",
-                      MessageTarget::kAllViaServer,
-                      {Value(1), Value(static_cast<int32_t>(view_.index))},
-                      0});
-  }
-
-  void Send(const Packet& packet) {
-    EncodePacket(packet, bytes_);
-    transport_->Send(server_, Channel::kReliable, bytes_);
-  }
+  bool Measured(int64_t sentAt) const;
+  void StartStreaming();
+  void SendPose(int64_t now);
+  void Attack();
+  void Send(const Packet& packet);
 
   int index_;
   const Options& options_;
   bool bare_;
   std::mt19937 rng_;
-  std::unique_ptr<Transport> transport_;
+  ClientHost* host_ = nullptr;
   PeerId server_ = 0;
   bool streaming_ = false;
   bool disconnected_ = false;
-  const Shared* shared_ = nullptr;
   int joinFailures_ = 0;
   int64_t retryJoinAt_ = 0;
   int32_t actor_ = 0;
   uint32_t roomId_ = 0;
+  std::string redirectRoom_;  // the room to ask for once the redirected connection is up
+  bool redirectCreate_ = false;
   ViewId view_;
   std::map<uint32_t, ViewId> mates_;  // live views of the room by index
   int64_t nextPose_ = 0;
-  int64_t lastStep_ = 0;
   int64_t nextAttack_ = 0;
   uint32_t seq_ = 0;
   StateFrame frame_;
-  Bytes bytes_;
-  std::vector<uint32_t>* latencies_ = nullptr;
 };
+
+/// One ENet client host (one socket) carrying several players' connections, serviced as one:
+/// a datagram wakes the host once however many of its players it is for.
+class ClientHost final : public TransportSink {
+ public:
+  ClientHost(size_t players, const Shared& shared, std::vector<uint32_t>& latencies)
+      : capacity_(players), shared_(shared), latencies_(latencies) {}
+
+  bool Open() {
+    TransportSettings settings;
+    settings.timeoutMs = 15000;
+    settings.socketBufferBytes = 1024 * 1024;
+    std::string error;
+    // Room for the redirects' second connections too.
+    transport_ = Transport::Client(capacity_ * 2, settings, &error);
+    if (!transport_) std::fprintf(stderr, "stripeveld-loadgen: %s\n", error.c_str());
+    return transport_ != nullptr;
+  }
+
+  PeerId Connect(Player& player, const std::string& address, uint16_t port) {
+    std::string error;
+    const PeerId peer = transport_->AddConnection(address, port, &error);
+    if (peer == 0) {
+      std::fprintf(stderr, "stripeveld-loadgen: %s\n", error.c_str());
+      return 0;
+    }
+    if (byPeer_.size() <= peer) byPeer_.resize(peer + 1, nullptr);
+    byPeer_[peer] = &player;
+    if (std::find(players_.begin(), players_.end(), &player) == players_.end()) {
+      players_.push_back(&player);
+    }
+    nextDue_ = 0;
+    return peer;
+  }
+  void Drop(PeerId peer) {
+    transport_->Disconnect(peer, 0);
+    if (peer < byPeer_.size()) byPeer_[peer] = nullptr;
+  }
+
+  void Step() {
+    transport_->Pump(*this);
+    const int64_t now = MicrosNow();
+    // ENet's own timers (resends, pings) want a service now and then even without traffic.
+    int64_t due = now + 20000;
+    for (Player* p : players_) {
+      if (p->NextDue() <= now) p->Tick(now);
+      due = std::min(due, p->NextDue());
+    }
+    transport_->Flush();
+    nextDue_ = due;
+  }
+  int64_t NextDue() const { return nextDue_; }
+  int Socket() const { return transport_->NativeSocket(); }
+  Transport& transport() { return *transport_; }
+  const Shared& shared() const { return shared_; }
+  std::vector<uint32_t>& latencies() { return latencies_; }
+
+  void OnConnected(PeerId peer) override {
+    if (Player* p = At(peer)) p->OnConnected(peer);
+  }
+  void OnDisconnected(PeerId peer, uint32_t) override {
+    if (Player* p = At(peer)) p->OnDisconnected(peer);
+  }
+  void OnReceived(PeerId peer, Channel channel, const uint8_t* data, size_t size) override {
+    Player* p = At(peer);
+    if (!p) return;
+    DecodeLimits limits;
+    limits.maxBytes = 1 << 20;
+    limits.maxArray = 4096;
+    const DecodeResult& r = decoder_.Decode(data, size, limits);
+    if (r.ok()) p->OnReceived(peer, channel, r.packet, MicrosNow());
+  }
+
+ private:
+  Player* At(PeerId peer) const { return peer < byPeer_.size() ? byPeer_[peer] : nullptr; }
+
+  size_t capacity_;
+  const Shared& shared_;
+  std::vector<uint32_t>& latencies_;
+  std::unique_ptr<Transport> transport_;
+  std::vector<Player*> byPeer_;  // by peer id; null once a connection is given up
+  std::vector<Player*> players_;
+  PacketDecoder decoder_;  // reused, so a received frame allocates nothing
+  int64_t nextDue_ = 0;
+};
+
+bool Player::Connect(ClientHost& host, const std::string& address, uint16_t port) {
+  host_ = &host;
+  server_ = host.Connect(*this, address, port);
+  return server_ != 0;
+}
+
+bool Player::Measured(int64_t sentAt) const {
+  const Shared& shared = host_->shared();
+  return sentAt >= shared.from.load(std::memory_order_relaxed) &&
+         sentAt < shared.until.load(std::memory_order_relaxed);
+}
+
+void Player::Tick(int64_t now) {
+  if (streaming_ && now >= nextPose_) {
+    nextPose_ += static_cast<int64_t>(1e6 / options_.hz);
+    if (nextPose_ < now) nextPose_ = now;
+    SendPose(now);
+  }
+  if (!bare_ && streaming_ && now >= nextAttack_) {
+    nextAttack_ = now + static_cast<int64_t>(options_.damageEverySeconds * 1e6);
+    Attack();
+  }
+  if (!bare_ && retryJoinAt_ != 0 && now >= retryJoinAt_) {
+    retryJoinAt_ = 0;
+    Send(JoinRandomRequest{});
+  }
+}
+
+void Player::OnConnected(PeerId peer) {
+  if (peer != server_) return;
+  if (bare_) {
+    StartStreaming();
+    return;
+  }
+  Send(Hello{kProtocolVersion, "loadgen"});
+  // After a redirect the request goes with the hello, as the game's client sends it.
+  if (!redirectRoom_.empty()) {
+    Send(JoinRoomRequest{redirectRoom_});
+  } else if (redirectCreate_) {
+    Send(CreateRoomRequest{static_cast<uint8_t>(options_.players), true});
+  }
+}
+
+void Player::OnDisconnected(PeerId peer) {
+  if (peer != server_) return;  // the connection left behind by a redirect
+  disconnected_ = true;
+  streaming_ = false;
+}
+
+void Player::OnReceived(PeerId peer, Channel channel, const Packet& packet, int64_t now) {
+  if (peer != server_) return;
+  auto onFrame = [&](ViewId viewId, const ValueList& values, int32_t sender) {
+    if (channel != Channel::kState || values.size() <= kTimeIndex) return;
+    const int64_t sentAt = values[kTimeIndex].AsInt();
+    // A frame counts when it was sent while measuring, so loss compares like with like.
+    if (Measured(sentAt)) {
+      ++received;
+      host_->latencies().push_back(static_cast<uint32_t>(std::max<int64_t>(now - sentAt, 0)));
+    }
+    if (sender != 0 && !mates_.count(viewId.index)) mates_[viewId.index] = viewId;
+  };
+  if (auto* frame = std::get_if<StateFrame>(&packet)) {
+    return onFrame(frame->viewId, frame->values, frame->sender);
+  }
+  // The room server passes frames on in batches.
+  if (auto* batch = std::get_if<StateBatch>(&packet)) {
+    for (const BatchedFrame& f : batch->frames) onFrame(f.viewId, f.values, f.sender);
+    return;
+  }
+  if (std::holds_alternative<Welcome>(packet)) {
+    if (!redirectRoom_.empty() || redirectCreate_) return;  // its request went with the hello
+    if (index_ % options_.players == 0) {
+      Send(CreateRoomRequest{static_cast<uint8_t>(options_.players)});
+    } else {
+      Send(JoinRandomRequest{});
+    }
+  } else if (auto* redirect = std::get_if<Redirect>(&packet)) {
+    // The room (or the place for a new one) is on another worker or server: move there.
+    ++redirects;
+    redirectRoom_ = redirect->roomName;
+    redirectCreate_ = redirect->roomName.empty();
+    const PeerId old = server_;
+    server_ = host_->Connect(*this, redirect->host, redirect->port);
+    host_->Drop(old);
+    if (server_ == 0) disconnected_ = true;
+  } else if (std::holds_alternative<JoinRandomFailed>(packet)) {
+    redirectRoom_.clear();
+    // The room's creator is not in yet; a player never creates, so rooms fill to the brim.
+    ++joinFailures_;
+    if (joinFailures_ > 50) {
+      Send(CreateRoomRequest{static_cast<uint8_t>(options_.players)});
+    } else {
+      retryJoinAt_ = now + 100000;
+    }
+  } else if (auto* joined = std::get_if<RoomJoined>(&packet)) {
+    redirectRoom_.clear();
+    redirectCreate_ = false;
+    actor_ = joined->localActor;
+    roomId_ = joined->roomId;
+    for (const auto& v : joined->views) mates_[v.id.index] = v.id;
+    ViewRecord cat;
+    cat.id = ViewId{static_cast<uint32_t>(actor_) * ViewId::kViewsPerActor, 1};
+    cat.templateName = "Player";
+    cat.position = Center();
+    // Name, model, coat, level, attack: the server caps a bite by the attack at index 4.
+    cat.data = {Value("loadgen"), Value(0), Value(0), Value(1), Value(10.f)};
+    view_ = cat.id;
+    Send(InstantiateRequest{cat});
+    StartStreaming();
+  } else if (auto* created = std::get_if<ViewCreated>(&packet)) {
+    mates_[created->view.id.index] = created->view.id;
+  } else if (auto* gone = std::get_if<ViewDestroyed>(&packet)) {
+    mates_.erase(gone->viewId.index);
+  } else if (auto* message = std::get_if<NamedMessage>(&packet)) {
+    if (message->name == "DoDamage") ++messages;
+  }
+}
+
+void Player::StartStreaming() {
+  streaming_ = true;
+  std::uniform_int_distribution<int64_t> phase(0, static_cast<int64_t>(1e6 / options_.hz));
+  nextPose_ = MicrosNow() + phase(rng_);
+  std::uniform_int_distribution<int64_t> attack(
+      0, static_cast<int64_t>(options_.damageEverySeconds * 1e6));
+  nextAttack_ = MicrosNow() + attack(rng_);
+}
+
+void Player::SendPose(int64_t now) {
+  const float t = static_cast<float>(now) * 1e-6f + static_cast<float>(index_);
+  const Vec3 c = Center();
+  frame_.viewId = bare_ ? ViewId{static_cast<uint32_t>(index_), 1} : view_;
+  frame_.sender = bare_ ? index_ + 1 : 0;
+  // The game's own frame: a pose, two speeds in hundredths and the health; then the sequence
+  // and the send time.
+  frame_.values[0] = Value(Pose{Vec3{c.x + std::cos(t), c.y, c.z + std::sin(t)},
+                                Quat{0.f, std::sin(t / 2), 0.f, std::cos(t / 2)}});
+  frame_.values[1] = Value(75);
+  frame_.values[2] = Value(-20);
+  frame_.values[3] = Value(87);
+  frame_.values[kSeqIndex] = Value(static_cast<int32_t>(seq_++));
+  frame_.values[kTimeIndex] = Value(static_cast<int32_t>(now));
+  thread_local Bytes bytes;
+  EncodePacket(frame_, bytes);
+  host_->transport().Send(server_, Channel::kState, bytes);
+  if (Measured(now)) ++sent;
+}
+
+void Player::Attack() {
+  int32_t victim = -1;
+  for (const auto& [index, id] : mates_) {
+    if (id.index != view_.index) {
+      victim = static_cast<int32_t>(index);
+      if (std::uniform_int_distribution<int>(0, 1)(rng_) == 0) break;
+    }
+  }
+  if (victim < 0) return;
+  Send(NamedMessage{view_, "StartAttack", MessageTarget::kAll, {}, 0});
+  Send(NamedMessage{mates_[static_cast<uint32_t>(victim)],
+                    "DoDamage",
+                    MessageTarget::kAllViaServer,
+                    {Value(1), Value(static_cast<int32_t>(view_.index))},
+                    0});
+}
+
+void Player::Send(const Packet& packet) {
+  thread_local Bytes bytes;
+  EncodePacket(packet, bytes);
+  host_->transport().Send(server_, Channel::kReliable, bytes);
+}
 
 /// A relay with no rules: every packet goes at once to the other members of its sender's
 /// group (by connection order), as a minimal ENet relay would do it.
@@ -429,6 +542,10 @@ int main(int argc, char** argv) {
       ->capture_default_str()
       ->check(CLI::Range(1, 64));
   app.add_option("--bare-cpu", o.bareCpu, "pin the bare relay's thread to this core");
+  app.add_option("--clients-per-host", o.clientsPerHost,
+                 "players sharing one ENet host (one socket) of this program")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 2000));
   CLI11_PARSE(app, argc, argv);
 
   std::string host = "127.0.0.1";
@@ -470,40 +587,53 @@ int main(int argc, char** argv) {
   std::atomic<bool> failed{false};
   for (int t = 0; t < o.threads; ++t) {
     threads.emplace_back([&, t] {
-      // Whole rooms per thread, so a room's creator comes up before its players.
+      // Whole rooms per thread, so a room's creator comes up before its players; a room's
+      // players share a host when it has room for them.
       std::vector<Player*> mine;
       for (int i = 0; i < total; ++i) {
         if ((i / o.players) % o.threads == t) mine.push_back(players[static_cast<size_t>(i)].get());
       }
-      size_t next = 0;
       auto& samples = latencies[static_cast<size_t>(t)];
       samples.reserve(static_cast<size_t>(o.hz * o.seconds * (o.players - 1) *
                                           static_cast<double>(mine.size()) * 1.1));
-      // Wakes for a socket with data or a player with something due, never to look at idle ones.
+      std::vector<std::unique_ptr<ClientHost>> hosts;
+      const size_t perHost = static_cast<size_t>(o.clientsPerHost);
+      // Wakes for a host with data or a player with something due, never to look at idle ones.
       const int ep = epoll_create1(0);
       std::vector<epoll_event> ready(256);
+      size_t next = 0;
       while (!shared.stop) {
         // Connect a few at a time, so the handshakes do not all land in one tick.
         for (int k = 0; k < 8 && next < mine.size(); ++k, ++next) {
-          if (!mine[next]->Connect(host, port)) {
-            failed = true;
-            continue;
+          if (next % perHost == 0) {
+            hosts.push_back(std::make_unique<ClientHost>(perHost, shared, samples));
+            if (!hosts.back()->Open()) {
+              failed = true;
+              hosts.pop_back();
+              next = mine.size();
+              break;
+            }
+            epoll_event e{};
+            e.events = EPOLLIN;
+            e.data.ptr = hosts.back().get();
+            epoll_ctl(ep, EPOLL_CTL_ADD, hosts.back()->Socket(), &e);
           }
-          epoll_event e{};
-          e.events = EPOLLIN;
-          e.data.ptr = mine[next];
-          epoll_ctl(ep, EPOLL_CTL_ADD, mine[next]->Socket(), &e);
-          mine[next]->Step(shared, samples);
+          if (!mine[next]->Connect(*hosts.back(), host, port)) failed = true;
+        }
+        for (auto& h : hosts) {
+          if (h->NextDue() == 0) h->Step();
         }
         int64_t due = INT64_MAX;
-        for (Player* p : mine) due = std::min(due, p->NextDue());
-        const int64_t wait = std::clamp<int64_t>((due - MicrosNow()) / 1000, 0, 5);
+        for (auto& h : hosts) due = std::min(due, h->NextDue());
+        // Rounded up: a pose a fraction of a millisecond late costs nothing (it carries its
+        // own send time), a wait of 0 would spin.
+        const int64_t wait = std::clamp<int64_t>((due - MicrosNow() + 999) / 1000, 0, 5);
         const int n = epoll_wait(ep, ready.data(), static_cast<int>(ready.size()),
                                  next < mine.size() ? 0 : static_cast<int>(wait));
-        for (int i = 0; i < n; ++i) static_cast<Player*>(ready[i].data.ptr)->Step(shared, samples);
+        for (int i = 0; i < n; ++i) static_cast<ClientHost*>(ready[i].data.ptr)->Step();
         const int64_t now = MicrosNow();
-        for (Player* p : mine) {
-          if (p->NextDue() <= now) p->Step(shared, samples);
+        for (auto& h : hosts) {
+          if (h->NextDue() <= now) h->Step();
         }
       }
       close(ep);
@@ -537,7 +667,7 @@ int main(int argc, char** argv) {
 
   // Rooms whose every player got in.
   std::map<uint32_t, int> members;
-  uint64_t sent = 0, received = 0, damage = 0;
+  uint64_t sent = 0, received = 0, damage = 0, redirects = 0;
   int dropped = 0;
   for (size_t i = 0; i < players.size(); ++i) {
     const Player& p = *players[i];
@@ -550,6 +680,7 @@ int main(int argc, char** argv) {
     sent += p.sent;
     received += p.received;
     damage += p.messages;
+    redirects += p.redirects;
   }
   int held = 0;
   uint64_t expected = 0;
@@ -569,11 +700,11 @@ int main(int argc, char** argv) {
       cpuBefore < 0 || cpuAfter < 0 ? -1.0 : 100.0 * (cpuAfter - cpuBefore) / o.seconds;
   std::printf(
       "%s rooms %d/%d players %d/%d hz %.0f: p50 %.1f ms, p99 %.1f ms, max %.1f ms, "
-      "loss %.2f%%, frames %llu, damage seen %llu, dropped %d, server cpu %s, "
+      "loss %.2f%%, frames %llu, damage seen %llu, redirects %llu, dropped %d, server cpu %s, "
       "load generator cpu %ld%%\n",
       o.bareRelay ? "bare-relay" : "room-server", held, o.rooms, inRoom, total, o.hz, p50, p99, max,
       loss, static_cast<unsigned long long>(received), static_cast<unsigned long long>(damage),
-      dropped,
+      static_cast<unsigned long long>(redirects), dropped,
       cpu < 0 ? "n/a (give --server-pid)" : (std::to_string(std::lround(cpu)) + "%").c_str(),
       std::lround(100.0 * (selfAfter - selfBefore) / o.seconds));
   return held == o.rooms ? 0 : 1;

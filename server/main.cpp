@@ -47,6 +47,11 @@ int main(int argc, char** argv) {
                  "milliseconds between a worker's sends; a client gets one datagram per tick")
       ->capture_default_str()
       ->check(CLI::Range(0.1, 100.0));
+  app.add_option("--wake-gap-ms", config.wakeGapMs,
+                 "shortest time between two takes of input between ticks; replies then leave at "
+                 "once (at or above --tick-ms everything waits for the tick)")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 100.0));
   app.add_option("--max-players", config.maxPlayersCap, "most players in a room")
       ->capture_default_str();
   app.add_option("--peer-timeout-ms", config.peerTimeoutMs, "drop a silent peer after")
@@ -152,6 +157,9 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
   while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   server.Stop();
-  std::fprintf(stderr, "RoomServer > stopped: %s\n", server.Stats().StatusLine().c_str());
+  const net::RoomServerStats stats = server.Stats();
+  std::fprintf(stderr, "RoomServer > stopped: %s; datagrams in %llu, out %llu\n",
+               stats.StatusLine().c_str(), static_cast<unsigned long long>(stats.datagramsIn),
+               static_cast<unsigned long long>(stats.datagramsOut));
   return 0;
 }

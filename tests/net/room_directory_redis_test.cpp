@@ -43,11 +43,11 @@ class RoomServiceOnRedis : public ::testing::Test {
 
     for (size_t i = 0; i < servers_.size(); ++i) {
       ports_[i] = FreePort(SOCK_DGRAM);
-      ASSERT_TRUE(
-          servers_[i].Start({STRIPEVELD_SERVER_PROGRAM, "--bind", "127.0.0.1", "--port",
-                             std::to_string(ports_[i]), "--directory", url_, "--heartbeat", "0.1",
-                             "--directory-ttl", "1", "--status-interval", "0", "--hosts", "1"},
-                            logs_ / ("server" + std::to_string(i) + ".log")));
+      ASSERT_TRUE(servers_[i].Start(
+          {STRIPEVELD_SERVER_PROGRAM, "--bind", "127.0.0.1", "--port", std::to_string(ports_[i]),
+           "--directory", url_, "--heartbeat", "0.1", "--directory-ttl", "1", "--status-interval",
+           "0", "--hosts", "1", "--threads", "2"},
+          logs_ / ("server" + std::to_string(i) + ".log")));
     }
   }
 
@@ -79,7 +79,7 @@ class RoomServiceOnRedis : public ::testing::Test {
 
 TEST_F(RoomServiceOnRedis, TwelvePlayersMeetAcrossThreeServersAndTheRestGoOnWhenOneDies) {
   // Each player joins the server of its turn; join random sends it to the open room wherever
-  // that is, so the twelve fill three rooms of four.
+  // that is, on another worker or another server, so the twelve fill three rooms of four.
   std::vector<std::unique_ptr<TestClient>> clients;
   std::vector<TestClient*> all;
   for (size_t i = 0; i < 12; ++i) {
@@ -105,6 +105,10 @@ TEST_F(RoomServiceOnRedis, TwelvePlayersMeetAcrossThreeServersAndTheRestGoOnWhen
     return watcher_->ListOpenRooms("", open, &error) && open.size() == 1 &&
            open[0].serverId == firstServer;
   }));
+  // Each server has two workers: the room is listed with its worker's own port, so a client
+  // sent there meets the worker that holds it rather than whichever the kernel picks.
+  EXPECT_NE(open[0].port, ports_[0]);
+  EXPECT_NE(open[0].port, 0);
 
   // Kill the first server outright.
   const std::string deadRoom = clients[0]->client.CurrentRoom()->name;

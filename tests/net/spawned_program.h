@@ -41,6 +41,15 @@ class Child {
     return rc == 0;
   }
 
+  /// Waits for the program to end by itself; its exit status, or -1 when it did not exit.
+  int Wait() {
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
   void Kill(int signal) {
     if (pid_ <= 0) return;
     ::kill(pid_, signal);

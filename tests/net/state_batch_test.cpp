@@ -96,22 +96,26 @@ class StateBatchServer : public ::testing::Test {
     ASSERT_TRUE(Until([&] { return master.client.FindView(rogueCat) != nullptr; }));
   }
 
-  bool Until(const std::function<bool()>& done) {
+  bool Until(const std::function<bool()>& done, double seconds = 5.0) {
     return PumpUntil(
         [&] {
           master.client.Service();
           rogue.Pump();
         },
-        done);
+        done, seconds);
   }
   bool Rejected(RejectReason reason, uint64_t n = 1) {
     return Until([&] { return server->Stats().Rejected(reason) >= n; });
   }
   // Reliable packets arrive in order: once this comes through, everything before it was handled.
+  // A message is passed on as it arrives, stream frames at the room's next flush on the 5 ms
+  // tick, so a few ticks more let those out too.
   bool Settle() {
     const size_t before = master.messages.size();
     rogue.Send(NamedMessage{rogueCat, "Ping", MessageTarget::kAll, {}, 0});
-    return Until([&] { return master.messages.size() > before; });
+    if (!Until([&] { return master.messages.size() > before; })) return false;
+    Until([] { return false; }, 0.03);
+    return true;
   }
   void SendBatch(std::vector<BatchedFrame> frames) {
     rogue.Send(StateBatch{0, std::move(frames)}, Channel::kState);

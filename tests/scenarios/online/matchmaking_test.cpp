@@ -131,8 +131,15 @@ TEST_F(OnlineSessionTest, TheMasterLeavingHandsTheRoomOverAndStopsTheCountdown) 
   EXPECT_FALSE(InMatch());
 }
 
+// A server far enough away that a join is still under way when the close button, pressed on
+// "Finding", is let go: the server answers a join within a millisecond, inside one press.
+class FarServerSessionTest : public OnlineSessionTest {
+ protected:
+  void AdjustServer(net::RoomServerConfig& config) override { config.impairment.latencyMs = 40; }
+};
+
 // Cancelling while the room is being found leaves it as soon as it is joined.
-TEST_F(OnlineSessionTest, CancellingMatchmakingLeavesTheRoomItJoinsLater) {
+TEST_F(FarServerSessionTest, CancellingMatchmakingLeavesTheRoomItJoinsLater) {
   PressOnline();
   ASSERT_TRUE(Until([&] {
     return harness.IsWidgetVisible("matchMakerCloseButton") &&

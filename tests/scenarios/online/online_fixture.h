@@ -30,6 +30,7 @@ class OnlineSessionTest : public SessionTest {
     net::RoomServerConfig config;
     config.messagesPerSecond *= 10.0;
     config.bytesPerSecond *= 10.0;
+    AdjustServer(config);
     server = net::testing::StartServer(config);
     ASSERT_TRUE(server);
     game::OnlineSettings settings;
@@ -43,6 +44,8 @@ class OnlineSessionTest : public SessionTest {
     ASSERT_NE(matchMaker, nullptr);
   }
 
+  /// The in-process server's settings; a test may change them.
+  virtual void AdjustServer(net::RoomServerConfig& /*config*/) {}
   /// Where the game looks for its server; a test may point it elsewhere.
   virtual void AdjustSettings(game::OnlineSettings& /*settings*/) {}
 

@@ -54,10 +54,21 @@ Chain ChainFor(PartRole role, bool hasNeck) {
     case PartRole::kWingRight:
       return {{0.5f, 1.f}, {0.5f, 1.f}, false};
     default:
-      // A leg swings whole from its hip; only the thigh's top, inside the body, blends into it.
+      // A leg swings from its hip, the thigh's top (inside the body) blending into it.
       return {{1.f}, {0.5f}, true};
   }
 }
+
+bool IsLeg(PartRole role) {
+  return role == PartRole::kLegFrontLeft || role == PartRole::kLegFrontRight ||
+         role == PartRole::kLegBackLeft || role == PartRole::kLegBackRight;
+}
+
+// Where a leg's lower bone folds and blends, as shares of the leg's length from the hip.
+constexpr float kFoldAt = 0.66f;
+constexpr float kFoldBlend = 0.07f;
+// Of the swing that lifts a foot, how much its lower leg folds.
+constexpr float kFoldShare = 0.9f;
 
 /// One vertex's two bones and weights from its place `s` along a limb (`anchors` start with
 /// the parent's at 0).
@@ -96,11 +107,12 @@ std::map<std::string, SkinnedModel, std::less<>> BuildAll() {
 SkinnedModel SkinnedModels::Build(const PosedModel& model) {
   SkinnedModel skin;
   const int bodyPart = std::max(model.Find(PartRole::kBody), 0);
-  skin.bones.push_back({bodyPart, -1, 1.f, -1.f});  // 0: the back half of the spine
-  skin.bones.push_back({bodyPart, -1, 1.f, 1.f});   // 1: the front half
+  const Vector3 middle =
+      model.parts.empty() ? Vector3::zero : model.parts[static_cast<size_t>(bodyPart)].pivot;
+  skin.bones.push_back({bodyPart, -1, 1.f, -1.f, 0.f, middle});  // 0: the back half of the spine
+  skin.bones.push_back({bodyPart, -1, 1.f, 1.f, 0.f, middle});   // 1: the front half
   if (model.parts.empty()) return skin;
   const PosedPart& body = model.parts[static_cast<size_t>(bodyPart)];
-  const Vector3 middle = body.pivot;
   float zMin = middle.z;
   float zMax = middle.z;
   for (const Vector3& p : body.mesh.positions) {
@@ -148,10 +160,27 @@ SkinnedModel SkinnedModels::Build(const PosedModel& model) {
     std::vector<Anchor> anchors{{chain.root, parent}};
     for (size_t k = 0; k < chain.shares.size(); ++k) {
       anchors.push_back({chain.anchors[k], static_cast<int>(skin.bones.size())});
-      skin.bones.push_back({static_cast<int>(i), parent, chain.shares[k], 0.f});
+      skin.bones.push_back({static_cast<int>(i), parent, chain.shares[k], 0.f, 0.f, part.pivot});
+    }
+    // A walker's leg has a lower bone below the knee; a crawler's arches whole.
+    const bool knee = IsLeg(part.role) && model.rig == Rig::kQuadruped;
+    int lower = -1;
+    if (knee) {
+      lower = static_cast<int>(skin.bones.size());
+      const bool front =
+          part.role == PartRole::kLegFrontLeft || part.role == PartRole::kLegFrontRight;
+      skin.bones.push_back({static_cast<int>(i), parent, 1.f, 0.f, front ? 1.f : -1.f,
+                            part.pivot + reach * kFoldAt});
     }
     append(part.mesh, [&](Vector3 p) {
-      return Weigh(anchors, Vector3::Dot(p - part.pivot, reach) / reach2, chain.easeIn);
+      const float s = Vector3::Dot(p - part.pivot, reach) / reach2;
+      if (lower >= 0 && s > kFoldAt - kFoldBlend) {
+        const float w = Smooth(kFoldAt - kFoldBlend, kFoldAt + kFoldBlend, s);
+        const auto upper = static_cast<uint8_t>(anchors.back().bone);
+        return std::pair{std::array<uint8_t, 2>{upper, static_cast<uint8_t>(lower)},
+                         std::array<float, 2>{1.f - w, w}};
+      }
+      return Weigh(anchors, s, chain.easeIn);
     });
   }
   return skin;
@@ -233,6 +262,14 @@ std::vector<Matrix4x4> BonePose(const PosedModel& model, const SkinnedModel& ski
     const Quaternion partTurn = Quaternion::Slerp(Quaternion::identity, turn, bone.share);
     const Vector3 shift = (moved - part.pivot) * bone.share;
     bones[b] = spine[bone.parent == 1 ? 1 : 0] * TurnAbout(partTurn, part.pivot, shift);
+    if (bone.fold != 0.f) {
+      // The leg's swing, positive with the foot back, from where its resting down points now.
+      const Vector3 down = turn * Vector3::down;
+      const float swing = std::atan2(-down.z, -down.y) / kDeg;
+      // Folding on the way the leg swings lifts the foot; the other way would drive it down.
+      const float fold = bone.fold * swing > 0.f ? kFoldShare * swing : 0.f;
+      bones[b] = bones[b] * TurnAbout(Quaternion::Euler(fold, 0.f, 0.f), bone.joint);
+    }
   }
   return bones;
 }

@@ -26,6 +26,11 @@ struct SkinBone {
   float share = 1.f;  ///< of the part's turn relative to its parent bone, 0..1
   /// +1 for the spine's front bone, -1 for its back one, 0 for a limb's.
   float spine = 0.f;
+  /// For a leg's lower bone: +1 on a front leg, -1 on a hind one; 0 for every other bone. A
+  /// front leg swung back, or a hind leg swung forward, folds further that way about `joint`
+  /// (the wrist or the hock), lifting the foot; a leg reaching the other way stays straight.
+  float fold = 0.f;
+  engine::Vector3 joint;
 };
 
 /// A posed model as one mesh over a skeleton: every part's resting mesh merged, each vertex

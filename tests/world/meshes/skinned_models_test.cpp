@@ -63,7 +63,7 @@ TEST(SkinnedModelsTest, EveryPosedModelIsOneMeshWithTwoWeightsAVertexSummingToOn
 }
 
 TEST(SkinnedModelsTest, UnbentTheSkinPutsEveryRigidlyHeldVertexWhereItsPartsPoseDoes) {
-  // A vertex wholly on a bone that takes all of its part's turn (a foot, a skull, the tail's
+  // A vertex wholly on a bone that takes all of its part's turn (a thigh, a skull, the tail's
   // tip, the body's ends) lands exactly where the posed part would draw it, in every state.
   for (std::string_view id : {world::mesh_ids::kBigCat, world::mesh_ids::kWolf,
                               world::mesh_ids::kFish, world::mesh_ids::kEagle}) {
@@ -79,7 +79,7 @@ TEST(SkinnedModelsTest, UnbentTheSkinPutsEveryRigidlyHeldVertexWhereItsPartsPose
         const world::PosedPart& part = model.parts[p];
         for (const Vector3& rest : part.mesh.positions) {
           const world::SkinBone& bone = skin.bones[skin.boneIds[vertex][0]];
-          if (skin.weights[vertex][0] == 1.f && bone.share == 1.f &&
+          if (skin.weights[vertex][0] == 1.f && bone.share == 1.f && bone.fold == 0.f &&
               static_cast<size_t>(bone.part) == p) {
             const Vector3 rigid = poses[p].Apply(part.pivot, rest);
             ASSERT_NEAR((skinned.positions[vertex] - rigid).magnitude(), 0.f, 1e-4f) << vertex;
@@ -193,6 +193,50 @@ TEST(SkinnedModelsTest, ATailCurvesFromRootToTipRatherThanSwingingStraight) {
   }
   EXPECT_LT(tipGap, 1e-3f);
   EXPECT_GT(middleGap, 0.03f * length);
+}
+
+TEST(SkinnedModelsTest, ALegFoldsBelowTheKneeOnlyWhileItsFootIsOffTheGround) {
+  // A gallop gathers every foot under the body a quarter through the stride (front legs
+  // swung back, hind legs forward) and stretches them out at three quarters. A front foot swung back, or a hind foot swung
+  // forward under the belly, folds up off the ground; a leg swung the other way stays straight.
+  const PosedModel& cat = *PosedModels::Find(world::mesh_ids::kBigCat);
+  const SkinnedModel& skin = *SkinnedModels::Find(world::mesh_ids::kBigCat);
+  // How far above the rigid leg's foot the skinned one is: the lowest resting vertex of the leg.
+  auto lift = [&](PartRole leg, float t) {
+    const size_t part = static_cast<size_t>(cat.Find(leg));
+    size_t first = 0;
+    for (size_t p = 0; p < part; ++p) first += cat.parts[p].mesh.positions.size();
+    const std::vector<Vector3>& rest = cat.parts[part].mesh.positions;
+    const size_t foot = static_cast<size_t>(
+        std::min_element(rest.begin(), rest.end(),
+                         [](const Vector3& a, const Vector3& b) { return a.y < b.y; }) -
+        rest.begin());
+    const Vector3 rigid = PoseModel(cat, "Run", t)[part].Apply(cat.parts[part].pivot, rest[foot]);
+    const world::MeshData skinned = skin.Skin(Bones(world::mesh_ids::kBigCat, "Run", t, false));
+    return skinned.positions[first + foot].y - rigid.y;
+  };
+  const float leg = cat.bodyHeight;
+  struct Case {
+    PartRole leg;
+    float t;
+    bool folded;
+  };
+  const Case cases[] = {{PartRole::kLegFrontLeft, 0.25f, true},
+                        {PartRole::kLegFrontLeft, 0.75f, false},
+                        {PartRole::kLegBackLeft, 0.25f, true},
+                        {PartRole::kLegBackLeft, 0.75f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.leg)) + " at " + std::to_string(c.t));
+    if (c.folded) {
+      EXPECT_GT(lift(c.leg, c.t), 0.1f * leg);
+    } else {
+      EXPECT_NEAR(lift(c.leg, c.t), 0.f, 1e-4f);
+    }
+  }
+  // Crawlers' sprawled legs arch whole: no bone of theirs folds.
+  for (const world::SkinBone& bone : SkinnedModels::Find("Spider")->bones) {
+    EXPECT_EQ(bone.fold, 0.f);
+  }
 }
 
 TEST(SkinBlendTest, AStateChangeEasesTheBonesFromTheOldPoseIncludingTheSpinesBend) {

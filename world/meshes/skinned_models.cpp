@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <numbers>
 
 #include "game/core/scene_contract.h"
@@ -94,14 +95,6 @@ Matrix4x4 TurnAbout(Quaternion q, Vector3 centre, Vector3 shift = Vector3::zero)
 
 float Wave(float t, float cycles = 1.f) { return std::sin(kTau * t * cycles); }
 
-std::map<std::string, SkinnedModel, std::less<>> BuildAll() {
-  std::map<std::string, SkinnedModel, std::less<>> models;
-  for (std::string_view id : PosedModels::Ids()) {
-    models.emplace(id, SkinnedModels::Build(*PosedModels::Find(id)));
-  }
-  return models;
-}
-
 }  // namespace
 
 SkinnedModel SkinnedModels::Build(const PosedModel& model) {
@@ -187,9 +180,16 @@ SkinnedModel SkinnedModels::Build(const PosedModel& model) {
 }
 
 const SkinnedModel* SkinnedModels::Find(std::string_view meshId) {
-  static const std::map<std::string, SkinnedModel, std::less<>> models = BuildAll();
+  // Each built when first drawn, so a start that shows a few kinds pays for those alone.
+  // Entries are never removed, so the pointers handed out stay good.
+  static std::mutex mutex;
+  static std::map<std::string, SkinnedModel, std::less<>> models;
+  const std::lock_guard lock(mutex);
   auto it = models.find(meshId);
-  return it == models.end() ? nullptr : &it->second;
+  if (it != models.end()) return &it->second;
+  const PosedModel* posed = PosedModels::Find(meshId);
+  if (!posed) return nullptr;
+  return &models.emplace(std::string(meshId), Build(*posed)).first->second;
 }
 
 MeshData SkinnedModel::Skin(std::span<const Matrix4x4> boneMatrices) const {

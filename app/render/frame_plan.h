@@ -28,8 +28,9 @@ struct FramePlan {
     engine::Matrix4x4 model;
     engine::Color color;
   };
-  /// Every visible renderer of one procedural mesh, or of one part of a posed model (its
-  /// index in the model's parts; -1 for a whole mesh), in one coat: one instanced draw.
+  /// Every visible renderer of one procedural mesh (part -1), of one animated model drawn
+  /// skinned (kSkinned) or of one part of a posed model (its index in the model's parts), in
+  /// one coat: one instanced draw.
   struct Batch {
     std::string meshId;
     int part = -1;

@@ -87,11 +87,24 @@ std::pair<std::array<uint8_t, 2>, std::array<float, 2>> Weigh(const std::vector<
   return {{id(anchors.back().bone), 0}, {1.f, 0.f}};
 }
 
-/// Rotation by `q` about `centre`, then a shift.
-Matrix4x4 TurnAbout(Quaternion q, Vector3 centre, Vector3 shift = Vector3::zero) {
-  return Matrix4x4::Translate(centre + shift) * Matrix4x4::Rotate(q) *
-         Matrix4x4::Translate(-centre);
-}
+/// A turn and a shift: p goes to turn * p + shift. Cheaper to chain than matrices.
+struct Rigid {
+  Quaternion turn = Quaternion::identity;
+  Vector3 shift;
+
+  /// A turn by `q` about `centre`, then a move by `move`.
+  static Rigid About(Quaternion q, Vector3 centre, Vector3 move = Vector3::zero) {
+    return {q, centre + move - q * centre};
+  }
+  Rigid operator*(const Rigid& then) const { return {turn * then.turn, turn * then.shift + shift}; }
+  Matrix4x4 Matrix() const {
+    Matrix4x4 m = Matrix4x4::Rotate(turn);
+    m(0, 3) = shift.x;
+    m(1, 3) = shift.y;
+    m(2, 3) = shift.z;
+    return m;
+  }
+};
 
 float Wave(float t, float cycles = 1.f) { return std::sin(kTau * t * cycles); }
 
@@ -233,25 +246,32 @@ SpineBend BendFor(const PosedModel& model, std::string_view state, float normali
 
 std::vector<Matrix4x4> BonePose(const PosedModel& model, const SkinnedModel& skin,
                                 std::span<const PartPose> poses, SpineBend bend) {
-  std::vector<Matrix4x4> bones(skin.bones.size(), Matrix4x4::identity);
-  if (poses.size() != model.parts.size() || model.parts.empty()) return bones;
+  std::vector<Matrix4x4> bones;
+  BonePose(model, skin, poses, bend, bones);
+  return bones;
+}
+
+void BonePose(const PosedModel& model, const SkinnedModel& skin, std::span<const PartPose> poses,
+              SpineBend bend, std::vector<Matrix4x4>& bones) {
+  bones.assign(skin.bones.size(), Matrix4x4::identity);
+  if (poses.size() != model.parts.size() || model.parts.empty()) return;
   const size_t bodyPart = static_cast<size_t>(skin.bones[0].part);
   const Vector3 middle = model.parts[bodyPart].pivot;
   const PartPose& bodyPose = poses[bodyPart];
-  const Matrix4x4 body = bodyPose.Matrix(middle);
+  const Rigid body{bodyPose.rotation, bodyPose.position - bodyPose.rotation * middle};
   const Quaternion bodyInverse = Quaternion::Inverse(bodyPose.rotation);
   // An arched back would sink the hips; the lift keeps the feet where the legs put them.
   const float lift = skin.halfBody * 0.5f * std::sin(std::max(bend.arch, 0.f) * kDeg);
-  Matrix4x4 spine[2];
+  Rigid spine[2];
   for (int s = 0; s < 2; ++s) {
     const float side = s == 0 ? -1.f : 1.f;
-    spine[s] = body * TurnAbout(Quaternion::Euler(side * bend.arch, side * bend.sway, 0.f), middle,
-                                {0.f, lift, 0.f});
+    spine[s] = body * Rigid::About(Quaternion::Euler(side * bend.arch, side * bend.sway, 0.f),
+                                   middle, {0.f, lift, 0.f});
   }
   for (size_t b = 0; b < skin.bones.size(); ++b) {
     const SkinBone& bone = skin.bones[b];
     if (bone.parent < 0) {
-      bones[b] = spine[bone.spine > 0.f ? 1 : 0];
+      bones[b] = spine[bone.spine > 0.f ? 1 : 0].Matrix();
       continue;
     }
     // The part's pose in the body's resting frame, then the bone's share of it about the pivot.
@@ -259,19 +279,22 @@ std::vector<Matrix4x4> BonePose(const PosedModel& model, const SkinnedModel& ski
     const PartPose& pose = poses[static_cast<size_t>(bone.part)];
     const Quaternion turn = bodyInverse * pose.rotation;
     const Vector3 moved = middle + bodyInverse * (pose.position - bodyPose.position);
-    const Quaternion partTurn = Quaternion::Slerp(Quaternion::identity, turn, bone.share);
+    const Quaternion partTurn =
+        bone.share >= 1.f ? turn : Quaternion::Slerp(Quaternion::identity, turn, bone.share);
     const Vector3 shift = (moved - part.pivot) * bone.share;
-    bones[b] = spine[bone.parent == 1 ? 1 : 0] * TurnAbout(partTurn, part.pivot, shift);
+    Rigid rigid = spine[bone.parent == 1 ? 1 : 0] * Rigid::About(partTurn, part.pivot, shift);
     if (bone.fold != 0.f) {
       // The leg's swing, positive with the foot back, from where its resting down points now.
       const Vector3 down = turn * Vector3::down;
       const float swing = std::atan2(-down.z, -down.y) / kDeg;
       // Folding on the way the leg swings lifts the foot; the other way would drive it down.
       const float fold = bone.fold * swing > 0.f ? kFoldShare * swing : 0.f;
-      bones[b] = bones[b] * TurnAbout(Quaternion::Euler(fold, 0.f, 0.f), bone.joint);
+      if (fold != 0.f) {
+        rigid = rigid * Rigid::About(Quaternion::AngleAxis(fold, Vector3::right), bone.joint);
+      }
     }
+    bones[b] = rigid.Matrix();
   }
-  return bones;
 }
 
 const std::vector<Matrix4x4>& SkinBlend::Update(const PosedModel& model, const SkinnedModel& skin,
@@ -294,7 +317,7 @@ const std::vector<Matrix4x4>& SkinBlend::Update(const PosedModel& model, const S
   const float w = weight * weight * (3.f - 2.f * weight);
   drawn_ = {from_.arch + (target.arch - from_.arch) * w,
             from_.sway + (target.sway - from_.sway) * w};
-  bones_ = BonePose(model, skin, poses, drawn_);
+  BonePose(model, skin, poses, drawn_, bones_);
   return bones_;
 }
 

@@ -64,6 +64,9 @@ SpineBend BendFor(const PosedModel& model, std::string_view state, float normali
 /// Each bone's matrix (model space, from the resting mesh) for the parts' poses and a bend.
 std::vector<engine::Matrix4x4> BonePose(const PosedModel& model, const SkinnedModel& skin,
                                         std::span<const PartPose> poses, SpineBend bend);
+/// The same into `bones`, reusing its storage.
+void BonePose(const PosedModel& model, const SkinnedModel& skin, std::span<const PartPose> poses,
+              SpineBend bend, std::vector<engine::Matrix4x4>& bones);
 
 class SkinnedModels {
  public:

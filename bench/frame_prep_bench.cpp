@@ -1,7 +1,7 @@
 // CPU cost of preparing one frame of the game scene for drawing, with the cat in the world and
 // creatures of every kind around it: the visibility pass over every renderer (the culling),
-// gathering the frame plan (batches by mesh and model part, water, billboards) and the HUD's
-// Dear ImGui draw lists, without any GL. Also the one-off cost of the terrain mesh.
+// gathering the frame plan (batches by mesh, animated models with their bones, water, billboards)
+// and the HUD's Dear ImGui draw lists, without any GL. Also the one-off cost of the terrain mesh.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -24,6 +24,7 @@
 #include "world/meshes/creature_models.h"
 #include "world/meshes/posed_models.h"
 #include "world/meshes/procedural_meshes.h"
+#include "world/meshes/skinned_models.h"
 #include "world/meshes/tattoo_textures.h"
 #include "world/scenes/scene_contract.h"
 
@@ -102,6 +103,7 @@ FramePlan::Batch& BatchFor(std::vector<FramePlan::Batch>& batches, const std::st
     made.part = part;
     made.lod = lod;
     made.instances.clear();
+    made.bones.clear();
     batch = batches.insert(batch, std::move(made));
   }
   return *batch;
@@ -141,6 +143,18 @@ float Share(Vector3 p) {
 constexpr float kFogHides = 2.05f;
 // A posed model smaller on screen than this (its radius in pixels, times the quality's bias)
 // is drawn whole at rest: its limbs' swing would move only a pixel or two.
+
+/// One instance of a skinned model, its bones appended in the batch's layout.
+void AddSkinned(FramePlan::Batch& batch, const FramePlan::Instance& instance,
+                const std::vector<engine::Matrix4x4>& bones) {
+  batch.instances.push_back(instance);
+  batch.boneCount = static_cast<int>(bones.size());
+  for (const engine::Matrix4x4& m : bones) {
+    for (int row = 0; row < 3; ++row) {
+      for (int column = 0; column < 4; ++column) batch.bones.push_back(m(row, column));
+    }
+  }
+}
 constexpr float kPosedPixels = 14.f;
 
 // How a renderer is textured: the coat its first material names when the world has that coat,
@@ -312,20 +326,18 @@ void GatherMeshes(const engine::Camera& camera, FramePlan& plan) {
       const world::PosedModel* posed = world::PosedModels::Find(id);
       const FramePlan::Batch surface = SurfaceOf(*mesh, posed);
       const engine::Animator* animator = posed ? AnimatorOf(object) : nullptr;
+      const world::SkinnedModel* skin = posed ? world::SkinnedModels::Find(id) : nullptr;
       const bool posedNear =
-          posed && animator && radius * pixelsPerUnit > kPosedPixels * lodBias * distance;
+          skin && animator && radius * pixelsPerUnit > kPosedPixels * lodBias * distance;
       if (posedNear) {
         const engine::AnimatorStateInfo state = animator->GetCurrentStateInfo();
         drawnPosed.insert(&object);
-        const std::vector<world::PartPose>& poses = plan.blends[&object].Update(
-            *posed, state.name, state.normalizedTime, state.length, state.speed);
-        for (size_t i = 0; i < poses.size(); ++i) {
-          const FramePlan::Instance instance{model * poses[i].Matrix(posed->parts[i].pivot), tint};
-          BatchFor(plan.batches, id, static_cast<int>(i), 0, surface).instances.push_back(instance);
-          if (casts) {
-            BatchFor(plan.shadowBatches, id, static_cast<int>(i), 0, {})
-                .instances.push_back(instance);
-          }
+        const std::vector<engine::Matrix4x4>& bones = plan.blends[&object].Update(
+            *posed, *skin, state.name, state.normalizedTime, state.length, state.speed);
+        const FramePlan::Instance instance{model, tint};
+        AddSkinned(BatchFor(plan.batches, id, FramePlan::kSkinned, 0, surface), instance, bones);
+        if (casts) {
+          AddSkinned(BatchFor(plan.shadowBatches, id, FramePlan::kSkinned, 0, {}), instance, bones);
         }
       } else {
         BatchFor(plan.batches, id, -1, lod, surface).instances.push_back({model, tint});
@@ -346,7 +358,10 @@ void BuildInsets(const engine::Camera& main, FramePlan& plan) {
     if (camera == &main || !camera->enabled() || camera->depth <= main.depth) continue;
     if (plan.insets.size() <= used) plan.insets.emplace_back();
     FramePlan& inset = plan.insets[used++];
-    for (FramePlan::Batch& batch : inset.batches) batch.instances.clear();
+    for (FramePlan::Batch& batch : inset.batches) {
+      batch.instances.clear();
+      batch.bones.clear();
+    }
     inset.shadowBatches.clear();
     inset.culledRenderers = 0;
     inset.hasCamera = true;
@@ -451,8 +466,14 @@ void FramePlanner::Build(const DaySky& sky, FramePlan& plan) {
   plan.hasCamera = false;
   plan.terrain = nullptr;
   plan.water.clear();
-  for (FramePlan::Batch& batch : plan.batches) batch.instances.clear();
-  for (FramePlan::Batch& batch : plan.shadowBatches) batch.instances.clear();
+  for (FramePlan::Batch& batch : plan.batches) {
+    batch.instances.clear();
+    batch.bones.clear();
+  }
+  for (FramePlan::Batch& batch : plan.shadowBatches) {
+    batch.instances.clear();
+    batch.bones.clear();
+  }
   plan.billboards.clear();
   plan.visibleRenderers = 0;
   plan.culledRenderers = 0;

@@ -11,6 +11,7 @@
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 #include "world/meshes/posed_models.h"
+#include "world/meshes/skinned_models.h"
 
 namespace engine {
 class GameObject;
@@ -27,8 +28,9 @@ struct FramePlan {
     engine::Matrix4x4 model;
     engine::Color color;
   };
-  /// Every visible renderer of one procedural mesh, or of one part of a posed model (its
-  /// index in the model's parts; -1 for a whole mesh), in one coat: one instanced draw.
+  /// Every visible renderer of one procedural mesh (part -1), of one animated model drawn
+  /// skinned (kSkinned) or of one part of a posed model (its index in the model's parts), in
+  /// one coat: one instanced draw.
   struct Batch {
     std::string meshId;
     int part = -1;
@@ -45,7 +47,13 @@ struct FramePlan {
     engine::Vector2 overlayScale = engine::Vector2::one;
     engine::Vector2 overlayOffset = engine::Vector2::zero;
     engine::Color overlayTint = engine::Color::white;  ///< alpha scales the overlay's own
+    /// For a skinned model's batch (part kSkinned): each instance's bone matrices (model
+    /// space), one after another, each as its top three rows of four.
+    std::vector<float> bones;
+    int boneCount = 0;
   };
+  /// The part of a batch that draws a skinned model whole, bent by its bones.
+  static constexpr int kSkinned = -2;
   struct WaterSurface {
     engine::Vector3 center;  ///< of the surface, world units
     float width = 0.f;       ///< along X
@@ -105,7 +113,7 @@ struct FramePlan {
 
   /// Each drawn posed model's easing between animator states, kept from frame to frame; a
   /// model not drawn in a frame loses its entry.
-  std::unordered_map<const engine::GameObject*, world::PoseBlend> blends;
+  std::unordered_map<const engine::GameObject*, world::SkinBlend> blends;
 
   /// Further cameras over the main view, each drawn into its own viewport after it (meshes
   /// only, unshadowed): a menu's preview model.

@@ -15,6 +15,7 @@
 #include "app/render/mesh_lod.h"
 #include "app/render/mesh_vertex.h"
 #include "app/render/shader_program.h"
+#include "app/render/skinned_shaders.h"
 #include "app/render/terrain_chunks.h"
 #include "app/render/terrain_mesh.h"
 #include "app/render/world_shaders.h"
@@ -24,6 +25,7 @@
 #include "world/meshes/creature_models.h"
 #include "world/meshes/posed_models.h"
 #include "world/meshes/procedural_meshes.h"
+#include "world/meshes/skinned_models.h"
 #include "world/meshes/tattoo_textures.h"
 
 #if defined(__GLIBC__)
@@ -225,8 +227,9 @@ struct WorldRenderer::Impl {
     for (const auto& [name, texture] : coats) {
       if (texture != 0) glDeleteTextures(1, &texture);
     }
-    GLuint own[] = {white, clear, detail};
-    glDeleteTextures(3, own);
+    GLuint own[] = {white, clear, detail, boneTexture};
+    glDeleteTextures(4, own);
+    if (boneBuffer != 0) glDeleteBuffers(1, &boneBuffer);
   }
 
   void MakeTextures() {
@@ -327,6 +330,7 @@ struct WorldRenderer::Impl {
     if (!textured) {
       DrawBatches(plan.shadowBatches, false, false);
       DrawTerrain(plan, view, false);
+      DrawSkinnedShadows(plan);
       return;
     }
     glActiveTexture(GL_TEXTURE0 + kDetailUnit);
@@ -339,6 +343,10 @@ struct WorldRenderer::Impl {
     // those that wear no texture with the program that reads none.
     if (UseLit(plan, kPlain)) DrawBatches(plan.batches, true, false);
     if (UseLit(plan, kCoated)) DrawBatches(plan.batches, true, true);
+    if (HasSkinned(plan.batches)) {
+      if (UseLit(plan, kPlain, true)) DrawSkinned(plan.batches, true, false);
+      if (UseLit(plan, kCoated, true)) DrawSkinned(plan.batches, true, true);
+    }
     if (UseLit(plan, plan.simpleSurfaces ? kSimpleGround : kGround)) DrawTerrain(plan, view, true);
   }
 
@@ -382,6 +390,7 @@ struct WorldRenderer::Impl {
     bool culling = false;
     for (const FramePlan::Batch& batch : batches) {
       if (textured && Coated(batch) != coated) continue;
+      if (batch.part == FramePlan::kSkinned) continue;  // DrawSkinned's
       const GpuMesh* mesh = Mesh(batch.meshId, batch.part, batch.lod);
       if (!mesh || batch.instances.empty()) continue;
       if (textured && coated) BindSurface(batch, bound, boundOverlay);
@@ -450,7 +459,12 @@ struct WorldRenderer::Impl {
   }
 
   /// The lit program for `surface` in shadow `mode`, compiled when first asked for.
-  ShaderProgram& LitFor(Surface surface, int mode) {
+  ShaderProgram& LitFor(Surface surface, int mode, bool skinned = false) {
+    if (skinned && (surface == kCoated || surface == kPlain)) {
+      ShaderProgram& program = skinnedVariants[surface == kCoated ? 0 : 1][std::clamp(mode, 0, 2)];
+      if (!program.valid()) program = SkinnedLit(surface == kCoated, mode);
+      return program;
+    }
     ShaderProgram& program = litVariants[surface][std::clamp(mode, 0, 2)];
     if (!program.valid()) {
       const bool ground = surface == kGround || surface == kSimpleGround;
@@ -466,9 +480,9 @@ struct WorldRenderer::Impl {
 
   /// Binds the lit program for `surface` with this frame's view, fog, light and shadows, and
   /// plain coats; false when it does not compile.
-  bool UseLit(const FramePlan& plan, Surface surface) {
+  bool UseLit(const FramePlan& plan, Surface surface, bool skinned = false) {
     const int mode = ShadowMode(plan);
-    lit = &LitFor(surface, mode);
+    lit = &LitFor(surface, mode, skinned);
     if (!lit->valid()) return false;
     glUseProgram(lit->id());
     SetMatrix(*lit, "uViewProjection", litViewProjection);
@@ -481,6 +495,7 @@ struct WorldRenderer::Impl {
     glUniform4f(lit->Uniform("uOverlayUv"), 1.f, 1.f, 0.f, 0.f);
     glUniform4f(lit->Uniform("uOverlayTint"), 1.f, 1.f, 1.f, 1.f);
     glUniform1i(lit->Uniform("uShadowMap"), 0);
+    if (skinned) glUniform1i(lit->Uniform("uBones"), kBonesUnit);
     if (mode != 0) {
       SetMatrix(*lit, "uShadowMatrix", plan.shadow.lightViewProjection);
       glUniform1f(lit->Uniform("uShadowTexel"), 1.f / static_cast<float>(shadowSize));
@@ -731,6 +746,129 @@ struct WorldRenderer::Impl {
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(billboardVertices.size()));
     ++drawCalls;
     triangles += static_cast<long long>(billboardVertices.size() / 3);
+  }
+
+  // [SECTION] Skinned models: one instanced draw per model and coat, every instance bent by
+  // its own bones from a buffer texture.
+
+  ShaderProgram skinnedVariants[2][3];  // coated or plain, by shadow mode
+  ShaderProgram skinnedShadow;
+  struct SkinnedGpu {
+    GpuMesh mesh;
+    GLuint skinBuffer = 0;  // per vertex: two bone indices, two weights
+    ~SkinnedGpu() { glDeleteBuffers(1, &skinBuffer); }
+  };
+  std::map<std::string, std::unique_ptr<SkinnedGpu>, std::less<>> skinnedMeshes;
+  GLuint boneBuffer = 0;
+  GLuint boneTexture = 0;
+  static constexpr GLint kBonesUnit = 4;
+
+  static bool HasSkinned(const std::vector<FramePlan::Batch>& batches) {
+    return std::any_of(batches.begin(), batches.end(),
+                       [](const FramePlan::Batch& b) { return b.part == FramePlan::kSkinned; });
+  }
+
+  static ShaderProgram SkinnedLit(bool coated, int mode) {
+    const std::string fragment =
+        std::string("#version 330 core\n#define GROUND 0\n#define SIMPLE 0\n#define COATED ") +
+        (coated ? "1" : "0") + "\n#define SHADOW_MODE " + std::to_string(std::clamp(mode, 0, 2)) +
+        "\n" + shaders::kLitFragmentBody;
+    return ShaderProgram("lit skinned", shaders::kSkinnedLitVertex, fragment);
+  }
+
+  const SkinnedGpu* SkinnedMesh(const std::string& id) {
+    auto it = skinnedMeshes.find(id);
+    if (it != skinnedMeshes.end()) return it->second.get();
+    const world::SkinnedModel* skin = world::SkinnedModels::Find(id);
+    if (!skin) return nullptr;
+    auto gpu = std::make_unique<SkinnedGpu>();
+    UploadLit(gpu->mesh, ToGeometry(skin->mesh), true);
+    std::vector<float> attributes;
+    attributes.reserve(skin->boneIds.size() * 4);
+    for (size_t i = 0; i < skin->boneIds.size(); ++i) {
+      attributes.insert(attributes.end(), {static_cast<float>(skin->boneIds[i][0]),
+                                           static_cast<float>(skin->boneIds[i][1]),
+                                           skin->weights[i][0], skin->weights[i][1]});
+    }
+    glBindVertexArray(gpu->mesh.vao);
+    glGenBuffers(1, &gpu->skinBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu->skinBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(attributes.size() * sizeof(float)),
+                 attributes.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(10);
+    glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(11);
+    glVertexAttribPointer(11, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                          reinterpret_cast<void*>(2 * sizeof(float)));
+    glBindVertexArray(0);
+    return skinnedMeshes.emplace(id, std::move(gpu)).first->second.get();
+  }
+
+  /// The batch's bones into the buffer texture on its unit (the coat unit is left active).
+  void UploadBones(const FramePlan::Batch& batch) {
+    if (boneBuffer == 0) {
+      glGenBuffers(1, &boneBuffer);
+      glGenTextures(1, &boneTexture);
+    }
+    glBindBuffer(GL_TEXTURE_BUFFER, boneBuffer);
+    glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(batch.bones.size() * sizeof(float)),
+                 batch.bones.data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0 + kBonesUnit);
+    glBindTexture(GL_TEXTURE_BUFFER, boneTexture);
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, boneBuffer);
+    glActiveTexture(GL_TEXTURE0 + kCoatUnit);
+  }
+
+  /// The skinned batches that are `coated` (all of them for the shadow pass, `textured`
+  /// false) with the bound skinned program, `program`.
+  void DrawSkinned(const std::vector<FramePlan::Batch>& batches, bool textured, bool coated,
+                   const ShaderProgram* program = nullptr) {
+    const ShaderProgram& bound = program ? *program : *lit;
+    GLuint boundCoat = white;
+    GLuint boundOverlay = clear;
+    glActiveTexture(GL_TEXTURE0 + kCoatUnit);
+    for (const FramePlan::Batch& batch : batches) {
+      if (batch.part != FramePlan::kSkinned || batch.instances.empty()) continue;
+      if (textured && Coated(batch) != coated) continue;
+      const auto boneCount = static_cast<size_t>(batch.boneCount);
+      if (boneCount == 0 || batch.bones.size() != batch.instances.size() * boneCount * 12) continue;
+      const SkinnedGpu* gpu = SkinnedMesh(batch.meshId);
+      if (!gpu) continue;
+      if (textured && coated) BindSurface(batch, boundCoat, boundOverlay);
+      UploadBones(batch);
+      glUniform1i(bound.Uniform("uBoneCount"), batch.boneCount);
+      glBindVertexArray(gpu->mesh.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, gpu->mesh.instanceBuffer);
+      glBufferData(GL_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(batch.instances.size() * sizeof(FramePlan::Instance)),
+                   batch.instances.data(), GL_STREAM_DRAW);
+      glDrawElementsInstanced(GL_TRIANGLES, gpu->mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(batch.instances.size()));
+      ++drawCalls;
+      triangles += static_cast<long long>(gpu->mesh.indexCount / 3) *
+                   static_cast<long long>(batch.instances.size());
+    }
+    if (textured && coated) {
+      glActiveTexture(GL_TEXTURE0 + kOverlayUnit);
+      glBindTexture(GL_TEXTURE_2D, clear);
+      glActiveTexture(GL_TEXTURE0 + kCoatUnit);
+      glBindTexture(GL_TEXTURE_2D, white);
+    }
+  }
+
+  /// The skinned casters into the shadow map, leaving the plain shadow program bound.
+  void DrawSkinnedShadows(const FramePlan& plan) {
+    if (!HasSkinned(plan.shadowBatches)) return;
+    if (!skinnedShadow.valid()) {
+      skinnedShadow =
+          ShaderProgram("shadow skinned", shaders::kSkinnedShadowVertex, shaders::kShadowFragment);
+      if (!skinnedShadow.valid()) return;
+    }
+    glUseProgram(skinnedShadow.id());
+    SetMatrix(skinnedShadow, "uLightViewProjection", plan.shadow.lightViewProjection);
+    glUniform1i(skinnedShadow.Uniform("uBones"), kBonesUnit);
+    DrawSkinned(plan.shadowBatches, false, false, &skinnedShadow);
+    glUseProgram(shadow.id());
   }
 };
 

@@ -422,6 +422,7 @@ PosedModel Quadruped(const CreatureDescription& d) {
   model.rig = d.rig;
   model.parts.push_back({PartRole::kBody, Body(k), {0.f, k.bodyY, 0.f}});
   model.parts.push_back({PartRole::kHead, Head(k), k.shoulder});
+  model.headJoint = k.headBase;
   const int pairs = std::max(d.legPairs, 2);
   for (int pair = 0; pair < pairs; ++pair) {
     // Front pair under the shoulders, back pair under the hips, the rest between.
@@ -575,6 +576,7 @@ PosedModel Bird(const CreatureDescription& d) {
        6, Vector3::up, Region::kTail, Color::white);
   model.parts.push_back({PartRole::kBody, std::move(body), {0.f, y, 0.f}});
   model.parts.push_back({PartRole::kHead, std::move(head), headBase});
+  model.headJoint = headBase;
   model.parts.push_back({PartRole::kTail, std::move(tail), tailRoot});
   for (float side : {-1.f, 1.f}) {
     const Vector3 root{side * 0.6f * g, y + 0.35f * g, 0.1f * l};
@@ -1295,6 +1297,7 @@ PosedModel CreatureModels::Build(const CreatureDescription& description, float s
     for (Vector3& p : part.mesh.positions) p = p * scale;
     part.pivot = part.pivot * scale;
   }
+  model.headJoint = model.headJoint * scale;
   model.bodyHeight *= scale;
   model.bodyRadius *= scale;
   model.length *= scale;

@@ -48,6 +48,9 @@ struct PosedModel {
   float bodyHeight = 1.f;  ///< the body's centre above the feet at rest
   float bodyRadius = 0.5f;
   float length = 1.f;  ///< nose to rump, without the tail
+  /// Where the skull meets the neck at rest, for a head part that carries its neck; the
+  /// head's pivot when it has none.
+  engine::Vector3 headJoint;
   std::vector<PosedPart> parts;
   /// The coat texture the model wears when its material names none.
   std::string coat;

@@ -25,6 +25,7 @@
 #include "tests/support/harness.h"
 #include "world/meshes/posed_models.h"
 #include "world/meshes/procedural_meshes.h"
+#include "world/meshes/skinned_models.h"
 
 namespace {
 
@@ -281,37 +282,64 @@ engine::AnimatorController Poses() {
   return c;
 }
 
-TEST_F(FramePlanTest, AnimatedModelsAreDrawnPartByPartInTheirAnimatorsPose) {
+// Bone `bone` of instance `instance` of a skinned batch, as a matrix.
+engine::Matrix4x4 BoneOf(const app::FramePlan::Batch& batch, size_t instance, size_t bone) {
+  engine::Matrix4x4 m = engine::Matrix4x4::identity;
+  const size_t base = (instance * static_cast<size_t>(batch.boneCount) + bone) * 12;
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      m(row, column) = batch.bones[base + static_cast<size_t>(row * 4 + column)];
+    }
+  }
+  return m;
+}
+
+TEST_F(FramePlanTest, AnimatedModelsAreDrawnSkinnedInTheirAnimatorsPose) {
   // The animator sits on the rig's root, the renderer on its model child.
   GameObject& rig = GameObject::Create("Rig");
   auto& animator = rig.AddComponent<engine::Animator>();
   animator.SetController(Poses());
   engine::MeshRenderer& cat = Put("BigCat", {0.f, 0.f, 10.f}, engine::Color::red);
   cat.transform().SetParent(&rig.transform(), false);
+  Put("BigCat", {-3.f, 0.f, 10.f}, engine::Color::white)  // a second animated cat, same draw
+      .transform()
+      .SetParent(&GameObject::Create("Rig 2").transform(), false);
   Put("BigCatCub", {3.f, 0.f, 10.f}, engine::Color::white);  // no animator: whole, as it rests
 
   const world::PosedModel& model = *world::PosedModels::Find("BigCat");
+  const world::SkinnedModel& skin = *world::SkinnedModels::Find("BigCat");
   const app::FramePlan& idle = Plan();
-  ASSERT_EQ(idle.batches.size(), model.parts.size() + 1);
-  EXPECT_EQ(idle.batches[0].meshId, "BigCat");
-  for (size_t i = 0; i < model.parts.size(); ++i) {
-    EXPECT_EQ(idle.batches[i].part, static_cast<int>(i));
-    ASSERT_EQ(idle.batches[i].instances.size(), 1u);
-    EXPECT_EQ(idle.batches[i].instances[0].color, engine::Color::red);
+  ASSERT_EQ(idle.batches.size(), 3u);
+  // The rig-less second cat rests whole; the animated one is one skinned instance.
+  const app::FramePlan::Batch* skinned = nullptr;
+  for (const app::FramePlan::Batch& batch : idle.batches) {
+    if (batch.part == app::FramePlan::kSkinned) skinned = &batch;
   }
+  ASSERT_NE(skinned, nullptr);
+  EXPECT_EQ(skinned->meshId, "BigCat");
+  ASSERT_EQ(skinned->instances.size(), 1u);
+  EXPECT_EQ(skinned->instances[0].color, engine::Color::red);
+  ASSERT_EQ(skinned->boneCount, static_cast<int>(skin.bones.size()));
+  ASSERT_EQ(skinned->bones.size(), skin.bones.size() * 12);
   EXPECT_EQ(idle.batches.back().meshId, "BigCatCub");
   EXPECT_EQ(idle.batches.back().part, -1);
 
   // Dead, the body is turned onto its side in the world as well.
   animator.Play("Dead", 1.f);
   const app::FramePlan& dead = Plan();
+  skinned = nullptr;
+  for (const app::FramePlan::Batch& batch : dead.batches) {
+    if (batch.part == app::FramePlan::kSkinned) skinned = &batch;
+  }
+  ASSERT_NE(skinned, nullptr);
+  ASSERT_EQ(skinned->bones.size(), skin.bones.size() * 12);
   const size_t body = static_cast<size_t>(model.Find(world::PartRole::kBody));
-  const engine::Vector4 up = dead.batches[body].instances[0].model * engine::Vector4{0, 1, 0, 0};
-  EXPECT_LT(std::abs(up.y), 0.05f);
+  const engine::Matrix4x4 back = skinned->instances[0].model * BoneOf(*skinned, 0, 0);
+  const engine::Vector4 up = back * engine::Vector4{0, 1, 0, 0};
+  EXPECT_LT(std::abs(up.y), 0.3f) << "on its side, the back half's up lies near flat";
   const engine::Vector4 centre =
-      dead.batches[body].instances[0].model * engine::Vector4{model.parts[body].pivot.x,
-                                                              model.parts[body].pivot.y,
-                                                              model.parts[body].pivot.z, 1.f};
+      back * engine::Vector4{model.parts[body].pivot.x, model.parts[body].pivot.y,
+                             model.parts[body].pivot.z, 1.f};
   EXPECT_NEAR(centre.y, model.bodyRadius, 0.05f);
   EXPECT_NEAR(centre.z, 10.f, 0.05f);
 }

@@ -197,8 +197,9 @@ TEST(SkinnedModelsTest, ATailCurvesFromRootToTipRatherThanSwingingStraight) {
 
 TEST(SkinnedModelsTest, ALegFoldsBelowTheKneeOnlyWhileItsFootIsOffTheGround) {
   // A gallop gathers every foot under the body a quarter through the stride (front legs
-  // swung back, hind legs forward) and stretches them out at three quarters. A front foot swung back, or a hind foot swung
-  // forward under the belly, folds up off the ground; a leg swung the other way stays straight.
+  // swung back, hind legs forward) and stretches them out at three quarters. A front foot swung
+  // back, or a hind foot swung forward under the belly, folds up off the ground; a leg swung the
+  // other way stays straight.
   const PosedModel& cat = *PosedModels::Find(world::mesh_ids::kBigCat);
   const SkinnedModel& skin = *SkinnedModels::Find(world::mesh_ids::kBigCat);
   // How far above the rigid leg's foot the skinned one is: the lowest resting vertex of the leg.

@@ -195,6 +195,10 @@ std::unique_ptr<Transport> Transport::Listen(const std::string& bindAddress, uin
       return nullptr;
     }
   }
+  return Wrap(host, settings);
+}
+
+std::unique_ptr<Transport> Transport::Wrap(ENetHost* host, const TransportSettings& settings) {
   if (settings.socketBufferBytes > 0) {
     enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF,
                            static_cast<int>(settings.socketBufferBytes));
@@ -220,13 +224,7 @@ std::unique_ptr<Transport> Transport::Client(size_t peers, const TransportSettin
     if (error) *error = "cannot create a client socket";
     return nullptr;
   }
-  if (settings.socketBufferBytes > 0) {
-    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF,
-                           static_cast<int>(settings.socketBufferBytes));
-    enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF,
-                           static_cast<int>(settings.socketBufferBytes));
-  }
-  return std::unique_ptr<Transport>(new Transport(host, settings));
+  return Wrap(host, settings);
 }
 
 PeerId Transport::AddConnection(const std::string& hostName, uint16_t port, std::string* error) {

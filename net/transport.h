@@ -122,6 +122,8 @@ class Transport {
   };
 
   Transport(_ENetHost* host, const TransportSettings& settings);
+  /// Gives `host` the socket buffers `settings` asks for and takes it over.
+  static std::unique_ptr<Transport> Wrap(_ENetHost* host, const TransportSettings& settings);
   static int Intercept(_ENetHost* host, void* event);
   void Service(std::vector<TransportEvent>& out, uint32_t timeoutMs);
   bool Delays() const;
